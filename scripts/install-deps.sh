@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running, testing and
+# benchmarking Vantrel I2of5 needs. Safe to run again: packages already
+# present are skipped and apt is only touched when something is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  g++ cmake make googletest libgtest-dev libbenchmark-dev
+  # the window
+  qt6-base-dev libqscintilla2-qt6-dev libgl-dev
+  # Portuguese for Qt's dialogs and QScintilla's context menu
+  qt6-translations-l10n libqscintilla2-qt6-l10n
+  # faces that stand in for Courier New (Liberation Mono) and Tahoma (Wine's)
+  fonts-liberation fonts-wine fontconfig
+  # a display for the window where there is none, and screenshots
+  xvfb xauth x11-apps
+  # desktop integration checks and the Windows resource compiler
+  appstream desktop-file-utils binutils-mingw-w64-x86-64
+  # artwork script
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO="sudo"
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts the window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+cmake -S . -B build
+cmake --build build --parallel "$(nproc)" --target vantrel
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "vantrel: no display to show the window on (DISPLAY and WAYLAND_DISPLAY" >&2
+  echo "are unset). Start it from a desktop session, or on a headless machine" >&2
+  echo "under a virtual display: xvfb-run -s '-screen 0 1280x800x24' build/bin/vantrel" >&2
+  exit 1
+fi
+exec build/bin/vantrel
