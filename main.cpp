@@ -1,0 +1,323 @@
+#include "main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QResizeEvent>
+#include <QTranslator>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sequence.h"
+
+namespace {
+
+// The window as designed, in pixels at 96 dpi; Qt scales for other
+// densities.
+constexpr int kClientWidth = 280;
+constexpr int kClientHeight = 407;
+
+QFont Face(const char* family, int pixels, bool bold = false) {
+  QFont font(QString::fromLatin1(family));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+// A button picture: the colour of the bottom-left pixel is see-through.
+QIcon ButtonPicture(const QString& path) {
+  QImage image(path);
+  if (image.isNull()) {
+    return {};
+  }
+  const QColor key = image.pixelColor(0, image.height() - 1);
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setMask(pixmap.createMaskFromColor(key, Qt::MaskInColor));
+  return QIcon(pixmap);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
+                        const QString& picture) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setIcon(ButtonPicture(picture));
+  button->setIconSize(QSize(32, 32));
+  return button;
+}
+
+}  // namespace
+
+QIcon ProgramIcon() {
+  static const QIcon icon(QStringLiteral(":/resources/vantrel.ico"));
+  return icon;
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Vantrel I2of5"));
+  setWindowIcon(ProgramIcon());
+  setFont(Face("Tahoma", 11));
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+
+  Memo1 = new TMemo(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->SetBytes("Memo1\r\n");
+
+  JvUpDown1 = new TUpDown(this);
+  JvUpDown1->setObjectName(QStringLiteral("JvUpDown1"));
+  Edit1 = new TEdit(this);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  JvUpDown1->Associate(Edit1);
+
+  JvUpDown2 = new TUpDown(this);
+  JvUpDown2->setObjectName(QStringLiteral("JvUpDown2"));
+  Edit2 = new TEdit(this);
+  Edit2->setObjectName(QStringLiteral("Edit2"));
+  JvUpDown2->Associate(Edit2);
+
+  BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Salvar como..."),
+                       QStringLiteral(":/resources/save.bmp"));
+
+  JvSaveDialog1 = new TSaveDialog(this);
+  JvSaveDialog1->setObjectName(QStringLiteral("JvSaveDialog1"));
+  JvSaveDialog1->DefaultExt = QStringLiteral("txt");
+#ifdef Q_OS_WIN
+  const QString everything = QStringLiteral("*.*");
+#else
+  // "*.*" only matches names with a dot outside Windows.
+  const QString everything = QStringLiteral("*");
+#endif
+  JvSaveDialog1->Filter = {
+      QStringLiteral("Arquivo txt (*.txt) (*.txt)"),
+      QStringLiteral("Todos os Arquivos (%1)").arg(everything),
+      QStringLiteral("Gráfica Zelvo (*.graf)"),
+  };
+
+  Button1 = MakeButton(this, "Button1", QStringLiteral("Gerar sequência"),
+                       QStringLiteral(":/resources/generate.bmp"));
+
+  bvl1 = new QFrame(this);
+  bvl1->setObjectName(QStringLiteral("bvl1"));
+  bvl1->setFrameShape(QFrame::HLine);
+  bvl1->setFrameShadow(QFrame::Sunken);
+
+  pnl1 = new QFrame(this);
+  pnl1->setObjectName(QStringLiteral("pnl1"));
+  pnl1->setFrameShape(QFrame::NoFrame);
+  pnl1->setAutoFillBackground(true);
+  QPalette white = pnl1->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  pnl1->setPalette(white);
+
+  img1 = new QLabel(pnl1);
+  img1->setObjectName(QStringLiteral("img1"));
+  img1->setPixmap(ProgramIcon().pixmap(QSize(32, 32)));
+
+  lbl2 = new QLabel(QStringLiteral("Vantrel"), pnl1);
+  lbl2->setObjectName(QStringLiteral("lbl2"));
+  lbl2->setFont(Face("Tahoma", 13, true));
+
+  Label4 =
+      new QLabel(QStringLiteral("Formato I2of5 c/ Dígito verificador"), pnl1);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->setFont(Face("Tahoma", 13));
+
+  Edit1->setFont(Face("Tahoma", 19));
+  Edit2->setFont(Face("Tahoma", 19));
+
+  // Fixed places; LayOut() handles the ones that follow the window's size.
+  img1->setGeometry(12, 8, 32, 32);
+  lbl2->move(56, 8);
+  lbl2->adjustSize();
+  Label4->move(55, 26);
+  Label4->adjustSize();
+  Edit1->setGeometry(16, 64, 98, 31);
+  JvUpDown1->setGeometry(114, 64, 16, 31);
+  Edit2->setGeometry(150, 64, 98, 31);
+  JvUpDown2->setGeometry(248, 64, 16, 31);
+  Button1->setGeometry(16, 104, 249, 41);
+
+  setTabOrder(Memo1, Edit1);
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, BitBtn1);
+  setTabOrder(BitBtn1, Button1);
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+
+  setMinimumSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
+  move(571, 194);
+  LayOut();
+  FormCreate();
+}
+
+void TForm1::FormCreate() {
+  JvUpDown1->SetPosition(1234567);
+  JvUpDown2->SetPosition(1234599);
+  // The numbers are what a user changes first.
+  Edit1->setFocus();
+}
+
+void TForm1::Button1Click() {
+  RunGuarded(this, [this] {
+    BusyCursor busy;
+    Memo1->Clear();
+    Memo1->BeginUpdate();
+    struct Resume {
+      TMemo* memo;
+      ~Resume() { memo->EndUpdate(); }
+    } resume{Memo1};
+    const std::int32_t first = JvUpDown1->Position();
+    const std::int32_t last = JvUpDown2->Position();
+    Memo1->AppendSequence(first, last);
+  });
+}
+
+void TForm1::BitBtn1Click() {
+  RunGuarded(this, [this] {
+    const std::int32_t first = JvUpDown1->Position();
+    const std::int32_t last = JvUpDown2->Position();
+    JvSaveDialog1->FileName =
+        QString::fromStdString(vantrel::SuggestedFileName(first, last));
+    if (!JvSaveDialog1->Execute(this)) {
+      return;
+    }
+    BusyCursor busy;
+    vantrel::WriteSequenceFile(JvSaveDialog1->FileName.toStdString(),
+                               Memo1->Bytes());
+  });
+}
+
+void TForm1::LayOut() {
+  const int grow = width() - kClientWidth;
+  const int rise = height() - kClientHeight;
+  pnl1->setGeometry(0, 0, width(), 49);
+  bvl1->setGeometry(0, 49, width(), 2);
+  Memo1->setGeometry(16, 152, 249 + grow, 193 + rise);
+  BitBtn1->setGeometry(16, 352 + rise, 249, 41);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A single fixed border: dragging does not resize the window, but
+  // maximising does. Qt cannot ask every window manager for that mix, so a
+  // drag is undone here.
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+      event->size() != QSize(kClientWidth, kClientHeight)) {
+    resize(kClientWidth, kClientHeight);
+    return;
+  }
+  LayOut();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange &&
+      !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    resize(kClientWidth, kClientHeight);
+  }
+}
+
+namespace {
+
+// QScintilla's Portuguese catalogue leaves out its own context menu, so the
+// few entries of that menu are translated here.
+class EditorMenuTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+
+  QString translate(const char* context, const char* source,
+                    const char* /*disambiguation*/, int /*n*/) const override {
+    if (qstrcmp(context, "QsciScintilla") != 0) {
+      return {};
+    }
+    static const struct {
+      const char* english;
+      const char* portuguese;
+    } entries[] = {
+        {"&Undo", "&Desfazer"},
+        {"&Redo", "&Refazer"},
+        {"Cu&t", "Recor&tar"},
+        {"&Copy", "&Copiar"},
+        {"&Paste", "Co&lar"},
+        {"Delete", "Excluir"},
+        {"Select All", "Selecionar tudo"},
+    };
+    for (const auto& entry : entries) {
+      if (qstrcmp(source, entry.english) == 0) {
+        return QString::fromUtf8(entry.portuguese);
+      }
+    }
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+};
+
+void LoadTranslation(QApplication& app, const QString& name) {
+  auto* translator = new QTranslator(&app);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (translator->load(name, folder)) {
+    QApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
+}  // namespace
+
+void SetUpApplication(QApplication& app) {
+  QApplication::setApplicationName(QStringLiteral("Vantrel"));
+  QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+  QApplication::setWindowIcon(ProgramIcon());
+
+  // The words the user reads are Brazilian Portuguese, whatever the
+  // machine's language: Qt's own dialogs and the editor's menu included.
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  LoadTranslation(app, QStringLiteral("qtbase_pt_BR"));
+  LoadTranslation(app, QStringLiteral("qscintilla_pt_br"));
+  QApplication::installTranslator(new EditorMenuTranslator(&app));
+
+#ifndef Q_OS_WIN
+  // Tahoma is not a free face; Wine's metric-compatible one stands in.
+  if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf",
+                             "/usr/share/wine/fonts/tahomabd.ttf"}) {
+      QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    }
+  }
+#endif
+}
+
+int RunVantrel(int& argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("QT_QPA_PLATFORM")) {
+    std::fputs(
+        "vantrel: no display to show the window on (DISPLAY and "
+        "WAYLAND_DISPLAY are unset).\n",
+        stderr);
+    return 1;
+  }
+#endif
+#ifdef SIGPIPE
+  // Saving to a FIFO whose reader went away is a write error, not a reason
+  // to end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  QApplication app(argc, argv);
+  SetUpApplication(app);
+  TForm1 Form1;
+  Form1.show();
+  return QApplication::exec();
+}

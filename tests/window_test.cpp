@@ -1,0 +1,457 @@
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "main.h"
+#include "sequence.h"
+
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return "(missing)";
+  }
+  return file.readAll();
+}
+
+// What the next error box showed; the box is closed with OK.
+struct BoxSeen {
+  bool seen = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+void AnswerNextBox(BoxSeen* seen) {
+  auto* poll = new QTimer(qApp);
+  auto deadline = std::make_shared<QDeadlineTimer>(5000);
+  QObject::connect(poll, &QTimer::timeout, [poll, seen, deadline] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box && !deadline->hasExpired()) {
+      return;
+    }
+    poll->deleteLater();
+    if (!box) {
+      return;
+    }
+    seen->seen = true;
+    seen->title = box->windowTitle();
+    seen->text = box->text();
+    seen->icon = box->icon();
+    seen->buttons = box->standardButtons();
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll->start(10);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  QTemporaryDir dir_;
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  void SetRange(int first, int last) {
+    form_->JvUpDown1->SetPosition(first);
+    form_->JvUpDown2->SetPosition(last);
+  }
+  void Generate() { QTest::mouseClick(form_->Button1, Qt::LeftButton); }
+  // Presses "Salvar como..." with the dialog answered by `answer`; returns
+  // the name the dialog was offered.
+  QString Save(const QString& answer) {
+    QString proposed;
+    TSaveDialog::SetNextAnswer([&](const QString& name) {
+      proposed = name;
+      return answer;
+    });
+    QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+    return proposed;
+  }
+
+ private slots:
+  void initTestCase() {
+    SetUpApplication(*qobject_cast<QApplication*>(qApp));
+    QVERIFY(dir_.isValid());
+  }
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() { form_.reset(); }
+
+  void startsWithTheDesignedState() {
+    QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Vantrel I2of5"));
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("1234567"));
+    QCOMPARE(form_->Edit2->text(), QStringLiteral("1234599"));
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+    QCOMPARE(form_->Button1->text(), QStringLiteral("Gerar sequência"));
+    QCOMPARE(form_->BitBtn1->text(), QStringLiteral("Salvar como..."));
+    QCOMPARE(form_->lbl2->text(), QStringLiteral("Vantrel"));
+    QCOMPARE(form_->Label4->text(),
+             QStringLiteral("Formato I2of5 c/ Dígito verificador"));
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("Vantrel"));
+  }
+
+  void controlsSitWhereDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("fontPixels");
+    const struct {
+      const char* name;
+      QRect geometry;
+      int pixels;
+    } rows[] = {
+        {"pnl1", {0, 0, 280, 49}, 11},
+        {"img1", {12, 8, 32, 32}, 11},
+        {"bvl1", {0, 49, 280, 2}, 11},
+        {"Edit1", {16, 64, 98, 31}, 19},
+        {"JvUpDown1", {114, 64, 16, 31}, 11},
+        {"Edit2", {150, 64, 98, 31}, 19},
+        {"JvUpDown2", {248, 64, 16, 31}, 11},
+        {"Button1", {16, 104, 249, 41}, 11},
+        {"Memo1", {16, 152, 249, 193}, 11},
+        {"BitBtn1", {16, 352, 249, 41}, 11},
+    };
+    for (const auto& row : rows) {
+      QTest::newRow(row.name)
+          << QString::fromLatin1(row.name) << row.geometry << row.pixels;
+    }
+  }
+  void controlsSitWhereDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(int, fontPixels);
+    auto* widget = form_->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    if (name != QLatin1String("Memo1")) {
+      QCOMPARE(widget->font().pixelSize(), fontPixels);
+    }
+  }
+
+  void headerAndFonts() {
+    QCOMPARE(form_->lbl2->pos(), QPoint(56, 8));
+    QCOMPARE(form_->Label4->pos(), QPoint(55, 26));
+    QCOMPARE(form_->lbl2->font().pixelSize(), 13);
+    QVERIFY(form_->lbl2->font().bold());
+    QCOMPARE(form_->Label4->font().pixelSize(), 13);
+    QVERIFY(!form_->Label4->font().bold());
+    QCOMPARE(form_->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(form_->pnl1->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(form_->Memo1->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(form_->JvUpDown1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form_->JvUpDown1->upButton()->focusPolicy(), Qt::NoFocus);
+  }
+
+  void generateFillsTheList_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("start-up values")
+        << 1234567 << 1234599 << 33 << QByteArray("00000012345670\r\n")
+        << QByteArray("00000012345999\r\n");
+    QTest::newRow("5 to 12") << 5 << 12 << 8 << QByteArray("00000000000055\r\n")
+                             << QByteArray("00000000000127\r\n");
+    QTest::newRow("one") << 0 << 0 << 1 << QByteArray("00000000000000\r\n")
+                         << QByteArray("00000000000000\r\n");
+    QTest::newRow("top") << 999999999 << 999999999 << 1
+                         << QByteArray("00009999999991\r\n")
+                         << QByteArray("00009999999991\r\n");
+    QTest::newRow("last below first")
+        << 12 << 11 << 0 << QByteArray() << QByteArray();
+  }
+  void generateFillsTheList() {
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, lines);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
+    form_->Memo1->SetBytes("user edits\r\n");
+    SetRange(first, last);
+    Generate();
+    const QByteArray text = MemoText();
+    QCOMPARE(text.size(), lines * 16);
+    QVERIFY(text.startsWith(head));
+    QVERIFY(text.endsWith(tail));
+    QVERIFY(form_->Memo1->isEnabled());
+    QVERIFY(form_->Memo1->updatesEnabled());
+    QCOMPARE(form_->Memo1->wrapMode(), QsciScintilla::WrapWord);
+    // The fill itself is not an edit the user can undo into a half list.
+    QVERIFY(!form_->Memo1->isUndoAvailable());
+  }
+
+  void saveWritesTheListAsShown() {
+    // Straight after start-up: the suggested name and the "Memo1" line.
+    QString path = Path("startup.txt");
+    QCOMPARE(Save(path), QStringLiteral("Dados-1234567-a-1234599"));
+    QCOMPARE(ReadFile(path), QByteArray("Memo1\r\n"));
+
+    // Generated, edited, then the fields changed: the name follows the
+    // fields, the content is what the list shows.
+    SetRange(5, 12);
+    Generate();
+    path = Path("edited.txt");
+    QCOMPARE(Save(path), QStringLiteral("Dados-005-a-012"));
+    QCOMPARE(ReadFile(path).size(), 128);
+    form_->Memo1->setFocus();
+    form_->Memo1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClicks(form_->Memo1, "fim");
+    QTest::keyClick(form_->Memo1, Qt::Key_Return);
+    // QTest types ASCII only; the editor takes other text the same way.
+    const QByteArray typed = QStringLiteral("ação").toUtf8();
+    form_->Memo1->SendScintilla(QsciScintillaBase::SCI_ADDTEXT,
+                                static_cast<uintptr_t>(typed.size()),
+                                typed.constData());
+    SetRange(0, 0);
+    QCOMPARE(Save(path), QStringLiteral("Dados-000-a-000"));
+    const QByteArray saved = ReadFile(path);
+    QVERIFY(saved.startsWith("00000000000055\r\n"));
+    // Enter gives CR LF; non-ASCII becomes single Windows-1252 bytes.
+    QVERIFY(saved.endsWith("00000000000127\r\nfim\r\na\xE7\xE3o"));
+  }
+
+  void saveOfAnEmptyListMakesAnEmptyFile() {
+    const QString path = Path("empty.txt");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("a longer earlier file\r\n");
+    old.close();
+    SetRange(9, 8);
+    Generate();
+    QCOMPARE(form_->Memo1->Lines(), 1L);
+    Save(path);
+    QCOMPARE(ReadFile(path), QByteArray());
+  }
+
+  void cancelledSaveChangesNothing() {
+    const QString path = Path("cancelled.txt");
+    Save(QString());
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+             QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden));
+  }
+
+  void saveErrorsShowTheErrorBoxAndTheWindowGoesOn_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("shown");
+    const QString missing = Path("no-such-folder/lista.txt");
+    QTest::newRow("missing folder")
+        << missing
+        << QStringLiteral(
+               "Cannot create file \"%1\". No such file or "
+               "directory.")
+               .arg(missing);
+    QTest::newRow("a folder") << dir_.path()
+                              << QStringLiteral(
+                                     "Cannot create file \"%1\". Is a "
+                                     "directory.")
+                                     .arg(dir_.path());
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+      QTest::newRow("disk full") << QStringLiteral("/dev/full")
+                                 << QStringLiteral("Stream write error.");
+    }
+  }
+  void saveErrorsShowTheErrorBoxAndTheWindowGoesOn() {
+    QFETCH(QString, target);
+    QFETCH(QString, shown);
+    BoxSeen box;
+    AnswerNextBox(&box);
+    Save(target);
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Vantrel"));
+    QCOMPARE(box.text, shown);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    SetRange(1, 2);
+    Generate();
+    QCOMPARE(MemoText(), QByteArray("00000000000013\r\n00000000000026\r\n"));
+  }
+
+  void guardTurnsAnyFailureIntoTheErrorBox() {
+    BoxSeen box;
+    AnswerNextBox(&box);
+    RunGuarded(form_.get(), [] { throw std::bad_alloc(); });
+    QCOMPARE(box.text, QStringLiteral("Out of memory."));
+    AnswerNextBox(&box);
+    RunGuarded(form_.get(), [] { throw 42; });
+    QCOMPARE(box.text, QStringLiteral("Unknown error."));
+  }
+
+  void fieldsAlwaysGiveAValidValue_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QString>("shown");
+    // Edit1 starts at 1234567; the field is emptied, then this is typed.
+    QTest::newRow("digits count at once") << "42" << 42 << "42";
+    QTest::newRow("nothing") << "" << 1234567 << "1234567";
+    QTest::newRow("letters") << "abc" << 1234567 << "1234567";
+    QTest::newRow("too many digits")
+        << "12345678901" << 123456789 << "123456789";
+    QTest::newRow("sign") << "-5" << 5 << "5";
+    QTest::newRow("group separator") << "1.234" << 1234 << "1234";
+    QTest::newRow("leading zeros") << "007" << 7 << "7";
+  }
+  void fieldsAlwaysGiveAValidValue() {
+    QFETCH(QString, typed);
+    QFETCH(int, read);
+    QFETCH(QString, shown);
+    form_->Edit1->setFocus();
+    form_->Edit1->selectAll();
+    QTest::keyClick(form_->Edit1, Qt::Key_Delete);
+    QTest::keyClicks(form_->Edit1, typed);
+    // No focus change: the value is read while the caret is still there.
+    form_->JvUpDown2->SetPosition(read);
+    form_->Button1Click();
+    QCOMPARE(form_->Edit1->text(), shown);
+    QCOMPARE(MemoText(),
+             QByteArray::fromStdString(vantrel::SequenceText(read, read)));
+  }
+
+  void spinButtonsStopAtTheEnds() {
+    auto* up = form_->JvUpDown1->upButton();
+    auto* down = form_->JvUpDown1->downButton();
+    form_->JvUpDown1->SetPosition(999999998);
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("999999999"));
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(form_->JvUpDown1->Position(), 999999999);
+    form_->JvUpDown1->SetPosition(1);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QTest::mouseClick(down, Qt::LeftButton);
+    QCOMPARE(form_->JvUpDown1->Position(), 0);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("0"));
+    // Arrow keys in the field step it too.
+    form_->Edit2->setFocus();
+    QTest::keyClick(form_->Edit2, Qt::Key_Up);
+    QCOMPARE(form_->JvUpDown2->Position(), 1234600);
+    QTest::keyClick(form_->Edit2, Qt::Key_Down);
+    QTest::keyClick(form_->Edit2, Qt::Key_Down);
+    QCOMPARE(form_->Edit2->text(), QStringLiteral("1234598"));
+  }
+
+  void tabVisitsTheControlsInOrder() {
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->Memo1->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form_->Memo1);
+    const QList<QWidget*> order = {form_->Edit1, form_->Edit2, form_->BitBtn1,
+                                   form_->Button1, form_->Memo1};
+    for (QWidget* expected : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY2(focus == expected || focus->parentWidget() == expected,
+               qPrintable(focus->objectName()));
+    }
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+  }
+
+  void maximisingStretchesTheListOnly() {
+    form_->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(form_->width() > 280 && form_->height() > 407);
+    const int w = form_->width();
+    const int h = form_->height();
+    QCOMPARE(form_->Memo1->geometry(), QRect(16, 152, w - 31, h - 214));
+    QCOMPARE(form_->pnl1->geometry(), QRect(0, 0, w, 49));
+    QCOMPARE(form_->bvl1->geometry(), QRect(0, 49, w, 2));
+    QCOMPARE(form_->BitBtn1->geometry(), QRect(16, h - 55, 249, 41));
+    QCOMPARE(form_->Button1->geometry(), QRect(16, 104, 249, 41));
+    QCOMPARE(form_->Edit2->geometry(), QRect(150, 64, 98, 31));
+    QCOMPARE(form_->Label4->pos(), QPoint(55, 26));
+
+    // Back to normal it is the designed size again, and a drag cannot
+    // change that.
+    form_->setWindowState(Qt::WindowNoState);
+    QTRY_COMPARE(form_->size(), QSize(280, 407));
+    form_->resize(400, 500);
+    QTRY_COMPARE(form_->size(), QSize(280, 407));
+    QCOMPARE(form_->Memo1->geometry(), QRect(16, 152, 249, 193));
+  }
+
+  void saveDialogIsSetUpAsDesigned() {
+    form_->JvSaveDialog1->FileName = QStringLiteral("Dados-005-a-012");
+    std::unique_ptr<QFileDialog> dialog(
+        form_->JvSaveDialog1->CreateDialog(form_.get()));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("txt"));
+    QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(dialog->isSizeGripEnabled());
+    QCOMPARE(dialog->nameFilters().size(), 3);
+    // Qt hides the last bracket: the user reads the design's entry.
+    QCOMPARE(dialog->selectedNameFilter(),
+             QStringLiteral("Arquivo txt (*.txt)"));
+    QVERIFY(dialog->nameFilters().at(0).startsWith("Arquivo txt (*.txt) "));
+    QVERIFY(dialog->nameFilters().at(1).startsWith("Todos os Arquivos ("));
+    QCOMPARE(dialog->nameFilters().at(2),
+             QStringLiteral("Gráfica Zelvo (*.graf)"));
+  }
+
+  // The real dialog, answered as a user would: it offers the suggested
+  // name, speaks Portuguese and adds the default extension.
+  void realSaveDialogAddsTheExtension() {
+    SetRange(5, 12);
+    Generate();
+    QDir::setCurrent(dir_.path());
+    QString offered;
+    QString title;
+    QTimer::singleShot(50, [&] {
+      auto* dialog =
+          qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        return;
+      }
+      title = dialog->windowTitle();
+      auto* name =
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      offered = name ? name->text() : QString();
+      dialog->setDirectory(dir_.path());
+      if (name) {
+        name->setText(QStringLiteral("real"));
+        QTest::keyClick(name, Qt::Key_Return);
+      }
+    });
+    QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+    QCOMPARE(offered, QStringLiteral("Dados-005-a-012"));
+    QCOMPARE(title, QStringLiteral("Salvar como"));
+    QCOMPARE(ReadFile(Path("real.txt")).size(), 128);
+  }
+
+  void portugueseForQtAndTheEditor() {
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+             QStringLiteral("Cancelar"));
+    QCOMPARE(QCoreApplication::translate("QsciScintilla", "&Undo"),
+             QStringLiteral("&Desfazer"));
+  }
+
+ private:
+  QByteArray MemoText() const {
+    const std::string_view bytes = form_->Memo1->Bytes();
+    return {bytes.data(), qsizetype(bytes.size())};
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

@@ -1,0 +1,291 @@
+#include "widgets.h"
+
+#include <Qsci/qsciscintillabase.h>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QResizeEvent>
+#include <QToolButton>
+
+#include <memory>
+#include <new>
+
+#include "sequence.h"
+
+// ---------------------------------------------------------------- TEdit --
+
+TEdit::TEdit(QWidget* parent) : QSpinBox(parent) {
+  setButtonSymbols(QAbstractSpinBox::NoButtons);
+  setRange(vantrel::kMinValue, vantrel::kMaxValue);
+  setSingleStep(1);
+  setWrapping(false);
+  setGroupSeparatorShown(false);
+  setKeyboardTracking(true);
+  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Plain digits whatever the user's locale: a group separator typed or
+  // pasted is refused rather than read as part of the number.
+  QLocale plain = QLocale::c();
+  plain.setNumberOptions(QLocale::OmitGroupSeparator |
+                         QLocale::RejectGroupSeparator);
+  setLocale(plain);
+}
+
+std::int32_t TEdit::Value() {
+  interpretText();
+  // An emptied field stays empty after interpretText; show what is used.
+  if (lineEdit()->text() != textFromValue(value())) {
+    lineEdit()->setText(textFromValue(value()));
+  }
+  return value();
+}
+
+// --------------------------------------------------------------- TUpDown --
+
+TUpDown::TUpDown(QWidget* parent)
+    : QWidget(parent),
+      up_(new QToolButton(this)),
+      down_(new QToolButton(this)) {
+  setFocusPolicy(Qt::NoFocus);
+  for (QToolButton* button : {up_, down_}) {
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRepeat(true);
+    button->setAutoRaise(false);
+  }
+  up_->setArrowType(Qt::UpArrow);
+  down_->setArrowType(Qt::DownArrow);
+  connect(up_, &QToolButton::clicked, this, [this] {
+    if (edit_) {
+      edit_->stepUp();
+    }
+  });
+  connect(down_, &QToolButton::clicked, this, [this] {
+    if (edit_) {
+      edit_->stepDown();
+    }
+  });
+}
+
+void TUpDown::Associate(TEdit* edit) { edit_ = edit; }
+
+std::int32_t TUpDown::Position() const {
+  if (!edit_) {
+    return 0;
+  }
+  return edit_->Value();
+}
+
+void TUpDown::SetPosition(std::int32_t value) {
+  if (edit_) {
+    edit_->setValue(value);
+  }
+}
+
+void TUpDown::SetRange(std::int32_t min, std::int32_t max) {
+  if (edit_) {
+    edit_->setRange(min, max);
+  }
+}
+
+void TUpDown::resizeEvent(QResizeEvent* event) {
+  const int w = event->size().width();
+  const int h = event->size().height();
+  up_->setGeometry(0, 0, w, h / 2);
+  down_->setGeometry(0, h / 2, w, h - h / 2);
+}
+
+// ----------------------------------------------------------------- TMemo --
+
+TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
+  setUtf8(true);
+  setEolMode(QsciScintilla::EolWindows);
+  setEolVisibility(false);
+  SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
+  for (int margin = 0; margin < margins(); ++margin) {
+    setMarginWidth(margin, 0);
+    setMarginLineNumbers(margin, false);
+    setMarginSensitivity(margin, false);
+  }
+  setFolding(QsciScintilla::NoFoldStyle);
+  setBraceMatching(QsciScintilla::NoBraceMatch);
+  setAutoIndent(false);
+  setWrapMode(QsciScintilla::WrapWord);
+  SendScintilla(SCI_SETHSCROLLBAR, 0L);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Scintilla keeps a layout for every line by default, some 270 bytes a
+  // line once wrapping has run over a long list; the caret line is enough.
+  SendScintilla(SCI_SETLAYOUTCACHE, static_cast<long>(SC_CACHE_CARET));
+
+  // Scintilla sizes its styles in points: 12 pt is 16 px at 96 dpi.
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSize(12);
+  setFont(font);
+}
+
+void TMemo::Clear() {
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+}
+
+void TMemo::BeginUpdate() {
+  if (updateDepth_++ > 0) {
+    return;
+  }
+  setUpdatesEnabled(false);
+  SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+}
+
+void TMemo::EndUpdate() {
+  if (updateDepth_ == 0 || --updateDepth_ > 0) {
+    return;
+  }
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_WORD));
+  SendScintilla(SCI_GOTOPOS, 0L);
+  setUpdatesEnabled(true);
+  viewport()->update();
+}
+
+void TMemo::AppendSequence(std::int32_t first, std::int32_t last) {
+  const std::uint64_t lines = vantrel::SequenceCount(first, last);
+  vantrel::CheckValue(first);
+  vantrel::CheckValue(last);
+  if (lines == 0) {
+    return;
+  }
+  const auto bytes = lines * vantrel::kLineBytes +
+                     static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes + 1));
+  vantrel::GenerateSequence(
+      first, last,
+      [this](std::string_view block) {
+        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(block.size()),
+                      block.data());
+        return true;
+      },
+      65536);
+}
+
+void TMemo::SetBytes(std::string_view utf8) {
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
+                utf8.data());
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+}
+
+std::string_view TMemo::Bytes() const {
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+  if (length == 0) {
+    return {};
+  }
+  const auto* text =
+      static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  return {text, length};
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+  // A list has no use for tabs: Tab moves on to the next control, as in any
+  // other text box of the window; Ctrl+Tab still types one.
+  const auto key = event->key();
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+      !(event->modifiers() & Qt::ControlModifier)) {
+    QWidget::focusNextPrevChild(key == Qt::Key_Tab &&
+                                !(event->modifiers() & Qt::ShiftModifier));
+    return;
+  }
+  QsciScintilla::keyPressEvent(event);
+}
+
+long TMemo::Lines() const { return SendScintilla(SCI_GETLINECOUNT); }
+
+// ----------------------------------------------------------- TSaveDialog --
+
+TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
+
+TSaveDialog::Answer& TSaveDialog::NextAnswer() {
+  static Answer answer;
+  return answer;
+}
+
+void TSaveDialog::SetNextAnswer(Answer answer) {
+  NextAnswer() = std::move(answer);
+}
+
+QFileDialog* TSaveDialog::CreateDialog(QWidget* parent) const {
+  auto* dialog = new QFileDialog(parent);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setDefaultSuffix(DefaultExt);
+  // Entries carry their pattern twice: Qt hides the last bracket, so the
+  // user reads the entry as written ("Arquivo txt (*.txt)", "Todos os
+  // Arquivos").
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  dialog->setNameFilters(Filter);
+  if (!Filter.isEmpty()) {
+    dialog->selectNameFilter(Filter.first());
+  }
+  dialog->setSizeGripEnabled(true);
+  dialog->selectFile(FileName);
+  return dialog;
+}
+
+bool TSaveDialog::Execute(QWidget* parent) {
+  if (Answer answer = std::exchange(NextAnswer(), nullptr)) {
+    const QString chosen = answer(FileName);
+    if (chosen.isEmpty()) {
+      return false;
+    }
+    FileName = chosen;
+    return true;
+  }
+  const std::unique_ptr<QFileDialog> dialog(CreateDialog(parent));
+  if (dialog->exec() != QDialog::Accepted ||
+      dialog->selectedFiles().isEmpty()) {
+    return false;
+  }
+  FileName = dialog->selectedFiles().first();
+  return true;
+}
+
+// ---------------------------------------------------------- error report --
+
+void ShowErrorReport(QWidget* parent, const QString& message) {
+  const std::string shown = vantrel::ErrorBoxText(message.toStdString());
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantrel"),
+                  QString::fromStdString(shown), QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void RunGuarded(QWidget* parent, const std::function<void()>& action) {
+  QString message;
+  try {
+    action();
+    return;
+  } catch (const std::bad_alloc&) {
+    message = QStringLiteral("Out of memory");
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+    message = QStringLiteral("Unknown error");
+  }
+  try {
+    ShowErrorReport(parent, message);
+  } catch (...) {
+    // Nothing is left to tell the user with; the window must still live.
+    qCritical("Vantrel: %s", qUtf8Printable(message));
+  }
+}
+
+// ------------------------------------------------------------ BusyCursor --
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }

@@ -1,0 +1,136 @@
+// The pieces of the window that Qt has no exact counterpart for: spin
+// buttons bound to a separate field, the list editor, the save dialog with a
+// seam for tests, and the guard that turns a failed action into the error
+// box.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+#include <QFileDialog>
+#include <QPointer>
+#include <QSpinBox>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+class QToolButton;
+
+// A field that takes a whole number: plain decimal, no group separators,
+// nothing but digits accepted, arrow keys step it, no wrapping at the ends.
+class TEdit : public QSpinBox {
+  Q_OBJECT
+ public:
+  explicit TEdit(QWidget* parent = nullptr);
+
+  // The value the field stands for now: typed digits count without leaving
+  // the field; text that is no number in range is put back to the last
+  // valid value, which is what is returned.
+  std::int32_t Value();
+};
+
+// Two stacked arrow buttons that step the field they are bound to, like the
+// up-down control of the desktop this tool was drawn for. They never take
+// the focus, so the caret stays in the field.
+class TUpDown : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TUpDown(QWidget* parent = nullptr);
+
+  void Associate(TEdit* edit);
+  TEdit* associate() const { return edit_; }
+
+  // Read from the bound field (TEdit::Value).
+  std::int32_t Position() const;
+  void SetPosition(std::int32_t value);
+  void SetRange(std::int32_t min, std::int32_t max);
+
+  QToolButton* upButton() const { return up_; }
+  QToolButton* downButton() const { return down_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QPointer<TEdit> edit_;
+  QToolButton* up_;
+  QToolButton* down_;
+};
+
+// The sequence list: a QScintilla editor set up as a plain text box. Enter
+// and paste give CR LF, text is UTF-8 inside, long lines wrap.
+class TMemo : public QsciScintilla {
+  Q_OBJECT
+ public:
+  explicit TMemo(QWidget* parent = nullptr);
+
+  // Empties the editor; a generation is not worth an undo record of the
+  // list it replaces (that would double the memory of a long list).
+  void Clear();
+  // Stop repainting, wrapping and undo recording while a list goes in, and
+  // take them up again once it is all there.
+  void BeginUpdate();
+  void EndUpdate();
+  // Appends the sequence of a range straight from the generator, block by
+  // block into a buffer sized once. last < first adds nothing.
+  void AppendSequence(std::int32_t first, std::int32_t last);
+  void SetBytes(std::string_view utf8);
+
+  // The text as it is now, without a copy; valid until the next edit.
+  std::string_view Bytes() const;
+  long Lines() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int updateDepth_ = 0;
+};
+
+// The save dialog: default extension, file types and options as the product
+// needs them. Tests answer it through SetNextAnswer instead of a real dialog.
+class TSaveDialog : public QObject {
+  Q_OBJECT
+ public:
+  // Gets the name the dialog would show first; returns the name the user
+  // confirmed, or a null/empty string for "cancel".
+  using Answer = std::function<QString(const QString& proposed)>;
+
+  explicit TSaveDialog(QObject* parent = nullptr);
+
+  QString FileName;
+  QString DefaultExt = QStringLiteral("txt");
+  QStringList Filter;
+
+  // Shows the dialog modally over parent; true when a name was confirmed,
+  // which is then in FileName.
+  bool Execute(QWidget* parent);
+
+  // The dialog as it would be shown, for Execute and for tests to inspect.
+  QFileDialog* CreateDialog(QWidget* parent) const;
+
+  static void SetNextAnswer(Answer answer);
+
+ private:
+  static Answer& NextAnswer();
+};
+
+// Shows the application's error report: a modal box titled "Vantrel" with an
+// error icon and an OK button, the message by the period rule.
+void ShowErrorReport(QWidget* parent, const QString& message);
+
+// Runs one action so that no exception reaches Qt's event loop: a failure
+// goes to the error report and the window carries on.
+void RunGuarded(QWidget* parent, const std::function<void()>& action);
+
+// A busy cursor for as long as an action runs; it only shows when the
+// action outlasts the next repaint, so short actions do not flicker.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
