@@ -136,6 +136,7 @@ void TMemo::BeginUpdate() {
     return;
   }
   setUpdatesEnabled(false);
+  SendScintilla(SCI_SETMODEVENTMASK, 0L);
   SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
 }
@@ -146,6 +147,7 @@ void TMemo::EndUpdate() {
   }
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  SendScintilla(SCI_SETMODEVENTMASK, static_cast<long>(SC_MODEVENTMASKALL));
   SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_WORD));
   SendScintilla(SCI_GOTOPOS, 0L);
   setUpdatesEnabled(true);

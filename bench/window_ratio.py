@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""Prints, in one run, "Gerar sequência" for N numbers (click to painted
+list) against QPlainTextEdit::setPlainText of the same text: median seconds,
+the ratio, and the bytes per line each adds once settled.
+
+Usage: bench/window_ratio.py [BUILD_DIR] [N] [RUNS]
+Each measurement runs in its own process; medians of RUNS runs.
+"""
+import os
+import statistics
+import subprocess
+import sys
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build"
+n = sys.argv[2] if len(sys.argv) > 2 else "1000000"
+runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+env = dict(os.environ)
+env.setdefault("QT_QPA_PLATFORM", "offscreen")
+
+results = {"memo": [], "plaintext": []}
+for _ in range(runs):
+    for mode in results:  # interleaved, so drift hits both alike
+        out = subprocess.run([f"{build}/bin/window_bench", mode, n], env=env,
+                             check=True, capture_output=True, text=True)
+        _, _, seconds, per_line = out.stdout.split()
+        results[mode].append((float(seconds), float(per_line)))
+
+def med(mode, i):
+    return statistics.median(r[i] for r in results[mode])
+
+print(f"{'lines':34} {n}")
+print(f"{'Gerar sequência (QScintilla)':34} {med('memo', 0):8.3f} s "
+      f"{med('memo', 1):8.1f} bytes/line")
+print(f"{'QPlainTextEdit::setPlainText':34} {med('plaintext', 0):8.3f} s "
+      f"{med('plaintext', 1):8.1f} bytes/line")
+print(f"{'ratio (plain / ours)':34} {med('plaintext', 0) / med('memo', 0):8.1f} x")
