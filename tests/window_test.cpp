@@ -439,6 +439,36 @@ class WindowTest : public QObject {
     QCOMPARE(ReadFile(Path("real.txt")).size(), 128);
   }
 
+  void picturesAreShownWithTheirCornerSeeThrough() {
+    QVERIFY(!form_->windowIcon().isNull());
+    QVERIFY(!QApplication::windowIcon().isNull());
+    const QImage face = form_->img1->pixmap().toImage();
+    QCOMPARE(face.size(), QSize(32, 32));
+    QCOMPARE(face.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(face.pixelColor(16, 16).alpha(), 255);
+    for (QPushButton* button : {form_->Button1, form_->BitBtn1}) {
+      QCOMPARE(button->iconSize(), QSize(32, 32));
+      const QImage picture = button->icon()
+                                 .pixmap(QSize(32, 32))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+      QCOMPARE(picture.size(), QSize(32, 32));
+      QCOMPARE(picture.pixelColor(0, 31).alpha(), 0);
+      int drawn = 0;
+      for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+          const QColor c = picture.pixelColor(x, y);
+          if (c.alpha() > 0) {
+            ++drawn;
+            QVERIFY2(c.rgb() != qRgb(255, 0, 255),
+                     qPrintable(button->objectName()));
+          }
+        }
+      }
+      QVERIFY(drawn > 200);
+    }
+  }
+
   void portugueseForQtAndTheEditor() {
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
              QStringLiteral("Cancelar"));
