@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QResizeEvent>
 #include <QTranslator>
 
@@ -171,17 +174,118 @@ void TForm1::FormCreate() {
 
 void TForm1::Button1Click() {
   RunGuarded(this, [this] {
-    BusyCursor busy;
-    Memo1->Clear();
-    Memo1->BeginUpdate();
-    struct Resume {
-      TMemo* memo;
-      ~Resume() { memo->EndUpdate(); }
-    } resume{Memo1};
+    // Read before anything changes: a range the list cannot hold leaves the
+    // list exactly as it was.
     const std::int32_t first = JvUpDown1->Position();
     const std::int32_t last = JvUpDown2->Position();
-    Memo1->AppendSequence(first, last);
+    const std::uint64_t lines = vantrel::SequenceCount(first, last);
+    const std::uint64_t capacity = ListCapacity();
+    const QLocale locale;
+    if (lines > capacity) {
+      OfferStraightToFile(
+          first, last,
+          QStringLiteral("O intervalo de %1 a %2 tem %3 números, mas a lista "
+                         "comporta no máximo %4 com a memória livre deste "
+                         "computador.")
+              .arg(first)
+              .arg(last)
+              .arg(locale.toString(qulonglong{lines}),
+                   locale.toString(qulonglong{capacity})));
+      return;
+    }
+    bool outOfMemory = false;
+    {
+      BusyCursor busy;
+      Memo1->Clear();
+      Memo1->BeginUpdate();
+      struct Resume {
+        TMemo* memo;
+        ~Resume() { memo->EndUpdate(); }
+      } resume{Memo1};
+      try {
+        Memo1->AppendSequence(first, last);
+      } catch (const std::bad_alloc&) {
+        // Give the memory back before anything else is asked of it.
+        Memo1->Clear();
+        outOfMemory = true;
+      }
+    }
+    if (outOfMemory) {
+      OfferStraightToFile(
+          first, last,
+          QStringLiteral("A memória acabou ao montar a lista de %1 números "
+                         "(de %2 a %3); a lista foi esvaziada.")
+              .arg(locale.toString(qulonglong{lines}))
+              .arg(first)
+              .arg(last));
+    }
   });
+}
+
+std::uint64_t TForm1::ListCapacity() const {
+  const std::optional<std::uint64_t> available =
+      AvailableMemory ? AvailableMemory() : std::nullopt;
+  return available ? ListBudget::MaxLines(*available) : TMemo::kMaxLines;
+}
+
+void TForm1::OfferStraightToFile(std::int32_t first, std::int32_t last,
+                                 const QString& why) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Vantrel"),
+                  why + QStringLiteral("\n\nDeseja salvar a sequência direto "
+                                       "em um arquivo?"),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::Yes);
+  if (box.exec() == QMessageBox::Yes) {
+    SaveStraightToFile(first, last);
+  }
+}
+
+void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
+  JvSaveDialog1->FileName =
+      QString::fromStdString(vantrel::SuggestedFileName(first, last));
+  if (!JvSaveDialog1->Execute(this)) {
+    return;
+  }
+  vantrel::SafeFileWriter writer(JvSaveDialog1->FileName.toStdString());
+
+  QProgressDialog progress(this);
+  progress.setObjectName(QStringLiteral("progress"));
+  progress.setWindowTitle(QStringLiteral("Vantrel"));
+  progress.setCancelButtonText(QStringLiteral("Cancelar"));
+  progress.setRange(0, 1000);
+  progress.setMinimumDuration(300);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setWindowModality(Qt::WindowModal);
+  const QLocale locale;
+  QElapsedTimer sinceShown;
+  sinceShown.start();
+  const auto show = [&](std::uint64_t written, std::uint64_t total) {
+    const double share =
+        total ? static_cast<double>(written) / static_cast<double>(total) : 1.0;
+    progress.setLabelText(QStringLiteral("Gravando %1 de %2 números (%3%)")
+                              .arg(locale.toString(qulonglong{written}),
+                                   locale.toString(qulonglong{total}))
+                              .arg(static_cast<int>(share * 100)));
+    progress.setValue(static_cast<int>(share * 1000));
+  };
+  const bool done = vantrel::WriteSequenceRange(
+      writer, first, last, [&](std::uint64_t written, std::uint64_t total) {
+        // The window stays responsive and the cancel button live; the label
+        // is redrawn a few times a second, not per block.
+        if (written == 0 || written == total || sinceShown.elapsed() >= 100) {
+          show(written, total);
+          sinceShown.restart();
+        }
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+      });
+  if (!done) {
+    return;  // the writer drops its new file; any earlier file is untouched
+  }
+  progress.setLabelText(QStringLiteral("Concluindo a gravação no disco..."));
+  QCoreApplication::processEvents();
+  writer.Commit();
 }
 
 void TForm1::BitBtn1Click() {

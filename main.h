@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+
 #include "widgets.h"
 
 class QApplication;
@@ -31,6 +35,10 @@ class TForm1 : public QWidget {
   QLabel* lbl2;
   QLabel* Label4;
 
+  // Free memory as the list's budget sees it; tests put their own figure.
+  std::function<std::optional<std::uint64_t>()> AvailableMemory =
+      AvailableMemoryBytes;
+
  public slots:
   void Button1Click();
   void FormCreate();
@@ -42,6 +50,15 @@ class TForm1 : public QWidget {
 
  private:
   void LayOut();
+  // How many lines the list can take now.
+  std::uint64_t ListCapacity() const;
+  // Tells the user why the list cannot hold the range and offers to save it
+  // straight to a file instead.
+  void OfferStraightToFile(std::int32_t first, std::int32_t last,
+                           const QString& why);
+  // The same dialog and name as "Salvar como...", then the sequence streamed
+  // to the file with progress and a way to cancel.
+  void SaveStraightToFile(std::int32_t first, std::int32_t last);
 };
 
 // The program's icon; null where no icon was built in.

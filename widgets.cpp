@@ -8,8 +8,16 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <new>
+
+#ifdef Q_OS_WIN
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <QFile>
+#endif
 
 #include "sequence.h"
 
@@ -161,14 +169,23 @@ void TMemo::AppendSequence(std::int32_t first, std::int32_t last) {
   if (lines == 0) {
     return;
   }
+  // Scintilla catches its own allocation failures and only records them.
+  const auto check = [this] {
+    if (SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC) {
+      SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
+      throw std::bad_alloc();
+    }
+  };
   const auto bytes = lines * vantrel::kLineBytes +
                      static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes + 1));
+  check();
   vantrel::GenerateSequence(
       first, last,
-      [this](std::string_view block) {
+      [this, &check](std::string_view block) {
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(block.size()),
                       block.data());
+        check();
         return true;
       },
       65536);
@@ -207,6 +224,40 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 long TMemo::Lines() const { return SendScintilla(SCI_GETLINECOUNT); }
+
+// ------------------------------------------------------------ ListBudget --
+
+std::uint64_t ListBudget::MaxLines(std::uint64_t availableBytes) {
+  return std::min(availableBytes / 2 / kBytesPerLine, TMemo::kMaxLines);
+}
+
+std::optional<std::uint64_t> AvailableMemoryBytes() {
+#ifdef Q_OS_WIN
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) {
+    return std::nullopt;
+  }
+  // A 32-bit process cannot use more than its own address space.
+  return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+#else
+  QFile meminfo(QStringLiteral("/proc/meminfo"));
+  if (!meminfo.open(QIODevice::ReadOnly)) {
+    return std::nullopt;
+  }
+  for (const QByteArray& line : meminfo.readAll().split('\n')) {
+    if (line.startsWith("MemAvailable:")) {
+      bool ok = false;
+      const auto kib =
+          line.mid(13).trimmed().split(' ').first().toULongLong(&ok);
+      if (ok) {
+        return std::uint64_t{kib} * 1024;
+      }
+    }
+  }
+  return std::nullopt;
+#endif
+}
 
 // ----------------------------------------------------------- TSaveDialog --
 

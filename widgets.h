@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 class QToolButton;
@@ -64,6 +65,12 @@ class TUpDown : public QWidget {
 class TMemo : public QsciScintilla {
   Q_OBJECT
  public:
+  // QScintilla addresses text with a C long: where that has 32 bits, a list
+  // must stay under 2 GiB.
+  static constexpr std::uint64_t kMaxLines =
+      sizeof(long) >= 8 ? std::uint64_t{1} << 40
+                        : std::uint64_t{0x7FFFFFFF} / 16;
+
   explicit TMemo(QWidget* parent = nullptr);
 
   // Empties the editor; a generation is not worth an undo record of the
@@ -74,7 +81,8 @@ class TMemo : public QsciScintilla {
   void BeginUpdate();
   void EndUpdate();
   // Appends the sequence of a range straight from the generator, block by
-  // block into a buffer sized once. last < first adds nothing.
+  // block into a buffer sized once. last < first adds nothing. Throws
+  // std::bad_alloc when the editor runs out of memory on the way.
   void AppendSequence(std::int32_t first, std::int32_t last);
   void SetBytes(std::string_view utf8);
 
@@ -88,6 +96,19 @@ class TMemo : public QsciScintilla {
  private:
   int updateDepth_ = 0;
 };
+
+// How many lines the list may take. Measured (bench/window_ratio.py), the
+// editor holds about 36 bytes a line once settled and peaks near 39 while a
+// list goes in; planning with 48 and half of the memory the machine has free
+// leaves room for everything else.
+struct ListBudget {
+  static constexpr std::uint64_t kBytesPerLine = 48;
+  static std::uint64_t MaxLines(std::uint64_t availableBytes);
+};
+
+// Memory the machine can give without swapping, by the system's own count;
+// empty where it cannot tell.
+std::optional<std::uint64_t> AvailableMemoryBytes();
 
 // The save dialog: default extension, file types and options as the product
 // needs them. Tests answer it through SetNextAnswer instead of a real dialog.

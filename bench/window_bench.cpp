@@ -3,7 +3,8 @@
 // against QPlainTextEdit::setPlainText of the same text.
 //
 // Usage: window_bench memo|plaintext LINES
-// Prints one line: "<mode> <lines> <seconds> <bytes per line>". Run each mode
+// Prints one line: "<mode> <lines> <seconds> <bytes per line once settled>
+// <peak bytes per line>". Run each mode
 // in its own process (bench/window_ratio.py does) so memory figures do not
 // mix.
 #include <QApplication>
@@ -51,6 +52,19 @@ void Settle() {
   }
 }
 
+double PeakBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) {
+      return line.mid(6).trimmed().split(' ').first().toDouble() * 1024;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +107,8 @@ int main(int argc, char** argv) {
   }
   Settle();
   const double perLine = (ResidentBytes() - before) / lines;
-  std::printf("%s %d %.4f %.1f\n", mode.c_str(), lines, seconds, perLine);
+  const double peakPerLine = (PeakBytes() - before) / lines;
+  std::printf("%s %d %.4f %.1f %.1f\n", mode.c_str(), lines, seconds, perLine,
+              peakPerLine);
   return 0;
 }

@@ -22,15 +22,15 @@ for _ in range(runs):
     for mode in results:  # interleaved, so drift hits both alike
         out = subprocess.run([f"{build}/bin/window_bench", mode, n], env=env,
                              check=True, capture_output=True, text=True)
-        _, _, seconds, per_line = out.stdout.split()
-        results[mode].append((float(seconds), float(per_line)))
+        _, _, seconds, per_line, peak = out.stdout.split()
+        results[mode].append((float(seconds), float(per_line), float(peak)))
 
 def med(mode, i):
     return statistics.median(r[i] for r in results[mode])
 
 print(f"{'lines':34} {n}")
-print(f"{'Gerar sequência (QScintilla)':34} {med('memo', 0):8.3f} s "
-      f"{med('memo', 1):8.1f} bytes/line")
-print(f"{'QPlainTextEdit::setPlainText':34} {med('plaintext', 0):8.3f} s "
-      f"{med('plaintext', 1):8.1f} bytes/line")
+for mode, label in (("memo", "Gerar sequência (QScintilla)"),
+                    ("plaintext", "QPlainTextEdit::setPlainText")):
+    print(f"{label:34} {med(mode, 0):8.3f} s {med(mode, 1):8.1f} bytes/line "
+          f"settled, {med(mode, 2):8.1f} at peak")
 print(f"{'ratio (plain / ours)':34} {med('plaintext', 0) / med('memo', 0):8.1f} x")

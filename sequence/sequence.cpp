@@ -322,4 +322,23 @@ void WriteSequenceFile(const std::string& path, std::string_view utf8Text) {
   writer.Commit();
 }
 
+bool WriteSequenceRange(SafeFileWriter& writer, std::int32_t first,
+                        std::int32_t last, const WriteProgress& progress) {
+  const std::uint64_t total = SequenceCount(first, last);
+  std::uint64_t written = 0;
+  bool going = !progress || progress(0, total);
+  if (going) {
+    GenerateSequence(
+        first, last,
+        [&](std::string_view block) {
+          writer.Write(block);
+          written += block.size() / kLineBytes;
+          going = !progress || progress(written, total);
+          return going;
+        },
+        std::size_t{1} << 16);
+  }
+  return going;
+}
+
 }  // namespace vantrel

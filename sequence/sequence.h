@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -159,5 +160,16 @@ class SafeFileWriter {
   int fd_ = -1;
 #endif
 };
+
+// Told how many lines are written so far out of how many; returns false to
+// stop.
+using WriteProgress =
+    std::function<bool(std::uint64_t written, std::uint64_t total)>;
+
+// Streams the sequence of a range into writer, 1 MiB at a time: the bytes
+// are exactly those of SequenceText. Returns false when progress asked to
+// stop; the writer is then neither committed nor aborted.
+bool WriteSequenceRange(SafeFileWriter& writer, std::int32_t first,
+                        std::int32_t last, const WriteProgress& progress = {});
 
 }  // namespace vantrel

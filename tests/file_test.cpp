@@ -224,3 +224,38 @@ TEST_F(SequenceFile, DevicesAreWrittenInPlace) {
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Entries(), std::set<std::string>{"pipe"});
 }
+
+TEST_F(SequenceFile, StreamedRangeMatchesTheGeneratedTextAndStopsCleanly) {
+  const std::string path = Path("Dados-999000-a-1200000.txt");
+  {
+    SafeFileWriter writer(path);
+    std::uint64_t lastSeen = 0;
+    EXPECT_TRUE(WriteSequenceRange(
+        writer, 999000, 1200000, [&](std::uint64_t done, std::uint64_t total) {
+          EXPECT_EQ(total, 201001u);
+          EXPECT_GE(done, lastSeen);
+          lastSeen = done;
+          return true;
+        }));
+    EXPECT_EQ(lastSeen, 201001u);
+    writer.Commit();
+  }
+  EXPECT_EQ(Read(path), SequenceText(999000, 1200000));
+
+  // Stopped after the first block: nothing replaces the earlier file.
+  {
+    SafeFileWriter writer(path);
+    EXPECT_FALSE(WriteSequenceRange(
+        writer, 0, 999999999,
+        [](std::uint64_t done, std::uint64_t) { return done == 0; }));
+  }
+  EXPECT_EQ(Read(path), SequenceText(999000, 1200000));
+  EXPECT_EQ(Entries(), std::set<std::string>{"Dados-999000-a-1200000.txt"});
+
+  {
+    SafeFileWriter writer(path);
+    EXPECT_TRUE(WriteSequenceRange(writer, 5, 4));
+    writer.Commit();
+  }
+  EXPECT_EQ(fs::file_size(path), 0u);
+}

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include <QProgressDialog>
+
 #include "main.h"
 #include "sequence.h"
 
@@ -34,10 +36,11 @@ struct BoxSeen {
   QMessageBox::StandardButtons buttons;
 };
 
-void AnswerNextBox(BoxSeen* seen) {
+void AnswerNextBox(BoxSeen* seen,
+                   QMessageBox::StandardButton answer = QMessageBox::Ok) {
   auto* poll = new QTimer(qApp);
   auto deadline = std::make_shared<QDeadlineTimer>(5000);
-  QObject::connect(poll, &QTimer::timeout, [poll, seen, deadline] {
+  QObject::connect(poll, &QTimer::timeout, [poll, seen, deadline, answer] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box && !deadline->hasExpired()) {
       return;
@@ -51,7 +54,7 @@ void AnswerNextBox(BoxSeen* seen) {
     seen->text = box->text();
     seen->icon = box->icon();
     seen->buttons = box->standardButtons();
-    box->button(QMessageBox::Ok)->click();
+    box->button(answer)->click();
   });
   poll->start(10);
 }
@@ -467,6 +470,92 @@ class WindowTest : public QObject {
       }
       QVERIFY(drawn > 200);
     }
+  }
+
+  void rangeBeyondTheBudgetLeavesTheListAlone() {
+    // Room for exactly 1000 lines.
+    form_->AvailableMemory = [] {
+      return std::optional<std::uint64_t>(2 * ListBudget::kBytesPerLine * 1000);
+    };
+    SetRange(0, 1000);
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::No);
+    Generate();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Vantrel"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.text,
+             QStringLiteral("O intervalo de 0 a 1000 tem 1.001 números, mas a "
+                            "lista comporta no máximo 1.000 com a memória "
+                            "livre deste computador.\n\nDeseja salvar a "
+                            "sequência direto em um arquivo?"));
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+
+    SetRange(1, 1000);
+    Generate();
+    QCOMPARE(MemoText().size(), 1000 * 16);
+  }
+
+  void wholeRangeFromTheWindowNeverCrashes() {
+    // The machine's real free memory: a billion lines never fit.
+    SetRange(0, 999999999);
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::No);
+    Generate();
+    QVERIFY(box.seen);
+    QVERIFY(box.text.startsWith(QStringLiteral(
+        "O intervalo de 0 a 999999999 tem 1.000.000.000 números")));
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+  }
+
+  void straightToFileWritesWhatASaveWould() {
+    form_->AvailableMemory = [] { return std::optional<std::uint64_t>(0); };
+    SetRange(999990, 1000009);
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::Yes);
+    const QString path = Path("direto.txt");
+    QString proposed;
+    TSaveDialog::SetNextAnswer([&](const QString& name) {
+      proposed = name;
+      return path;
+    });
+    Generate();
+    QVERIFY(box.seen);
+    QCOMPARE(proposed, QStringLiteral("Dados-999990-a-1000009"));
+    QCOMPARE(ReadFile(path),
+             QByteArray::fromStdString(vantrel::SequenceText(999990, 1000009)));
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+  }
+
+  void cancelledStraightToFileKeepsTheEarlierFile() {
+    form_->AvailableMemory = [] { return std::optional<std::uint64_t>(0); };
+    const QString path = Path("kept.txt");
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier\r\n");
+    earlier.close();
+    const QStringList before =
+        QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+
+    SetRange(0, 999999999);
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::Yes);
+    TSaveDialog::SetNextAnswer([&](const QString&) { return path; });
+    bool cancelled = false;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, [&, poll] {
+      if (auto* progress =
+              form_->findChild<QProgressDialog*>(QStringLiteral("progress"))) {
+        progress->cancel();
+        cancelled = true;
+        poll->deleteLater();
+      }
+    });
+    poll->start(20);
+    Generate();
+    QVERIFY(cancelled);
+    QCOMPARE(ReadFile(path), QByteArray("earlier\r\n"));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
   }
 
   void portugueseForQtAndTheEditor() {
