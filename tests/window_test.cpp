@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -231,6 +232,16 @@ class WindowTest : public QObject {
     QVERIFY(saved.startsWith("00000000000055\r\n"));
     // Enter gives CR LF; non-ASCII becomes single Windows-1252 bytes.
     QVERIFY(saved.endsWith("00000000000127\r\nfim\r\na\xE7\xE3o"));
+  }
+
+  void enterAndPasteGiveCrLf() {
+    form_->Memo1->SetBytes("");
+    QApplication::clipboard()->setText(QStringLiteral("a\nb\rc\r\nd"));
+    form_->Memo1->paste();
+    QCOMPARE(MemoText(), QByteArray("a\r\nb\r\nc\r\nd"));
+    form_->Memo1->setFocus();
+    QTest::keyClick(form_->Memo1, Qt::Key_Return);
+    QCOMPARE(MemoText(), QByteArray("a\r\nb\r\nc\r\nd\r\n"));
   }
 
   void saveOfAnEmptyListMakesAnEmptyFile() {
