@@ -14,7 +14,7 @@ packages=(
   # faces that stand in for Courier New (Liberation Mono) and Tahoma (Wine's)
   fonts-liberation fonts-wine fontconfig
   # a display for the window where there is none, and screenshots
-  xvfb xauth x11-apps
+  xvfb xauth
   # desktop integration checks and the Windows resource compiler
   appstream desktop-file-utils binutils-mingw-w64-x86-64
   # artwork script

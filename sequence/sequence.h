@@ -127,9 +127,13 @@ void WriteSequenceFile(const std::string& path, std::string_view utf8Text);
 // there: bytes go to a new file in the same folder, which replaces the target
 // on Commit(). An existing read-only file, a missing folder or a forbidden
 // name fail in the constructor with FileCreateError, before anything is
-// touched. A symbolic link is written through to its target, keeping the
-// link. A target that is not a regular file (a device, a FIFO) is written in
-// place. Destroying an uncommitted writer removes the new file.
+// touched. A replaced file keeps its permissions (and, for root, its owner);
+// other names linked to it by a hard link keep the old content. A symbolic
+// link is written through to its target, keeping the link. A target that is
+// not a regular file (a device, a FIFO) is written in place, and so is one in
+// a folder where no new file may be made but the file itself may be written:
+// only there can a failure leave a partly written file. Destroying an
+// uncommitted writer removes the new file.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(const std::string& path);

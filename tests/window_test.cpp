@@ -37,19 +37,28 @@ struct BoxSeen {
   QMessageBox::StandardButtons buttons;
 };
 
-void AnswerNextBox(BoxSeen* seen,
-                   QMessageBox::StandardButton answer = QMessageBox::Ok) {
+// Acts on the next modal dialog of type T as soon as it is up: the dialogs
+// run their own event loop, so the test has to reach them from a timer.
+template <typename T>
+void WhenModal(std::function<void(T*)> act) {
   auto* poll = new QTimer(qApp);
-  auto deadline = std::make_shared<QDeadlineTimer>(5000);
-  QObject::connect(poll, &QTimer::timeout, [poll, seen, deadline, answer] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box && !deadline->hasExpired()) {
+  auto deadline = std::make_shared<QDeadlineTimer>(10000);
+  QObject::connect(poll, &QTimer::timeout, [poll, deadline, act] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog && !deadline->hasExpired()) {
       return;
     }
     poll->deleteLater();
-    if (!box) {
-      return;
+    if (dialog) {
+      act(dialog);
     }
+  });
+  poll->start(10);
+}
+
+void AnswerNextBox(BoxSeen* seen,
+                   QMessageBox::StandardButton answer = QMessageBox::Ok) {
+  WhenModal<QMessageBox>([seen, answer](QMessageBox* box) {
     seen->seen = true;
     seen->title = box->windowTitle();
     seen->text = box->text();
@@ -57,7 +66,6 @@ void AnswerNextBox(BoxSeen* seen,
     seen->buttons = box->standardButtons();
     box->button(answer)->click();
   });
-  poll->start(10);
 }
 
 }  // namespace
@@ -158,7 +166,9 @@ class WindowTest : public QObject {
     QVERIFY(form_->lbl2->font().bold());
     QCOMPARE(form_->Label4->font().pixelSize(), 13);
     QVERIFY(!form_->Label4->font().bold());
-    QCOMPARE(form_->font().family(), QStringLiteral("Tahoma"));
+    // The install script brings a Tahoma and fontconfig's Courier New
+    // alias; the faces actually used are those.
+    QCOMPARE(QFontInfo(form_->font()).family(), QStringLiteral("Tahoma"));
     QCOMPARE(form_->pnl1->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(form_->Memo1->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(form_->JvUpDown1->focusPolicy(), Qt::NoFocus);
@@ -431,12 +441,7 @@ class WindowTest : public QObject {
     QDir::setCurrent(dir_.path());
     QString offered;
     QString title;
-    QTimer::singleShot(50, [&] {
-      auto* dialog =
-          qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog) {
-        return;
-      }
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
       title = dialog->windowTitle();
       auto* name =
           dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -445,6 +450,8 @@ class WindowTest : public QObject {
       if (name) {
         name->setText(QStringLiteral("real"));
         QTest::keyClick(name, Qt::Key_Return);
+      } else {
+        dialog->reject();
       }
     });
     QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
@@ -548,7 +555,8 @@ class WindowTest : public QObject {
     const QStringList before =
         QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
 
-    SetRange(0, 999999999);
+    // Bounded even if the cancel were missed: 1.6 GB, not 16.
+    SetRange(0, 99999999);
     BoxSeen box;
     AnswerNextBox(&box, QMessageBox::Yes);
     TSaveDialog::SetNextAnswer([&](const QString&) { return path; });
@@ -562,7 +570,7 @@ class WindowTest : public QObject {
         poll->deleteLater();
       }
     });
-    poll->start(20);
+    poll->start(0);
     Generate();
     QVERIFY(cancelled);
     QCOMPARE(ReadFile(path), QByteArray("earlier\r\n"));
