@@ -458,6 +458,27 @@ class WindowTest : public QObject {
     QCOMPARE(offered, QStringLiteral("Dados-005-a-012"));
     QCOMPARE(title, QStringLiteral("Salvar como"));
     QCOMPARE(ReadFile(Path("real.txt")).size(), 128);
+
+    // Choosing it again asks before overwriting; "No" keeps the file.
+    SetRange(1, 2);
+    Generate();
+    BoxSeen question;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->setDirectory(dir_.path());
+      auto* name =
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name) {
+        AnswerNextBox(&question, QMessageBox::No);
+        name->setText(QStringLiteral("real.txt"));
+        QTest::keyClick(name, Qt::Key_Return);
+      }
+      dialog->reject();
+    });
+    QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+    QVERIFY(question.seen);
+    QVERIFY2(question.text.contains(QStringLiteral("real.txt")),
+             qPrintable(question.text));
+    QCOMPARE(ReadFile(Path("real.txt")).size(), 128);
   }
 
   void picturesAreShownWithTheirCornerSeeThrough() {
