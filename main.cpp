@@ -21,8 +21,7 @@
 
 namespace {
 
-// The window as designed, in pixels at 96 dpi; Qt scales for other
-// densities.
+// Sizes are pixels at 96 dpi; Qt scales them for other densities.
 constexpr int kClientWidth = 280;
 constexpr int kClientHeight = 407;
 

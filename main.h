@@ -19,8 +19,7 @@ class TForm1 : public QWidget {
  public:
   explicit TForm1(QWidget* parent = nullptr);
 
-  // Owned by the window through Qt's parent chain; declared in the order
-  // the window was designed.
+  // All owned by the window through Qt's parent chain.
   TMemo* Memo1;
   TUpDown* JvUpDown1;
   TEdit* Edit1;

@@ -108,7 +108,7 @@ class WindowTest : public QObject {
   }
   void cleanup() { form_.reset(); }
 
-  void startsWithTheDesignedState() {
+  void startsWithTheStartUpState() {
     QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
     QCOMPARE(form_->windowTitle(), QStringLiteral("Vantrel I2of5"));
     QCOMPARE(form_->Edit1->text(), QStringLiteral("1234567"));
@@ -122,7 +122,7 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Vantrel"));
   }
 
-  void controlsSitWhereDesigned_data() {
+  void controlsSitInTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<int>("fontPixels");
@@ -147,7 +147,7 @@ class WindowTest : public QObject {
           << QString::fromLatin1(row.name) << row.geometry << row.pixels;
     }
   }
-  void controlsSitWhereDesigned() {
+  void controlsSitInTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(int, fontPixels);
@@ -406,7 +406,7 @@ class WindowTest : public QObject {
     QCOMPARE(form_->Edit2->geometry(), QRect(150, 64, 98, 31));
     QCOMPARE(form_->Label4->pos(), QPoint(55, 26));
 
-    // Back to normal it is the designed size again, and a drag cannot
+    // Back to normal it is 280 x 407 again, and a drag cannot
     // change that.
     form_->setWindowState(Qt::WindowNoState);
     QTRY_COMPARE(form_->size(), QSize(280, 407));
@@ -415,7 +415,7 @@ class WindowTest : public QObject {
     QCOMPARE(form_->Memo1->geometry(), QRect(16, 152, 249, 193));
   }
 
-  void saveDialogIsSetUpAsDesigned() {
+  void saveDialogSettings() {
     form_->JvSaveDialog1->FileName = QStringLiteral("Dados-005-a-012");
     std::unique_ptr<QFileDialog> dialog(
         form_->JvSaveDialog1->CreateDialog(form_.get()));
@@ -424,7 +424,7 @@ class WindowTest : public QObject {
     QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
     QVERIFY(dialog->isSizeGripEnabled());
     QCOMPARE(dialog->nameFilters().size(), 3);
-    // Qt hides the last bracket: the user reads the design's entry.
+    // Qt hides the last bracket: the user reads the entry as written.
     QCOMPARE(dialog->selectedNameFilter(),
              QStringLiteral("Arquivo txt (*.txt)"));
     QVERIFY(dialog->nameFilters().at(0).startsWith("Arquivo txt (*.txt) "));
