@@ -537,6 +537,10 @@ class WindowTest : public QObject {
 
   void wholeRangeFromTheWindowNeverCrashes() {
     // The machine's real free memory: a billion lines never fit.
+    const auto available = AvailableMemoryBytes();
+    if (available && ListBudget::MaxLines(*available) >= 1000000000) {
+      QSKIP("this machine could hold the whole range in the list");
+    }
     SetRange(0, 999999999);
     BoxSeen box;
     AnswerNextBox(&box, QMessageBox::No);
