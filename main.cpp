@@ -324,14 +324,6 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   LayOut();
 }
 
-void TForm1::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange &&
-      !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-    resize(kClientWidth, kClientHeight);
-  }
-}
-
 namespace {
 
 // QScintilla's Portuguese catalogue leaves out its own context menu, so the

@@ -90,12 +90,6 @@ void TUpDown::SetPosition(std::int32_t value) {
   }
 }
 
-void TUpDown::SetRange(std::int32_t min, std::int32_t max) {
-  if (edit_) {
-    edit_->setRange(min, max);
-  }
-}
-
 void TUpDown::resizeEvent(QResizeEvent* event) {
   const int w = event->size().width();
   const int h = event->size().height();
@@ -132,12 +126,7 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
   setFont(font);
 }
 
-void TMemo::Clear() {
-  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-  SendScintilla(SCI_CLEARALL);
-  SendScintilla(SCI_EMPTYUNDOBUFFER);
-  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-}
+void TMemo::Clear() { SetBytes({}); }
 
 void TMemo::BeginUpdate() {
   if (updateDepth_++ > 0) {

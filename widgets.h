@@ -41,12 +41,10 @@ class TUpDown : public QWidget {
   explicit TUpDown(QWidget* parent = nullptr);
 
   void Associate(TEdit* edit);
-  TEdit* associate() const { return edit_; }
 
   // Read from the bound field (TEdit::Value).
   std::int32_t Position() const;
   void SetPosition(std::int32_t value);
-  void SetRange(std::int32_t min, std::int32_t max);
 
   QToolButton* upButton() const { return up_; }
   QToolButton* downButton() const { return down_; }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(VANTREL_NO_SIMD)
 #include <emmintrin.h>
@@ -211,9 +210,7 @@ std::string SequenceText(std::int32_t first, std::int32_t last) {
   SequenceGenerator gen(first, last);
   const std::uint64_t lines = gen.total();
   std::string text;
-  if (lines > std::min<std::uint64_t>(text.max_size(),
-                                      std::numeric_limits<std::size_t>::max()) /
-                  kLineBytes) {
+  if (lines > text.max_size() / kLineBytes) {
     throw std::length_error("sequence of " + std::to_string(lines) +
                             " lines does not fit in memory");
   }

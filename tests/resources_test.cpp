@@ -66,7 +66,8 @@ TEST(ProgramIcon, TrueColourImagesAreRoundWithSeeThroughCorners) {
   const std::string ico = Load("vantrel.ico");
   for (std::size_t i = 8; i < 13; ++i) {
     const std::size_t entry = 6 + 16 * i;
-    const std::uint32_t size = U16(ico, entry) & 0xFF ? ico[entry] & 0xFF : 256;
+    const std::uint32_t width = static_cast<std::uint8_t>(ico[entry]);
+    const std::uint32_t size = width != 0 ? width : 256;  // 0 stands for 256
     const std::uint32_t pixels = U32(ico, entry + 12) + 40;
     auto alpha = [&](std::uint32_t x, std::uint32_t yFromBottom) {
       return static_cast<std::uint8_t>(

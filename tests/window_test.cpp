@@ -268,12 +268,14 @@ class WindowTest : public QObject {
   }
 
   void cancelledSaveChangesNothing() {
-    const QString path = Path("cancelled.txt");
-    Save(QString());
+    // A cancel taken for a confirmation would write the suggested name into
+    // the current folder.
+    QDir::setCurrent(dir_.path());
+    const QStringList before =
+        QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(Save(QString()), QStringLiteral("Dados-1234567-a-1234599"));
     QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
-    QVERIFY(!QFile::exists(path));
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
-             QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
   }
 
   void saveErrorsShowTheErrorBoxAndTheWindowGoesOn_data() {
