@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws Vantrel's artwork and writes it under resources/:
+"""Draws Vantrel's artwork and writes it under gui/resources/:
 
   vantrel.ico      the program icon: 48, 32, 24, 16 px in 16 colours, the
                    same in 256 colours, 128, 48, 32, 24, 16 px in 32-bit
@@ -12,7 +12,7 @@ Plain Python 3 (zlib and struct only), so anyone can redraw it. The face is
 drawn anew for each size with strokes and features sized in whole pixels of
 that size; the 16 px face is placed pixel by pixel.
 
-Usage: scripts/draw-artwork.py [OUTPUT_DIR]   (default: resources)
+Usage: scripts/draw-artwork.py [OUTPUT_DIR]   (default: gui/resources)
 """
 import math
 import os
@@ -21,7 +21,7 @@ import sys
 import zlib
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+    os.path.dirname(os.path.abspath(__file__)), "..", "gui", "resources")
 
 # ------------------------------------------------------------ rasteriser --
 

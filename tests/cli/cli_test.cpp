@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sequence.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -34,27 +35,14 @@ std::string Quote(const std::string& arg) {
   return quoted;
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class VantrelSeq : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (fs::temp_directory_path() / "vantrel-seq-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the program through the shell; `tail` is appended to the command
   // line as it stands (a pipe, a redirection).
   Result Run(const std::vector<std::string>& args,
              const std::string& tail = "> " + Quote("out")) {
     std::string command = "cd ";
-    command.append(Quote(dir_.string())).append(" && ");
+    command.append(Quote(Dir().string())).append(" && ");
     command.append(Quote(VANTREL_SEQ_PATH));
     for (const auto& arg : args) {
       command.append(" ").append(Quote(arg));
@@ -63,12 +51,14 @@ class VantrelSeq : public ::testing::Test {
     Result result;
     const int raw = std::system(command.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = Slurp(dir_ / "out");
-    result.err = Slurp(dir_ / "err");
+    result.out = vantrel::test::ReadFile(Dir() / "out");
+    result.err = vantrel::test::ReadFile(Dir() / "err");
     return result;
   }
 
-  fs::path dir_;
+  const fs::path& Dir() const { return tmp_.Path(); }
+
+  vantrel::test::TempDir tmp_;
 };
 
 }  // namespace
@@ -129,17 +119,17 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
 }
 
 TEST_F(VantrelSeq, OutputFileIsReplacedSafely) {
-  { std::ofstream(dir_ / "lista.txt") << "earlier\r\n"; }
+  { std::ofstream(Dir() / "lista.txt") << "earlier\r\n"; }
   Result r = Run({"-o", "lista.txt", "1234567", "1234599"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(Slurp(dir_ / "lista.txt"), vantrel::SequenceText(1234567, 1234599));
+  EXPECT_EQ(vantrel::test::ReadFile(Dir() / "lista.txt"), vantrel::SequenceText(1234567, 1234599));
 
-  const std::string missing = (dir_ / "no-folder" / "x.txt").string();
+  const std::string missing = (Dir() / "no-folder" / "x.txt").string();
   r = Run({"-o", missing, "1", "2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "vantrel-seq: Cannot create file \"" + missing +
                        "\". No such file or directory.\n");
-  EXPECT_EQ(Slurp(dir_ / "lista.txt"), vantrel::SequenceText(1234567, 1234599));
+  EXPECT_EQ(vantrel::test::ReadFile(Dir() / "lista.txt"), vantrel::SequenceText(1234567, 1234599));
 }
 
 TEST_F(VantrelSeq, WriteFailuresAndClosedPipes) {

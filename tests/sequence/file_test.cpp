@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "sequence.h"
+#include "test_support.h"
 
 using namespace vantrel;
 namespace fs = std::filesystem;
@@ -20,40 +21,16 @@ namespace {
 
 class SequenceFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (fs::temp_directory_path() / "vantrel-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-
-  std::string Path(const std::string& name) const {
-    return (dir_ / name).string();
-  }
-
+  std::string Path(const std::string& name) const { return dir_.File(name); }
   static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return test::ReadFile(test::FromUtf8(path));
   }
   static void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    test::WriteFile(test::FromUtf8(path), bytes);
   }
-  // Everything in the folder: a failed or cancelled save must leave no
-  // temporary file behind.
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) {
-      names.insert(e.path().filename().string());
-    }
-    return names;
-  }
+  std::set<std::string> Entries() const { return dir_.Entries(); }
 
-  fs::path dir_;
+  test::TempDir dir_;
 };
 
 std::string CreateMessage(const std::string& path, const char* reason) {
@@ -148,7 +125,7 @@ TEST_F(SequenceFile, CreationFailuresNameTheFullPathAndTheSystemReason) {
 
   // A relative name is shown resolved against the current folder.
   const fs::path cwd = fs::current_path();
-  fs::current_path(dir_);
+  fs::current_path(dir_.Path());
   const std::string relative =
       MessageOf([] { WriteSequenceFile("sub/../nowhere/x.txt", "x"); });
   fs::current_path(cwd);

@@ -1,0 +1,48 @@
+# Helpers every layer's CMakeLists uses: the project's warnings and one call
+# per test program.
+
+option(VANTREL_WERROR "Treat compiler warnings as errors (CI turns it on)" OFF)
+
+# Warnings are set per target so that third-party headers are not ours to fix.
+function(vantrel_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /permissive-)
+    if(VANTREL_WERROR)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+      -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast
+      -Wnon-virtual-dtor -Woverloaded-virtual)
+    if(VANTREL_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endif()
+endfunction()
+
+# vantrel_add_test(NAME SOURCES... [LIBS libs...] [DEFINITIONS defs...]
+#                  [QT] [PREFIX prefix])
+# One GoogleTest program (each test case becomes a CTest test), or with QT a
+# Qt Test program run headless as a single CTest test.
+function(vantrel_add_test name)
+  cmake_parse_arguments(ARG "QT" "PREFIX" "SOURCES;LIBS;DEFINITIONS"
+                        ${ARGN})
+  if(ARG_QT)
+    qt_add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  vantrel_warnings(${name})
+  if(ARG_QT)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}"
+                         DISCOVERY_TIMEOUT 120)
+  endif()
+endfunction()
