@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QTranslator>
@@ -196,11 +195,7 @@ void TForm1::Button1Click() {
     {
       BusyCursor busy;
       Memo1->Clear();
-      Memo1->BeginUpdate();
-      struct Resume {
-        TMemo* memo;
-        ~Resume() { memo->EndUpdate(); }
-      } resume{Memo1};
+      const MemoUpdate update(Memo1);
       try {
         Memo1->AppendSequence(first, last);
       } catch (const std::bad_alloc&) {
@@ -229,20 +224,24 @@ std::uint64_t TForm1::ListCapacity() const {
 
 void TForm1::OfferStraightToFile(std::int32_t first, std::int32_t last,
                                  const QString& why) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Vantrel"),
-                  why + QStringLiteral("\n\nDeseja salvar a sequência direto "
-                                       "em um arquivo?"),
-                  QMessageBox::Yes | QMessageBox::No, this);
-  box.setDefaultButton(QMessageBox::Yes);
-  if (box.exec() == QMessageBox::Yes) {
+  const auto answer = TMessageBox::Show(
+      this, QMessageBox::Question,
+      why + QStringLiteral("\n\nDeseja salvar a sequência direto em um "
+                           "arquivo?"),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+  if (answer == QMessageBox::Yes) {
     SaveStraightToFile(first, last);
   }
 }
 
-void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
+bool TForm1::AskFileName(std::int32_t first, std::int32_t last) {
   JvSaveDialog1->FileName =
       QString::fromStdString(vantrel::SuggestedFileName(first, last));
-  if (!JvSaveDialog1->Execute(this)) {
+  return JvSaveDialog1->Execute(this);
+}
+
+void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
+  if (!AskFileName(first, last)) {
     return;
   }
   vantrel::SafeFileWriter writer(JvSaveDialog1->FileName.toStdString());
@@ -289,11 +288,7 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
 
 void TForm1::BitBtn1Click() {
   RunGuarded(this, [this] {
-    const std::int32_t first = JvUpDown1->Position();
-    const std::int32_t last = JvUpDown2->Position();
-    JvSaveDialog1->FileName =
-        QString::fromStdString(vantrel::SuggestedFileName(first, last));
-    if (!JvSaveDialog1->Execute(this)) {
+    if (!AskFileName(JvUpDown1->Position(), JvUpDown2->Position())) {
       return;
     }
     BusyCursor busy;

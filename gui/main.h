@@ -54,6 +54,9 @@ class TForm1 : public QWidget {
   // straight to a file instead.
   void OfferStraightToFile(std::int32_t first, std::int32_t last,
                            const QString& why);
+  // Puts the suggested name of the range into the save dialog and shows it;
+  // true when the user confirmed a name, which is then in its FileName.
+  bool AskFileName(std::int32_t first, std::int32_t last);
   // The same dialog and name as "Salvar como...", then the sequence streamed
   // to the file with progress and a way to cancel.
   void SaveStraightToFile(std::int32_t first, std::int32_t last);

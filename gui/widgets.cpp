@@ -40,7 +40,7 @@ TEdit::TEdit(QWidget* parent) : QSpinBox(parent) {
   setLocale(plain);
 }
 
-std::int32_t TEdit::Value() {
+std::int32_t TEdit::CommitText() {
   interpretText();
   // An emptied field stays empty after interpretText; show what is used.
   if (lineEdit()->text() != textFromValue(value())) {
@@ -77,11 +77,11 @@ TUpDown::TUpDown(QWidget* parent)
 
 void TUpDown::Associate(TEdit* edit) { edit_ = edit; }
 
-std::int32_t TUpDown::Position() const {
+std::int32_t TUpDown::Position() {
   if (!edit_) {
     return 0;
   }
-  return edit_->Value();
+  return edit_->CommitText();
 }
 
 void TUpDown::SetPosition(std::int32_t value) {
@@ -299,11 +299,34 @@ bool TSaveDialog::Execute(QWidget* parent) {
 
 // ---------------------------------------------------------- error report --
 
+TMessageBox::Answer& TMessageBox::NextAnswer() {
+  static Answer answer;
+  return answer;
+}
+
+void TMessageBox::SetNextAnswer(Answer answer) {
+  NextAnswer() = std::move(answer);
+}
+
+QMessageBox::StandardButton TMessageBox::Show(
+    QWidget* parent, QMessageBox::Icon icon, const QString& text,
+    QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton) {
+  const Shown shown{icon, QStringLiteral("Vantrel"), text, buttons};
+  if (Answer answer = std::exchange(NextAnswer(), nullptr)) {
+    return answer(shown);
+  }
+  QMessageBox box(icon, shown.title, text, buttons, parent);
+  if (defaultButton != QMessageBox::NoButton) {
+    box.setDefaultButton(defaultButton);
+  }
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 void ShowErrorReport(QWidget* parent, const QString& message) {
-  const std::string shown = vantrel::ErrorBoxText(message.toStdString());
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantrel"),
-                  QString::fromStdString(shown), QMessageBox::Ok, parent);
-  box.exec();
+  const std::string text = vantrel::ErrorBoxText(message.toStdString());
+  TMessageBox::Show(parent, QMessageBox::Critical, QString::fromStdString(text),
+                    QMessageBox::Ok);
 }
 
 void RunGuarded(QWidget* parent, const std::function<void()>& action) {

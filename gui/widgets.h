@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSpinBox>
 #include <QString>
@@ -26,10 +27,10 @@ class TEdit : public QSpinBox {
  public:
   explicit TEdit(QWidget* parent = nullptr);
 
-  // The value the field stands for now: typed digits count without leaving
-  // the field; text that is no number in range is put back to the last
-  // valid value, which is what is returned.
-  std::int32_t Value();
+  // Takes what the user typed as the value without waiting for the field to
+  // lose the focus; text that is no number in range is put back to the last
+  // valid value. Returns the value, which is then also what the field shows.
+  std::int32_t CommitText();
 };
 
 // Two stacked arrow buttons that step the field they are bound to, like the
@@ -42,12 +43,13 @@ class TUpDown : public QWidget {
 
   void Associate(TEdit* edit);
 
-  // Read from the bound field (TEdit::Value).
-  std::int32_t Position() const;
+  // Read from the bound field, whose typed text it takes first (and so may
+  // rewrite: see TEdit::CommitText).
+  std::int32_t Position();
   void SetPosition(std::int32_t value);
 
-  QToolButton* upButton() const { return up_; }
-  QToolButton* downButton() const { return down_; }
+  QToolButton* UpButton() const { return up_; }
+  QToolButton* DownButton() const { return down_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -130,6 +132,32 @@ class TSaveDialog : public QObject {
   // The dialog as it would be shown, for Execute and for tests to inspect.
   QFileDialog* CreateDialog(QWidget* parent) const;
 
+  // The answer for the next Execute; nullptr puts the real dialog back.
+  static void SetNextAnswer(Answer answer);
+
+ private:
+  static Answer& NextAnswer();
+};
+
+// The program's message boxes, titled "Vantrel": the error report and the
+// questions. Tests answer them through SetNextAnswer instead of a real box.
+class TMessageBox {
+ public:
+  struct Shown {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+  };
+  // Gets the box as it would be shown; returns the button pressed.
+  using Answer = std::function<QMessageBox::StandardButton(const Shown&)>;
+
+  static QMessageBox::StandardButton Show(
+      QWidget* parent, QMessageBox::Icon icon, const QString& text,
+      QMessageBox::StandardButtons buttons,
+      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+  // The answer for the next box; nullptr puts the real box back.
   static void SetNextAnswer(Answer answer);
 
  private:
@@ -152,4 +180,17 @@ class BusyCursor {
   ~BusyCursor();
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Holds the list's repainting, wrapping and undo recording off for as long
+// as it lives, so that a list goes in as one change.
+class MemoUpdate {
+ public:
+  explicit MemoUpdate(TMemo* memo) : memo_(memo) { memo_->BeginUpdate(); }
+  ~MemoUpdate() { memo_->EndUpdate(); }
+  MemoUpdate(const MemoUpdate&) = delete;
+  MemoUpdate& operator=(const MemoUpdate&) = delete;
+
+ private:
+  TMemo* memo_;
 };

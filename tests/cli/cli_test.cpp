@@ -122,14 +122,16 @@ TEST_F(VantrelSeq, OutputFileIsReplacedSafely) {
   { std::ofstream(Dir() / "lista.txt") << "earlier\r\n"; }
   Result r = Run({"-o", "lista.txt", "1234567", "1234599"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(vantrel::test::ReadFile(Dir() / "lista.txt"), vantrel::SequenceText(1234567, 1234599));
+  EXPECT_EQ(vantrel::test::ReadFile(Dir() / "lista.txt"),
+            vantrel::SequenceText(1234567, 1234599));
 
   const std::string missing = (Dir() / "no-folder" / "x.txt").string();
   r = Run({"-o", missing, "1", "2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "vantrel-seq: Cannot create file \"" + missing +
                        "\". No such file or directory.\n");
-  EXPECT_EQ(vantrel::test::ReadFile(Dir() / "lista.txt"), vantrel::SequenceText(1234567, 1234599));
+  EXPECT_EQ(vantrel::test::ReadFile(Dir() / "lista.txt"),
+            vantrel::SequenceText(1234567, 1234599));
 }
 
 TEST_F(VantrelSeq, WriteFailuresAndClosedPipes) {

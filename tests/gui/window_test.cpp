@@ -56,8 +56,21 @@ void WhenModal(std::function<void(T*)> act) {
   poll->start(10);
 }
 
+// Answers the next of the program's own boxes through its seam.
 void AnswerNextBox(BoxSeen* seen,
                    QMessageBox::StandardButton answer = QMessageBox::Ok) {
+  TMessageBox::SetNextAnswer([seen, answer](const TMessageBox::Shown& box) {
+    seen->seen = true;
+    seen->title = box.title;
+    seen->text = box.text;
+    seen->icon = box.icon;
+    seen->buttons = box.buttons;
+    return answer;
+  });
+}
+
+// Answers a box that Qt's own save dialog shows (its overwrite question).
+void AnswerNextQtBox(BoxSeen* seen, QMessageBox::StandardButton answer) {
   WhenModal<QMessageBox>([seen, answer](QMessageBox* box) {
     seen->seen = true;
     seen->title = box->windowTitle();
@@ -106,7 +119,13 @@ class WindowTest : public QObject {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
-  void cleanup() { form_.reset(); }
+  void cleanup() {
+    form_.reset();
+    // A test that failed before its dialog came up must not hand its answer
+    // to the next test.
+    TSaveDialog::SetNextAnswer(nullptr);
+    TMessageBox::SetNextAnswer(nullptr);
+  }
 
   void startsWithTheStartUpState() {
     QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
@@ -172,7 +191,7 @@ class WindowTest : public QObject {
     QCOMPARE(form_->pnl1->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(form_->Memo1->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(form_->JvUpDown1->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(form_->JvUpDown1->upButton()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form_->JvUpDown1->UpButton()->focusPolicy(), Qt::NoFocus);
   }
 
   void generateFillsTheList_data() {
@@ -358,8 +377,8 @@ class WindowTest : public QObject {
   }
 
   void spinButtonsStopAtTheEnds() {
-    auto* up = form_->JvUpDown1->upButton();
-    auto* down = form_->JvUpDown1->downButton();
+    auto* up = form_->JvUpDown1->UpButton();
+    auto* down = form_->JvUpDown1->DownButton();
     form_->JvUpDown1->SetPosition(999999998);
     QTest::mouseClick(up, Qt::LeftButton);
     QCOMPARE(form_->Edit1->text(), QStringLiteral("999999999"));
@@ -470,7 +489,7 @@ class WindowTest : public QObject {
       auto* name =
           dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       if (name) {
-        AnswerNextBox(&question, QMessageBox::No);
+        AnswerNextQtBox(&question, QMessageBox::No);
         name->setText(QStringLiteral("real.txt"));
         QTest::keyClick(name, Qt::Key_Return);
       }

@@ -14,8 +14,9 @@ namespace vantrel::test {
 TempDir::TempDir() {
   std::random_device seed;
   std::mt19937_64 random(
-      seed() ^ static_cast<std::uint64_t>(
-                   std::chrono::steady_clock::now().time_since_epoch().count()));
+      seed() ^
+      static_cast<std::uint64_t>(
+          std::chrono::steady_clock::now().time_since_epoch().count()));
   const fs::path base = fs::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path candidate =
