@@ -19,6 +19,8 @@ packages=(
   appstream desktop-file-utils binutils-mingw-w64-x86-64
   # artwork script
   python3
+  # the Debian package: dependencies from the linked libraries
+  dpkg-dev file
 )
 
 missing=()
