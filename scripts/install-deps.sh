@@ -19,6 +19,9 @@ packages=(
   appstream desktop-file-utils binutils-mingw-w64-x86-64
   # artwork script
   python3
+  # tests only: real barcode readers and a reference encoder, the export's
+  # SVG, and a PDF rasteriser
+  libzint-dev libzxing-dev libzbar-dev qt6-svg-dev poppler-utils
 )
 
 missing=()
