@@ -58,7 +58,8 @@ class FileChecker {
   // Returns 0 when done, or the errno of a failed read.
   int Check(int fd) {
     for (;;) {
-      const auto got = VANTREL_READ(fd, buffer_, kBlockBytes);
+      const auto got =
+          VANTREL_READ(fd, buffer_, static_cast<unsigned>(kBlockBytes));
       if (got < 0) {
         if (errno == EINTR) {
           continue;
