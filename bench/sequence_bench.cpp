@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "itf.h"
 #include "sequence.h"
 
 namespace {
@@ -60,6 +61,40 @@ void BM_SequenceText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * lines);
 }
 BENCHMARK(BM_SequenceText)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Checking a list's lines: the word-at-a-time check that --check runs on
+// every line against the plain byte loop, over 4096 generated lines.
+template <bool kFast>
+void BM_CheckLines(benchmark::State& state) {
+  const std::string text = vantrel::SequenceText(kFirst, kFirst + 4095);
+  for (auto _ : state) {
+    unsigned valid = 0;
+    for (std::size_t at = 0; at < text.size(); at += vantrel::kLineBytes) {
+      if constexpr (kFast) {
+        valid += vantrel::IsValidLine14(text.data() + at) ? 1u : 0u;
+      } else {
+        valid +=
+            vantrel::CheckLine(std::string_view(text).substr(at, 14)).valid()
+                ? 1u
+                : 0u;
+      }
+    }
+    benchmark::DoNotOptimize(valid);
+  }
+  state.SetItemsProcessed(state.iterations() * 4096);
+}
+BENCHMARK(BM_CheckLines<true>)->Name("BM_IsValidLine14");
+BENCHMARK(BM_CheckLines<false>)->Name("BM_CheckLine");
+
+// The symbol of one line, as the preview and the export make it.
+void BM_ItfWidths(benchmark::State& state) {
+  const std::string line = vantrel::SequenceLine(kFirst);
+  for (auto _ : state) {
+    auto widths = vantrel::ItfWidths(line, 2.5);
+    benchmark::DoNotOptimize(widths.data());
+  }
+}
+BENCHMARK(BM_ItfWidths);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
 #include "sequence.h"
 
 #ifdef _WIN32
@@ -24,6 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: vantrel-seq [-o FILE] FIRST LAST\n"
     "       vantrel-seq --name FIRST LAST\n"
+    "       vantrel-seq --check [FILE...]\n"
     "\n"
     "Writes every number from FIRST to LAST (0 to 999999999) as a sequence\n"
     "line: 13 digits with zeros in front, then the check digit, each line\n"
@@ -32,6 +34,10 @@ constexpr const char* kUsage =
     "  -o FILE     write to FILE instead of standard output; an earlier FILE\n"
     "              is only replaced once the whole sequence is written\n"
     "  --name      print the suggested file name (Dados-FIRST-a-LAST)\n"
+    "  --check     print FILE:LINE: reason for every line of the files (or\n"
+    "              of standard input, named '-') that is not 14 digits ending\n"
+    "              in their check digit; exit 1 if there is one, 2 if a file\n"
+    "              cannot be read\n"
     "  --help      show this help\n"
     "  --version   show the version\n";
 
@@ -91,6 +97,9 @@ Sent WriteAll(std::string_view bytes) {
 }
 
 int Run(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--check") {
+    return vantrel::cli::RunCheck({argv + 2, argv + argc}, stdout, stderr);
+  }
   std::vector<std::string_view> values;
   std::string output;
   bool name = false;

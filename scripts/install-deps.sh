@@ -21,6 +21,10 @@ packages=(
   python3
   # the Debian package: dependencies from the linked libraries
   dpkg-dev file
+  # the barcode preview's SVG export
+  qt6-svg-dev
+  # tests only: real barcode readers, a reference encoder, a PDF rasteriser
+  libzint-dev libzxing-dev libzbar-dev poppler-utils
 )
 
 missing=()

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "itf.h"
 #include "sequence.h"
 #include "test_support.h"
 
@@ -144,4 +147,176 @@ TEST_F(VantrelSeq, WriteFailuresAndClosedPipes) {
   const Result piped = Run({"0", "999999999"}, "| head -c 32 > out");
   EXPECT_EQ(piped.out, vantrel::SequenceText(0, 1));
   EXPECT_EQ(piped.err, "");
+}
+
+namespace {
+
+// What --check must find, the plain way: split at LF, drop one CR before
+// it, no line after a final line end.
+std::vector<std::uint64_t> InvalidLineNumbers(const std::string& bytes) {
+  std::vector<std::uint64_t> numbers;
+  std::uint64_t number = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) {
+      end = bytes.size();
+    }
+    std::size_t stop = end;
+    if (stop > start && bytes[stop - 1] == '\r') {
+      --stop;
+    }
+    ++number;
+    if (!vantrel::CheckLine(std::string_view(bytes).substr(start, stop - start))
+             .valid()) {
+      numbers.push_back(number);
+    }
+    start = end + 1;
+  }
+  return numbers;
+}
+
+// The line numbers of a report, checking that every line names the file.
+std::vector<std::uint64_t> ReportedNumbers(const std::string& report,
+                                           const std::string& name) {
+  std::vector<std::uint64_t> numbers;
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(line.rfind(name + ":", 0), 0u) << line;
+    numbers.push_back(std::stoull(line.substr(name.size() + 1)));
+  }
+  return numbers;
+}
+
+}  // namespace
+
+TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
+  const std::string valid = vantrel::SequenceText(5, 12);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::string report;
+  } cases[] = {
+      {"saved list", valid, 0, ""},
+      {"empty file", "", 0, ""},
+      {"LF, last line without end", "00000000000055\n00000000000068", 0, ""},
+      {"CR LF, last line without end", "00000000000055\r\n00000000000068", 0,
+       ""},
+      {"lone CR at the very end", "00000000000055\r", 0, ""},
+      {"each reason",
+       "00000000000055\r\n"
+       "00000000000056\r\n"
+       "0000000000006\r\n"
+       "000000000000666\n"
+       "0000000000007a\r\n"
+       "\r\n"
+       "\n"
+       "0000000000007\r7\r\n"
+       "00000000000127",
+       1,
+       "in:2: check digit 6, expected 5\n"
+       "in:3: 13 digits, not 14\n"
+       "in:4: 15 digits, not 14\n"
+       "in:5: not a digit at position 14\n"
+       "in:6: empty line\n"
+       "in:7: empty line\n"
+       "in:8: not a digit at position 14\n"},
+      {"invalid last line without end", valid + "0000000000013", 1,
+       "in:9: 13 digits, not 14\n"},
+      {"UTF-8 and a byte order mark count as bytes",
+       "\xEF\xBB\xBF"
+       "00000000000055\r\n9\xC3\xBA"
+       "9\r\n",
+       1,
+       "in:1: not a digit at position 1\n"
+       "in:2: not a digit at position 2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vantrel::test::WriteFile(Dir() / "in", c.bytes);
+    const Result r = Run({"--check", "in"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.report);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// Lines cut by the ends of the 1 MiB reads at every offset, a CR LF split
+// between two reads, and lines longer than a read, against the plain split.
+TEST_F(VantrelSeq, CheckFindsTheSameLinesWhereverReadsEnd) {
+  std::mt19937 random(7);
+  const std::string valid = vantrel::SequenceText(1234567, 1234567 + 140000);
+  for (std::size_t shift = 0; shift < 17; ++shift) {
+    std::string bytes = std::string(shift, '7') + "\r\n" + valid;
+    // Damage a line near each read boundary and at random places.
+    for (std::size_t at : {std::size_t{1} << 20, std::size_t{2} << 20}) {
+      bytes[at - 3 + shift % 5] = '#';
+    }
+    for (int n = 0; n < 20; ++n) {
+      bytes[std::uniform_int_distribution<std::size_t>(
+          0, bytes.size() - 1)(random)] = "9\r\nx"[n % 4];
+    }
+    if (shift == 16) {
+      // One line of 3 MiB in the middle and one at the end without end.
+      bytes.insert(bytes.size() / 2, std::string(3 << 20, '5') + "\r\n");
+      bytes += std::string((1 << 20) + 1, '0');
+    }
+    SCOPED_TRACE(shift);
+    vantrel::test::WriteFile(Dir() / "big", bytes);
+    const Result r = Run({"--check", "big"});
+    const std::vector<std::uint64_t> expected = InvalidLineNumbers(bytes);
+    EXPECT_EQ(ReportedNumbers(r.out, "big"), expected);
+    EXPECT_EQ(r.status, expected.empty() ? 0 : 1);
+  }
+}
+
+TEST_F(VantrelSeq, CheckNamesFilesAndStandardInput) {
+  vantrel::test::WriteFile(Dir() / "good", vantrel::SequenceText(0, 9));
+  vantrel::test::WriteFile(Dir() / "bad", "00000000000001\r\n");
+  vantrel::test::WriteFile(Dir() / "-x", "1\r\n");
+
+  Result r = Run({"--check", "good", "-", "bad"}, "< bad > out");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "-:1: check digit 1, expected 0\n"
+            "bad:1: check digit 1, expected 0\n");
+
+  r = Run({"--check"}, "< good > out");  // no file: standard input
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  r = Run({"--check"}, "< bad > out");
+  EXPECT_EQ(r.out, "-:1: check digit 1, expected 0\n");
+
+  r = Run({"--check", "--", "-x"});  // after "--" a name may start with '-'
+  EXPECT_EQ(r.out, "-x:1: 1 digits, not 14\n");
+}
+
+TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
+  vantrel::test::WriteFile(Dir() / "bad", "00000000000001\r\n");
+  // The missing file is said on standard error; the others are still read.
+  Result r = Run({"--check", "missing", "bad", "."});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "bad:1: check digit 1, expected 0\n");
+  EXPECT_EQ(r.err,
+            "vantrel-seq: missing: No such file or directory\n"
+            "vantrel-seq: .: Is a directory\n");
+
+  r = Run({"--check", "-v", "bad"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "vantrel-seq: unknown option '-v' after '--check'\n"
+            "Try 'vantrel-seq --help'.\n");
+
+  if (fs::exists("/dev/full")) {
+    // A report that cannot be written must not pass for "all valid".
+    r = Run({"--check", "bad"}, "> /dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.err,
+        "vantrel-seq: cannot write the report: No space left on device\n");
+  }
 }

@@ -1,0 +1,236 @@
+#include "check.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "itf.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define VANTREL_OPEN(path) _open(path, _O_RDONLY | _O_BINARY)
+#define VANTREL_READ _read
+#define VANTREL_CLOSE _close
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#define VANTREL_OPEN(path) open(path, O_RDONLY | O_CLOEXEC)
+#define VANTREL_READ read
+#define VANTREL_CLOSE close
+#endif
+
+namespace vantrel::cli {
+
+namespace {
+
+constexpr int kInvalidLines = 1;
+constexpr int kTrouble = 2;
+
+// Large enough that the system calls vanish next to the checking.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+std::string Reason(const LineCheck& check) {
+  switch (check.problem) {
+    case LineProblem::kNone:
+      break;
+    case LineProblem::kNonDigit:
+      return "not a digit at position " + std::to_string(check.position);
+    case LineProblem::kLength:
+      if (check.length == 0) {
+        return "empty line";
+      }
+      return std::to_string(check.length) + " digits, not 14";
+    case LineProblem::kCheckDigit:
+      return std::string("check digit ") + check.found + ", expected " +
+             check.expected;
+  }
+  return "valid";
+}
+
+class FileChecker {
+ public:
+  FileChecker(const char* name, std::FILE* out, char* buffer)
+      : name_(name), out_(out), buffer_(buffer) {}
+
+  // Returns 0 when done, or the errno of a failed read.
+  int Check(int fd) {
+    for (;;) {
+      const auto got =
+          VANTREL_READ(fd, buffer_, static_cast<unsigned>(kBlockBytes));
+      if (got < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return errno;
+      }
+      if (got == 0) {
+        break;
+      }
+      Scan(buffer_, buffer_ + got);
+    }
+    if (inLine_ || pendingCr_) {
+      // The last line without its line end; a lone CR at the very end is
+      // taken for one.
+      ++line_;
+      Report(partial_.Finish());
+    }
+    return 0;
+  }
+
+  bool anyInvalid() const { return anyInvalid_; }
+
+ private:
+  void Report(const LineCheck& check) {
+    if (!check.valid()) {
+      anyInvalid_ = true;
+      std::fprintf(out_, "%s:%llu: %s\n", name_,
+                   static_cast<unsigned long long>(line_),
+                   Reason(check).c_str());
+    }
+  }
+
+  void Scan(const char* p, const char* end) {
+    if (inLine_ || pendingCr_) {
+      p = FinishPartial(p, end);
+    }
+    for (;;) {
+      // Almost every line of a list is 14 bytes and CR LF (or LF), and
+      // valid: those take no search and no loop. Anything else, a 13-digit
+      // line with CR LF included, is left to the plain way below.
+      const auto left = end - p;
+      if (left >= 16 && p[14] == '\r' && p[15] == '\n' && IsValidLine14(p)) {
+        ++line_;
+        p += 16;
+        continue;
+      }
+      if (left >= 15 && p[14] == '\n' && IsValidLine14(p)) {
+        ++line_;
+        p += 15;
+        continue;
+      }
+      const auto* nl = static_cast<const char*>(
+          std::memchr(p, '\n', static_cast<std::size_t>(left)));
+      if (nl == nullptr) {
+        Feed(p, end);
+        return;
+      }
+      ++line_;
+      const char* stop = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
+      Report(
+          CheckLine(std::string_view(p, static_cast<std::size_t>(stop - p))));
+      p = nl + 1;
+    }
+  }
+
+  // The rest of a line begun in an earlier block.
+  const char* FinishPartial(const char* p, const char* end) {
+    const auto* nl = static_cast<const char*>(
+        std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (nl == nullptr) {
+      Feed(p, end);
+      return end;
+    }
+    if (pendingCr_ && nl != p) {
+      partial_.Feed('\r');  // not part of the line end after all
+    }
+    pendingCr_ = false;
+    const char* stop = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
+    partial_.Feed(std::string_view(p, static_cast<std::size_t>(stop - p)));
+    ++line_;
+    Report(partial_.Finish());
+    inLine_ = false;
+    return nl + 1;
+  }
+
+  // Bytes with no line end after them yet; a CR at the end of the block
+  // may turn out to be half of one.
+  void Feed(const char* p, const char* end) {
+    if (p == end) {
+      return;
+    }
+    if (pendingCr_) {
+      partial_.Feed('\r');
+      pendingCr_ = false;
+    }
+    if (end[-1] == '\r') {
+      pendingCr_ = true;
+      --end;
+    }
+    partial_.Feed(std::string_view(p, static_cast<std::size_t>(end - p)));
+    inLine_ = true;
+  }
+
+  const char* name_;
+  std::FILE* out_;
+  char* buffer_;
+  std::uint64_t line_ = 0;
+  LineChecker partial_;
+  bool inLine_ = false;
+  bool pendingCr_ = false;
+  bool anyInvalid_ = false;
+};
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
+             std::FILE* err) {
+  std::vector<std::string> files;
+  bool options = true;
+  for (const std::string_view arg : args) {
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(err,
+                   "vantrel-seq: unknown option '%s' after '--check'\n"
+                   "Try 'vantrel-seq --help'.\n",
+                   std::string(arg).c_str());
+      return kTrouble;
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.empty()) {
+    files.emplace_back("-");
+  }
+
+  const auto buffer = std::make_unique<char[]>(kBlockBytes);
+  int status = 0;
+  for (const std::string& file : files) {
+    const bool standardInput = file == "-";
+    int fd = 0;
+    if (standardInput) {
+#ifdef _WIN32
+      _setmode(0, _O_BINARY);
+#endif
+    } else {
+      fd = VANTREL_OPEN(file.c_str());
+    }
+    int error = fd < 0 ? errno : 0;
+    FileChecker checker(file.c_str(), out, buffer.get());
+    if (error == 0) {
+      error = checker.Check(fd);
+      if (!standardInput) {
+        VANTREL_CLOSE(fd);
+      }
+    }
+    if (error != 0) {
+      std::fflush(out);  // keep the two streams in order on a terminal
+      std::fprintf(err, "vantrel-seq: %s: %s\n", file.c_str(),
+                   std::strerror(error));
+      status = kTrouble;
+    } else if (checker.anyInvalid() && status == 0) {
+      status = kInvalidLines;
+    }
+  }
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    std::fprintf(err, "vantrel-seq: cannot write the report: %s\n",
+                 std::strerror(errno));
+    return kTrouble;
+  }
+  return status;
+}
+
+}  // namespace vantrel::cli

@@ -1,0 +1,22 @@
+// vantrel-seq --check: which lines of a list are not sequence lines.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace vantrel::cli {
+
+// Checks each file (no file, or "-": standard input, named "-" in the
+// report) and prints "FILE:LINE: reason" on out for every line that is not
+// a sequence line. Lines end in LF or CR LF; the last one may have no line
+// end. An empty line is reported, as it would print an empty label. Memory
+// stays the same whatever the length of the files and of their lines.
+//
+// Returns 0 when every line is valid, 1 when some are not, 2 for an unknown
+// option or a file that cannot be read (said on err; the other files are
+// still checked) or when out cannot be written.
+int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
+             std::FILE* err);
+
+}  // namespace vantrel::cli

@@ -1,0 +1,74 @@
+// The encoder against libzint, module for module, at zint's fixed 3:1.
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "itf.h"
+#include "sequence.h"
+
+namespace {
+
+// Bar and space widths of zint's one row, in modules, starting with a bar.
+std::vector<int> ZintRuns(const std::string& digits) {
+  const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(
+      ZBarcode_Create(), ZBarcode_Delete);
+  symbol->symbology = BARCODE_C25INTER;
+  symbol->option_2 = 0;  // no check digit added
+  const int status = ZBarcode_Encode(
+      symbol.get(), reinterpret_cast<const unsigned char*>(digits.data()),
+      static_cast<int>(digits.size()));
+  EXPECT_LT(status, ZINT_ERROR) << symbol->errtxt;
+  EXPECT_EQ(symbol->rows, 1);
+  std::vector<int> runs;
+  bool previous = false;
+  for (int column = 0; column < symbol->width; ++column) {
+    const bool dark =
+        ((symbol->encoded_data[0][column / 8] >> (column % 8)) & 1) != 0;
+    if (runs.empty() || dark != previous) {
+      runs.push_back(0);
+    }
+    ++runs.back();
+    previous = dark;
+  }
+  return runs;
+}
+
+std::vector<int> OurRuns(const std::string& digits) {
+  std::vector<int> runs;
+  for (const double width : vantrel::ItfWidths(digits, 3.0)) {
+    runs.push_back(static_cast<int>(width));
+  }
+  return runs;
+}
+
+}  // namespace
+
+TEST(ItfAgainstZint, SameModulesForRandomSequenceLines) {
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<std::int32_t> value(vantrel::kMinValue,
+                                                    vantrel::kMaxValue);
+  for (int n = 0; n < 300; ++n) {
+    const std::string line = vantrel::SequenceLine(value(random));
+    ASSERT_EQ(OurRuns(line), ZintRuns(line)) << line;
+  }
+}
+
+TEST(ItfAgainstZint, SameModulesForEveryDigitPairAndOtherLengths) {
+  // Every digit in the bars and in the spaces, and lengths other than 14
+  // (even only: zint would pad an odd length with a zero in front).
+  for (int pair = 0; pair < 100; ++pair) {
+    const std::string digits = {static_cast<char>('0' + pair / 10),
+                                static_cast<char>('0' + pair % 10)};
+    ASSERT_EQ(OurRuns(digits), ZintRuns(digits)) << digits;
+  }
+  for (const std::string digits :
+       {"00000000000000", "99999999999999", "1234567890",
+        "0123456789012345"
+        "678901234567"}) {
+    ASSERT_EQ(OurRuns(digits), ZintRuns(digits)) << digits;
+  }
+}

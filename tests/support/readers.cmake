@@ -1,0 +1,30 @@
+# The real readers the barcode tests decode with, and libzint to compare the
+# encoder with. Test-only packages: a missing one skips its tests here, at
+# configure time, and says so.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(ZBAR QUIET IMPORTED_TARGET zbar)
+  pkg_check_modules(ZXING QUIET IMPORTED_TARGET zxing)
+endif()
+find_path(ZINT_INCLUDE_DIR zint.h)
+find_library(ZINT_LIBRARY zint)
+
+if(ZBAR_FOUND AND ZXING_FOUND)
+  add_library(test_readers STATIC support/readers.h support/zbar_reader.cpp
+                                  support/zxing_reader.cpp)
+  target_include_directories(test_readers PUBLIC support)
+  target_link_libraries(test_readers PRIVATE PkgConfig::ZBAR PkgConfig::ZXING)
+  target_compile_features(test_readers PUBLIC cxx_std_20)
+  vantrel_warnings(test_readers)
+else()
+  message(STATUS "Barcode reader tests skipped: libzbar-dev and libzxing-dev "
+                 "are needed (scripts/install-deps.sh)")
+endif()
+if(ZINT_INCLUDE_DIR AND ZINT_LIBRARY)
+  add_library(test_zint INTERFACE)
+  target_include_directories(test_zint SYSTEM INTERFACE ${ZINT_INCLUDE_DIR})
+  target_link_libraries(test_zint INTERFACE ${ZINT_LIBRARY})
+else()
+  message(STATUS "Encoder comparison with libzint skipped: libzint-dev is "
+                 "needed (scripts/install-deps.sh)")
+endif()
