@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "safe_file_writer.h"
 #include "sequence.h"
 
 namespace {

@@ -12,13 +12,6 @@
 #include <memory>
 #include <new>
 
-#ifdef Q_OS_WIN
-#define NOMINMAX
-#include <windows.h>
-#else
-#include <QFile>
-#endif
-
 #include "sequence.h"
 
 // ---------------------------------------------------------------- TEdit --
@@ -153,8 +146,6 @@ void TMemo::EndUpdate() {
 
 void TMemo::AppendSequence(std::int32_t first, std::int32_t last) {
   const std::uint64_t lines = vantrel::SequenceCount(first, last);
-  vantrel::CheckValue(first);
-  vantrel::CheckValue(last);
   if (lines == 0) {
     return;
   }
@@ -177,7 +168,7 @@ void TMemo::AppendSequence(std::int32_t first, std::int32_t last) {
         check();
         return true;
       },
-      65536);
+      vantrel::kBlockLines);
 }
 
 void TMemo::SetBytes(std::string_view utf8) {
@@ -218,34 +209,6 @@ long TMemo::Lines() const { return SendScintilla(SCI_GETLINECOUNT); }
 
 std::uint64_t ListBudget::MaxLines(std::uint64_t availableBytes) {
   return std::min(availableBytes / 2 / kBytesPerLine, TMemo::kMaxLines);
-}
-
-std::optional<std::uint64_t> AvailableMemoryBytes() {
-#ifdef Q_OS_WIN
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  if (!GlobalMemoryStatusEx(&status)) {
-    return std::nullopt;
-  }
-  // A 32-bit process cannot use more than its own address space.
-  return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
-#else
-  QFile meminfo(QStringLiteral("/proc/meminfo"));
-  if (!meminfo.open(QIODevice::ReadOnly)) {
-    return std::nullopt;
-  }
-  for (const QByteArray& line : meminfo.readAll().split('\n')) {
-    if (line.startsWith("MemAvailable:")) {
-      bool ok = false;
-      const auto kib =
-          line.mid(13).trimmed().split(' ').first().toULongLong(&ok);
-      if (ok) {
-        return std::uint64_t{kib} * 1024;
-      }
-    }
-  }
-  return std::nullopt;
-#endif
 }
 
 // ----------------------------------------------------------- TSaveDialog --
