@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QTranslator>
 
 #include <csignal>
@@ -173,6 +174,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
+  if (busy_) {
+    return;
+  }
+  const QScopedValueRollback<bool> acting(busy_, true);
   RunGuarded(this, [this] {
     // Read before anything changes: a range the list cannot hold leaves the
     // list exactly as it was.
@@ -289,6 +294,10 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
 }
 
 void TForm1::BitBtn1Click() {
+  if (busy_) {
+    return;
+  }
+  const QScopedValueRollback<bool> acting(busy_, true);
   RunGuarded(this, [this] {
     const std::int32_t first = JvUpDown1->Position();
     const std::int32_t last = JvUpDown2->Position();

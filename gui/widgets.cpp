@@ -213,6 +213,32 @@ std::uint64_t ListBudget::MaxLines(std::uint64_t availableBytes) {
 
 // ----------------------------------------------------------- TSaveDialog --
 
+namespace {
+
+// Qt's own dialog reads a name with double quotes as a list of quoted names
+// and would save `Pedido "urgente" 12` as urgente.txt. No name on the
+// desktop this tool is made for may hold a double quote, so such a name is
+// refused while the dialog is still open to correct it.
+class NameCheckingFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name && name->text().contains(QLatin1Char('"'))) {
+      QMessageBox::warning(
+          this, QStringLiteral("Vantrel"),
+          QStringLiteral("O nome \"%1\" não serve: um nome de arquivo não "
+                         "pode conter aspas (\").")
+              .arg(name->text()));
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
 TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
 
 TSaveDialog::Answer& TSaveDialog::NextAnswer() {
@@ -225,7 +251,7 @@ void TSaveDialog::SetNextAnswer(Answer answer) {
 }
 
 QFileDialog* TSaveDialog::CreateDialog(QWidget* parent) const {
-  auto* dialog = new QFileDialog(parent);
+  auto* dialog = new NameCheckingFileDialog(parent);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setDefaultSuffix(DefaultExt);
@@ -253,7 +279,7 @@ bool TSaveDialog::Execute(QWidget* parent) {
   }
   const std::unique_ptr<QFileDialog> dialog(CreateDialog(parent));
   if (dialog->exec() != QDialog::Accepted ||
-      dialog->selectedFiles().isEmpty()) {
+      dialog->selectedFiles().size() != 1) {
     return false;
   }
   FileName = dialog->selectedFiles().first();
