@@ -67,13 +67,16 @@ std::optional<std::int32_t> ParseValue(std::string_view text,
     return !digits.empty() &&
            digits.find_first_not_of("0123456789") == std::string_view::npos;
   };
+  // Appended rather than added up: GCC 12 sees a false overlap in
+  // `"'" + std::string(...)` at -O3 and warns.
+  std::string quoted(1, '\'');
+  quoted.append(text).append(1, '\'');
   const std::string outside =
-      "'" + std::string(text) + "' is outside " + vantrel::ValueRangeText();
+      quoted + " is outside " + vantrel::ValueRangeText();
   if (!allDigits(text)) {
     const bool negative =
         text.size() > 1 && text[0] == '-' && allDigits(text.substr(1));
-    error = negative ? outside
-                     : "'" + std::string(text) + "' is not a whole number";
+    error = negative ? outside : quoted + " is not a whole number";
     return std::nullopt;
   }
   std::uint64_t parsed = 0;

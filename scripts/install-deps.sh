@@ -19,6 +19,8 @@ packages=(
   appstream desktop-file-utils binutils-mingw-w64-x86-64
   # artwork script
   python3
+  # the Windows build of the core and vantrel-seq, and running its tests
+  g++-mingw-w64-x86-64-posix wine wine64 ninja-build
 )
 
 missing=()

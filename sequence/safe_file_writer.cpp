@@ -337,6 +337,24 @@ bool IsPassing(DWORD error) {
 // gone, so that temp is then the only copy left.
 DWORD PutInPlace(const fs::path& temp, const fs::path& target,
                  bool& originalGone) {
+  // Wait while someone holds the target before asking for the swap: some
+  // ReplaceFileW implementations leave a scratch file behind each time they
+  // find it held.
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    HANDLE h =
+        ::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(h);
+      break;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) {
+      break;
+    }
+    ::Sleep(50);
+  }
   for (int attempt = 0;; ++attempt) {
     if (::ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
