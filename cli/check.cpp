@@ -9,9 +9,16 @@
 #include "itf.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <fcntl.h>
 #include <io.h>
-#define VANTREL_OPEN(path) _open(path, _O_RDONLY | _O_BINARY)
+#include <windows.h>
+#define VANTREL_OPEN(path) OpenUtf8(path)
 #define VANTREL_READ _read
 #define VANTREL_CLOSE _close
 #else
@@ -25,6 +32,21 @@
 namespace vantrel::cli {
 
 namespace {
+
+#ifdef _WIN32
+// Names arrive as UTF-8; the narrow _open would read them in the ANSI code
+// page.
+int OpenUtf8(const char* path) {
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
+  if (size <= 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), size);
+  return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+}
+#endif
 
 constexpr int kInvalidLines = 1;
 constexpr int kTrouble = 2;

@@ -1,190 +1,264 @@
 // vantrel-seq: the sequence of a range on the command line, byte for byte
 // what the window saves for the same range.
-#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check.h"
+#include "safe_file_writer.h"
 #include "sequence.h"
+#include "write_all.h"
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#define write _write
-#else
-#include <unistd.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: vantrel-seq [-o FILE] FIRST LAST\n"
-    "       vantrel-seq --name FIRST LAST\n"
-    "       vantrel-seq --check [FILE...]\n"
-    "\n"
-    "Writes every number from FIRST to LAST (0 to 999999999) as a sequence\n"
-    "line: 13 digits with zeros in front, then the check digit, each line\n"
-    "ending in CR LF. LAST below FIRST writes nothing.\n"
-    "\n"
-    "  -o FILE     write to FILE instead of standard output; an earlier FILE\n"
-    "              is only replaced once the whole sequence is written\n"
-    "  --name      print the suggested file name (Dados-FIRST-a-LAST)\n"
-    "  --check     print FILE:LINE: reason for every line of the files (or\n"
-    "              of standard input, named '-') that is not 14 digits ending\n"
-    "              in their check digit; exit 1 if there is one, 2 if a file\n"
-    "              cannot be read\n"
-    "  --help      show this help\n"
-    "  --version   show the version\n";
-
 constexpr int kUsageError = 2;
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "vantrel-seq: %s\nTry 'vantrel-seq --help'.\n",
-               message.c_str());
-  return kUsageError;
+void PrintUsage() {
+  std::printf(
+      "Usage: vantrel-seq [-o FILE] FIRST LAST\n"
+      "       vantrel-seq --name FIRST LAST\n"
+      "       vantrel-seq --check [FILE...]\n"
+      "\n"
+      "Writes every number from FIRST to LAST (%d to %d) as a sequence\n"
+      "line: 13 digits with zeros in front, then the check digit, each line\n"
+      "ending in CR LF. LAST below FIRST writes nothing.\n"
+      "\n"
+      "  -o FILE     write to FILE instead of standard output; an earlier "
+      "FILE\n"
+      "              is only replaced once the whole sequence is written\n"
+      "  --name      print the suggested file name (Dados-FIRST-a-LAST)\n"
+      "  --check     print FILE:LINE: reason for every line of the files (or\n"
+      "              of standard input, named '-') that is not 14 digits "
+      "ending\n"
+      "              in their check digit; exit 1 if there is one, 2 if a "
+      "file\n"
+      "              cannot be read\n"
+      "  --help      show this help\n"
+      "  --version   show the version\n",
+      vantrel::kMinValue, vantrel::kMaxValue);
 }
 
+enum class Mode { kSequence, kName, kCheck, kHelp, kVersion };
+
+// What the command line asks for, read completely before anything is done.
+struct Options {
+  Mode mode = Mode::kSequence;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  std::string output;  // empty: standard output
+  // kCheck: what follows --check, read by the check itself.
+  std::vector<std::string_view> checkArgs;
+};
+
+// A command line that cannot be carried out, in the words the user reads.
+struct UsageProblem {
+  std::string message;
+};
+
 // Whole numbers in decimal digits only: no sign, no spaces, no separators.
-bool ParseValue(std::string_view text, std::int32_t& value,
-                std::string& error) {
-  const bool digits =
-      !text.empty() && text.find_first_not_of("0123456789") == text.npos;
-  const bool negative = text.size() > 1 && text[0] == '-' &&
-                        text.find_first_not_of("0123456789", 1) == text.npos;
-  if (!digits) {
-    error = negative ? "'" + std::string(text) + "' is outside 0..999999999"
-                     : "'" + std::string(text) + "' is not a whole number";
-    return false;
+std::optional<std::int32_t> ParseValue(std::string_view text,
+                                       std::string& error) {
+  const auto allDigits = [](std::string_view digits) {
+    return !digits.empty() &&
+           digits.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  // Appended rather than added up: GCC 12 sees a false overlap in
+  // `"'" + std::string(...)` at -O3 and warns.
+  std::string quoted(1, '\'');
+  quoted.append(text).append(1, '\'');
+  const std::string outside =
+      quoted + " is outside " + vantrel::ValueRangeText();
+  if (!allDigits(text)) {
+    const bool negative =
+        text.size() > 1 && text[0] == '-' && allDigits(text.substr(1));
+    error = negative ? outside : quoted + " is not a whole number";
+    return std::nullopt;
   }
   std::uint64_t parsed = 0;
   const auto [end, ec] =
       std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (ec != std::errc() || end != text.data() + text.size() ||
       parsed > static_cast<std::uint64_t>(vantrel::kMaxValue)) {
-    error = "'" + std::string(text) + "' is outside 0..999999999";
-    return false;
+    error = outside;
+    return std::nullopt;
   }
-  value = static_cast<std::int32_t>(parsed);
-  return true;
+  return static_cast<std::int32_t>(parsed);
 }
 
-// Standard output takes the bytes as they are; a reader that went away
-// (`| head`) ends the run quietly, like any other filter.
-enum class Sent { kAll, kReaderGone, kFailed };
-
-Sent WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const auto chunk = static_cast<unsigned>(
-        std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
-    const auto n = write(1, bytes.data(), chunk);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0 && errno == EPIPE) {
-      return Sent::kReaderGone;
-    }
-    if (n <= 0) {
-      return Sent::kFailed;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return Sent::kAll;
-}
-
-int Run(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "--check") {
-    return vantrel::cli::RunCheck({argv + 2, argv + argc}, stdout, stderr);
-  }
+// Either the options or the problem with the command line.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args,
+                                      UsageProblem& problem) {
+  Options options;
   std::vector<std::string_view> values;
-  std::string output;
   bool name = false;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && (arg == "--help" || arg == "-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (options && arg == "--version") {
-      std::printf("vantrel-seq %s\n", VANTREL_VERSION);
-      return 0;
-    } else if (options && arg == "--name") {
+  bool optionsEnd = false;
+  const auto fail = [&](std::string message) {
+    problem.message = std::move(message);
+    return std::nullopt;
+  };
+  if (!args.empty() && args[0] == "--check") {
+    options.mode = Mode::kCheck;
+    options.checkArgs.assign(args.begin() + 1, args.end());
+    return options;
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!optionsEnd && arg == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && (arg == "--help" || arg == "-h")) {
+      options.mode = Mode::kHelp;
+      return options;
+    } else if (!optionsEnd && arg == "--version") {
+      options.mode = Mode::kVersion;
+      return options;
+    } else if (!optionsEnd && arg == "--name") {
       name = true;
-    } else if (options && (arg == "-o" || arg == "--output")) {
-      if (++i == argc) {
-        return UsageError("option '" + std::string(arg) +
-                          "' needs a file name");
+    } else if (!optionsEnd && (arg == "-o" || arg == "--output")) {
+      if (++i == args.size()) {
+        return fail("option '" + std::string(arg) + "' needs a file name");
       }
-      output = argv[i];
-      if (output.empty()) {
-        return UsageError("the file name after '-o' is empty");
+      options.output = args[i];
+      if (options.output.empty()) {
+        return fail("the file name after '-o' is empty");
       }
-    } else if (options && arg.size() > 1 && arg[0] == '-' &&
+    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-' &&
                !(arg[1] >= '0' && arg[1] <= '9')) {
-      return UsageError("unknown option '" + std::string(arg) + "'");
+      return fail("unknown option '" + std::string(arg) + "'");
     } else {
       values.push_back(arg);
     }
   }
   if (values.size() < 2) {
-    return UsageError(values.empty() ? "FIRST and LAST are missing"
-                                     : "LAST is missing");
+    return fail(values.empty() ? "FIRST and LAST are missing"
+                               : "LAST is missing");
   }
   if (values.size() > 2) {
-    return UsageError("unexpected argument '" + std::string(values[2]) + "'");
+    return fail("unexpected argument '" + std::string(values[2]) + "'");
   }
-  if (name && !output.empty()) {
-    return UsageError("'--name' and '-o' do not go together");
+  if (name && !options.output.empty()) {
+    return fail("'--name' and '-o' do not go together");
   }
-  std::int32_t first = 0;
-  std::int32_t last = 0;
   std::string error;
-  if (!ParseValue(values[0], first, error) ||
-      !ParseValue(values[1], last, error)) {
-    return UsageError(error);
+  const auto first = ParseValue(values[0], error);
+  const auto last = first ? ParseValue(values[1], error) : std::nullopt;
+  if (!last) {
+    return fail(error);
   }
+  options.mode = name ? Mode::kName : Mode::kSequence;
+  options.first = *first;
+  options.last = *last;
+  return options;
+}
 
-  if (name) {
-    std::printf("%s\n", vantrel::SuggestedFileName(first, last).c_str());
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (!output.empty()) {
-    vantrel::SafeFileWriter writer(output);
-    vantrel::WriteSequenceRange(writer, first, last);
-    writer.Commit();
-    return 0;
-  }
-#ifdef _WIN32
-  _setmode(1, _O_BINARY);
-#endif
-  Sent sent = Sent::kAll;
+// Standard output takes the bytes as they are; a reader that went away
+// (`| head`) ends the run quietly, like any other filter.
+void WriteSequenceToStandardOutput(std::int32_t first, std::int32_t last) {
+  const vantrel::NativeFile out = vantrel::StandardOutput();
+  vantrel::WriteOutcome outcome = vantrel::WriteOutcome::kDone;
   vantrel::GenerateSequence(
       first, last,
       [&](std::string_view block) {
-        sent = WriteAll(block);
-        return sent == Sent::kAll;
+        outcome = vantrel::WriteAll(out, block);
+        return outcome == vantrel::WriteOutcome::kDone;
       },
-      std::size_t{1} << 16);
-  if (sent == Sent::kFailed) {
+      vantrel::kBlockLines);
+  if (outcome == vantrel::WriteOutcome::kFailed) {
     throw vantrel::StreamWriteError();
   }
-  return 0;
 }
 
-}  // namespace
+int Execute(const Options& options) {
+  switch (options.mode) {
+    case Mode::kHelp:
+      PrintUsage();
+      break;
+    case Mode::kVersion:
+      std::printf("vantrel-seq %s\n", VANTREL_VERSION);
+      break;
+    case Mode::kName:
+      std::printf(
+          "%s\n",
+          vantrel::SuggestedFileName(options.first, options.last).c_str());
+      break;
+    case Mode::kCheck:
+      return vantrel::cli::RunCheck(options.checkArgs, stdout, stderr);
+    case Mode::kSequence:
+      if (options.output.empty()) {
+        WriteSequenceToStandardOutput(options.first, options.last);
+      } else {
+        vantrel::SafeFileWriter writer(options.output);
+        vantrel::WriteSequenceRange(writer, options.first, options.last);
+        writer.Commit();
+      }
+      return 0;
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
 
-int main(int argc, char** argv) {
+// Arguments arrive as UTF-8, whatever the system.
+int Run(const std::vector<std::string>& args) {
+#ifdef SIGPIPE
+  // A pipe or FIFO whose reader went away is a write failure to report (or,
+  // on standard output, the quiet end of the run), not a reason to die.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   try {
-    return Run(argc, argv);
+    UsageProblem problem;
+    const std::optional<Options> options = ParseArguments(args, problem);
+    if (!options) {
+      std::fprintf(stderr, "vantrel-seq: %s\nTry 'vantrel-seq --help'.\n",
+                   problem.message.c_str());
+      return kUsageError;
+    }
+    return Execute(*options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vantrel-seq: %s\n",
                  vantrel::ErrorBoxText(e.what()).c_str());
     return 1;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+
+// The narrow argv of main() comes in the ANSI code page, which cannot hold
+// most names; the wide one holds them all.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0,
+                                           nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+    if (size > 0) {
+      ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), size, nullptr,
+                            nullptr);
+    }
+    arg.pop_back();  // the terminating null
+    args.push_back(std::move(arg));
+  }
+  return Run(args);
+}
+
+#else
+
+int main(int argc, char** argv) {
+  return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
+
+#endif

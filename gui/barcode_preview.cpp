@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "itf.h"
+#include "safe_file_writer.h"
 #include "sequence.h"
 #include "widgets.h"
 

@@ -10,12 +10,14 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QTranslator>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "safe_file_writer.h"
 #include "sequence.h"
 
 namespace {
@@ -171,6 +173,10 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
+  if (busy_) {
+    return;
+  }
+  const QScopedValueRollback<bool> acting(busy_, true);
   RunGuarded(this, [this] {
     // Read before anything changes: a range the list cannot hold leaves the
     // list exactly as it was.
@@ -287,6 +293,10 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
 }
 
 void TForm1::BitBtn1Click() {
+  if (busy_) {
+    return;
+  }
+  const QScopedValueRollback<bool> acting(busy_, true);
   RunGuarded(this, [this] {
     if (!AskFileName(JvUpDown1->Position(), JvUpDown2->Position())) {
       return;

@@ -60,6 +60,10 @@ class TForm1 : public QWidget {
   // The same dialog and name as "Salvar como...", then the sequence streamed
   // to the file with progress and a way to cancel.
   void SaveStraightToFile(std::int32_t first, std::int32_t last);
+
+  // An action is running. A save lets events through to keep the window
+  // live, so a click could otherwise start a second action inside the first.
+  bool busy_ = false;
 };
 
 // The program's icon; null where no icon was built in.

@@ -12,13 +12,6 @@
 #include <memory>
 #include <new>
 
-#ifdef Q_OS_WIN
-#define NOMINMAX
-#include <windows.h>
-#else
-#include <QFile>
-#endif
-
 #include "sequence.h"
 
 // ---------------------------------------------------------------- TEdit --
@@ -153,8 +146,6 @@ void TMemo::EndUpdate() {
 
 void TMemo::AppendSequence(std::int32_t first, std::int32_t last) {
   const std::uint64_t lines = vantrel::SequenceCount(first, last);
-  vantrel::CheckValue(first);
-  vantrel::CheckValue(last);
   if (lines == 0) {
     return;
   }
@@ -177,7 +168,7 @@ void TMemo::AppendSequence(std::int32_t first, std::int32_t last) {
         check();
         return true;
       },
-      65536);
+      vantrel::kBlockLines);
 }
 
 void TMemo::SetBytes(std::string_view utf8) {
@@ -220,35 +211,34 @@ std::uint64_t ListBudget::MaxLines(std::uint64_t availableBytes) {
   return std::min(availableBytes / 2 / kBytesPerLine, TMemo::kMaxLines);
 }
 
-std::optional<std::uint64_t> AvailableMemoryBytes() {
-#ifdef Q_OS_WIN
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  if (!GlobalMemoryStatusEx(&status)) {
-    return std::nullopt;
-  }
-  // A 32-bit process cannot use more than its own address space.
-  return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
-#else
-  QFile meminfo(QStringLiteral("/proc/meminfo"));
-  if (!meminfo.open(QIODevice::ReadOnly)) {
-    return std::nullopt;
-  }
-  for (const QByteArray& line : meminfo.readAll().split('\n')) {
-    if (line.startsWith("MemAvailable:")) {
-      bool ok = false;
-      const auto kib =
-          line.mid(13).trimmed().split(' ').first().toULongLong(&ok);
-      if (ok) {
-        return std::uint64_t{kib} * 1024;
-      }
-    }
-  }
-  return std::nullopt;
-#endif
-}
-
 // ----------------------------------------------------------- TSaveDialog --
+
+namespace {
+
+// Qt's own dialog reads a name with double quotes as a list of quoted names
+// and would save `Pedido "urgente" 12` as urgente.txt. No name on the
+// desktop this tool is made for may hold a double quote, so such a name is
+// refused while the dialog is still open to correct it.
+class NameCheckingFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name && name->text().contains(QLatin1Char('"'))) {
+      TMessageBox::Show(
+          this, QMessageBox::Warning,
+          QStringLiteral("O nome \"%1\" não serve: um nome de arquivo não "
+                         "pode conter aspas (\").")
+              .arg(name->text()),
+          QMessageBox::Ok);
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
 
 TSaveDialog::TSaveDialog(QObject* parent) : QObject(parent) {}
 
@@ -262,7 +252,7 @@ void TSaveDialog::SetNextAnswer(Answer answer) {
 }
 
 QFileDialog* TSaveDialog::CreateDialog(QWidget* parent) const {
-  auto* dialog = new QFileDialog(parent);
+  auto* dialog = new NameCheckingFileDialog(parent);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setDefaultSuffix(DefaultExt);
@@ -290,7 +280,7 @@ bool TSaveDialog::Execute(QWidget* parent) {
   }
   const std::unique_ptr<QFileDialog> dialog(CreateDialog(parent));
   if (dialog->exec() != QDialog::Accepted ||
-      dialog->selectedFiles().isEmpty()) {
+      dialog->selectedFiles().size() != 1) {
     return false;
   }
   FileName = dialog->selectedFiles().first();

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string_view>
 
+#include "system_memory.h"
+
 class QToolButton;
 
 // A field that takes a whole number: plain decimal, no group separators,
@@ -106,9 +108,7 @@ struct ListBudget {
   static std::uint64_t MaxLines(std::uint64_t availableBytes);
 };
 
-// Memory the machine can give without swapping, by the system's own count;
-// empty where it cannot tell.
-std::optional<std::uint64_t> AvailableMemoryBytes();
+using vantrel::AvailableMemoryBytes;
 
 // The save dialog: default extension, file types and options as the product
 // needs them. Tests answer it through SetNextAnswer instead of a real dialog.

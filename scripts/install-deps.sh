@@ -25,6 +25,8 @@ packages=(
   qt6-svg-dev
   # tests only: real barcode readers, a reference encoder, a PDF rasteriser
   libzint-dev libzxing-dev libzbar-dev poppler-utils
+  # the Windows build of the core and vantrel-seq, and running its tests
+  g++-mingw-w64-x86-64-posix wine wine64 ninja-build
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(VANTREL_NO_SIMD)
 #include <emmintrin.h>
@@ -71,12 +72,6 @@ inline void StoreLine(char* out, const char* prefix, const Tail& tail) {
 
 }  // namespace
 
-FileCreateError::FileCreateError(const std::string& fullPath,
-                                 const std::string& systemText)
-    : SequenceError("Cannot create file \"" + fullPath + "\". " + systemText) {}
-
-StreamWriteError::StreamWriteError() : SequenceError("Stream write error") {}
-
 std::string AppendCheckDigit(std::string_view digits) {
   unsigned sum = 0;
   for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -93,12 +88,20 @@ std::string AppendCheckDigit(std::string_view digits) {
   return line;
 }
 
+std::string ValueRangeText() {
+  return std::to_string(kMinValue) + ".." + std::to_string(kMaxValue);
+}
+
+namespace {
+
 void CheckValue(std::int32_t value) {
   if (value < kMinValue || value > kMaxValue) {
-    throw std::out_of_range("value " + std::to_string(value) +
-                            " is outside 0..999999999");
+    throw std::out_of_range("value " + std::to_string(value) + " is outside " +
+                            ValueRangeText());
   }
 }
+
+}  // namespace
 
 std::string SequenceLine(std::int32_t value) {
   CheckValue(value);
@@ -208,7 +211,7 @@ std::size_t SequenceGenerator::Fill(char* out, std::size_t maxLines) {
 
 std::string SequenceText(std::int32_t first, std::int32_t last) {
   SequenceGenerator gen(first, last);
-  const std::uint64_t lines = gen.total();
+  const std::uint64_t lines = gen.Total();
   std::string text;
   if (lines > text.max_size() / kLineBytes) {
     throw std::length_error("sequence of " + std::to_string(lines) +
@@ -231,111 +234,6 @@ std::string ErrorBoxText(std::string_view message) {
     text.push_back('.');
   }
   return text;
-}
-
-namespace {
-
-// Windows-1252 bytes 0x80..0x9F and the characters they stand for. The five
-// bytes Windows leaves undefined map to the C1 control of the same number,
-// as Windows itself converts them.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char ToWindows1252(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-    return static_cast<char>(cp);
-  }
-  for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
-    if (kCp1252High[i] == cp) {
-      return static_cast<char>(0x80 + i);
-    }
-  }
-  return '?';
-}
-
-}  // namespace
-
-std::string Utf8ToWindows1252(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, cp = lead & 0x07, minimum = 0x10000;
-    }
-    std::size_t used = 1;
-    bool valid = length != 0;
-    while (valid && used < length) {
-      if (i + used >= utf8.size()) {
-        valid = false;
-        break;
-      }
-      const auto next = static_cast<unsigned char>(utf8[i + used]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (next & 0x3F);
-      ++used;
-    }
-    if (valid &&
-        (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-      valid = false;
-    }
-    out.push_back(valid ? ToWindows1252(cp) : '?');
-    i += used;
-  }
-  return out;
-}
-
-void WriteSequenceFile(const std::string& path, std::string_view utf8Text) {
-  const bool ascii = std::all_of(utf8Text.begin(), utf8Text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x80;
-  });
-  std::string converted;
-  std::string_view bytes = utf8Text;
-  if (!ascii) {
-    converted = Utf8ToWindows1252(utf8Text);
-    bytes = converted;
-  }
-  SafeFileWriter writer(path);
-  writer.Write(bytes);
-  writer.Commit();
-}
-
-bool WriteSequenceRange(SafeFileWriter& writer, std::int32_t first,
-                        std::int32_t last, const WriteProgress& progress) {
-  const std::uint64_t total = SequenceCount(first, last);
-  std::uint64_t written = 0;
-  bool going = !progress || progress(0, total);
-  if (going) {
-    GenerateSequence(
-        first, last,
-        [&](std::string_view block) {
-          writer.Write(block);
-          written += block.size() / kLineBytes;
-          going = !progress || progress(written, total);
-          return going;
-        },
-        std::size_t{1} << 16);
-  }
-  return going;
 }
 
 }  // namespace vantrel

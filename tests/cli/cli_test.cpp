@@ -1,65 +1,72 @@
-// vantrel-seq as a user runs it: arguments, exit codes, and the exact bytes.
+// vantrel-seq as a user runs it: arguments, exit codes, and the exact bytes,
+// started directly (no shell) so that the same tests run on every system.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 #include "itf.h"
 #include "sequence.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
+using vantrel::test::ProcessOptions;
+using vantrel::test::ProcessResult;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted(1, '\'');
-  for (char c : arg) {
-    if (c == '\'') {
-      quoted.append("'\\''");
-    } else {
-      quoted.push_back(c);
+// Messages and the help go through the C runtime's text streams, which end
+// lines with CR LF on Windows; the sequence itself never does that.
+std::string Lines(std::string text) {
+  std::string lines;
+  for (char c : text) {
+    if (c != '\r') {
+      lines.push_back(c);
     }
   }
-  quoted.push_back('\'');
-  return quoted;
+  return lines;
 }
 
 class VantrelSeq : public ::testing::Test {
  protected:
-  // Runs the program through the shell; `tail` is appended to the command
-  // line as it stands (a pipe, a redirection).
-  Result Run(const std::vector<std::string>& args,
-             const std::string& tail = "> " + Quote("out")) {
-    std::string command = "cd ";
-    command.append(Quote(Dir().string())).append(" && ");
-    command.append(Quote(VANTREL_SEQ_PATH));
-    for (const auto& arg : args) {
-      command.append(" ").append(Quote(arg));
-    }
-    command.append(" 2> err ").append(tail);
-    Result result;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = vantrel::test::ReadFile(Dir() / "out");
-    result.err = vantrel::test::ReadFile(Dir() / "err");
+  ProcessResult Run(const std::vector<std::string>& args,
+                    ProcessOptions options = {}) {
+    options.workingFolder = Dir();
+    ProcessResult result =
+        vantrel::test::RunProgram(VANTREL_SEQ_PATH, args, options);
+    result.err = Lines(result.err);
     return result;
   }
 
   const fs::path& Dir() const { return tmp_.Path(); }
+  std::string File(const std::string& name) const { return tmp_.File(name); }
+  // Standard input from a file of the test's folder.
+  ProcessOptions From(const std::string& name) const {
+    ProcessOptions options;
+    options.inputFile = Dir() / name;
+    return options;
+  }
+  std::string Read(const std::string& name) const {
+    return vantrel::test::ReadFile(vantrel::test::FromUtf8(File(name)));
+  }
 
   vantrel::test::TempDir tmp_;
 };
@@ -67,8 +74,8 @@ class VantrelSeq : public ::testing::Test {
 }  // namespace
 
 TEST_F(VantrelSeq, WritesTheSequenceToStandardOutput) {
-  Result r = Run({"5", "12"});
-  EXPECT_EQ(r.status, 0);
+  ProcessResult r = Run({"5", "12"});
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, vantrel::SequenceText(5, 12));
   EXPECT_EQ(r.out.size(), 128u);
   EXPECT_EQ(r.err, "");
@@ -77,18 +84,19 @@ TEST_F(VantrelSeq, WritesTheSequenceToStandardOutput) {
   EXPECT_EQ(r.out, vantrel::SequenceText(999999990, 999999999));
 
   r = Run({"12", "11"});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "");
 }
 
 TEST_F(VantrelSeq, NameHelpAndVersion) {
-  EXPECT_EQ(Run({"--name", "5", "12"}).out, "Dados-005-a-012\n");
-  EXPECT_EQ(Run({"1234567", "1234599", "--name"}).out,
+  EXPECT_EQ(Lines(Run({"--name", "5", "12"}).out), "Dados-005-a-012\n");
+  EXPECT_EQ(Lines(Run({"1234567", "1234599", "--name"}).out),
             "Dados-1234567-a-1234599\n");
-  EXPECT_EQ(Run({"--version"}).out, "vantrel-seq " VANTREL_VERSION "\n");
-  const Result help = Run({"--help"});
-  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(Lines(Run({"--version"}).out), "vantrel-seq " VANTREL_VERSION "\n");
+  const ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: vantrel-seq"), std::string::npos);
+  EXPECT_NE(help.out.find("(0 to 999999999)"), std::string::npos);
 }
 
 TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
@@ -109,12 +117,13 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
       {{"-1", "5"}, "'-1' is outside 0..999999999"},
       {{"--bogus", "1", "2"}, "unknown option '--bogus'"},
       {{"1", "2", "-o"}, "option '-o' needs a file name"},
+      {{"-o", "", "1", "2"}, "the file name after '-o' is empty"},
       {{"--name", "-o", "x", "1", "2"}, "'--name' and '-o' do not go together"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const Result r = Run(c.args);
-    EXPECT_EQ(r.status, 2);
+    const ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("vantrel-seq: ") + c.message +
                          "\nTry 'vantrel-seq --help'.\n");
@@ -122,32 +131,108 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
 }
 
 TEST_F(VantrelSeq, OutputFileIsReplacedSafely) {
-  { std::ofstream(Dir() / "lista.txt") << "earlier\r\n"; }
-  Result r = Run({"-o", "lista.txt", "1234567", "1234599"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(vantrel::test::ReadFile(Dir() / "lista.txt"),
-            vantrel::SequenceText(1234567, 1234599));
+  vantrel::test::WriteFile(Dir() / "lista.txt", "earlier\r\n");
+  ProcessResult r = Run({"-o", "lista.txt", "1234567", "1234599"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("lista.txt"), vantrel::SequenceText(1234567, 1234599));
 
-  const std::string missing = (Dir() / "no-folder" / "x.txt").string();
+  // A name beyond ASCII reaches the system as typed.
+  r = Run({"-o", "lista-produção.txt", "5", "12"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("lista-produção.txt"), vantrel::SequenceText(5, 12));
+
+  const std::string missing = File("no-folder/x.txt");
+#ifdef _WIN32
+  const unsigned long noFolder = ERROR_PATH_NOT_FOUND;
+#else
+  const unsigned long noFolder = ENOENT;
+#endif
   r = Run({"-o", missing, "1", "2"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "vantrel-seq: Cannot create file \"" + missing +
-                       "\". No such file or directory.\n");
-  EXPECT_EQ(vantrel::test::ReadFile(Dir() / "lista.txt"),
-            vantrel::SequenceText(1234567, 1234599));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vantrel-seq: Cannot create file \"" + missing + "\". " +
+                       vantrel::test::SystemText(noFolder) + ".\n");
+  EXPECT_EQ(Read("lista.txt"), vantrel::SequenceText(1234567, 1234599));
 }
 
-TEST_F(VantrelSeq, WriteFailuresAndClosedPipes) {
-  if (fs::exists("/dev/full")) {
-    const Result full = Run({"1", "2"}, "> /dev/full");
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, "vantrel-seq: Stream write error.\n");
-  }
-  // The reader stops after two lines: no complaint, however long the range.
-  const Result piped = Run({"0", "999999999"}, "| head -c 32 > out");
-  EXPECT_EQ(piped.out, vantrel::SequenceText(0, 1));
-  EXPECT_EQ(piped.err, "");
+TEST_F(VantrelSeq, ReadOnlyTargetIsRefusedAndKept) {
+  const std::string path = File("locked.txt");
+  vantrel::test::WriteFile(Dir() / "locked.txt", "keep me");
+  fs::permissions(Dir() / "locked.txt",
+                  fs::perms::owner_read | fs::perms::group_read);
+#ifdef _WIN32
+  const unsigned long readOnly = ERROR_ACCESS_DENIED;
+#else
+  const unsigned long readOnly = EACCES;
+#endif
+  const ProcessResult r = Run({"-o", "locked.txt", "1", "2"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vantrel-seq: Cannot create file \"" + path + "\". " +
+                       vantrel::test::SystemText(readOnly) + ".\n");
+  EXPECT_TRUE(vantrel::test::IsUtf8(r.err)) << r.err;
+  EXPECT_EQ(Read("locked.txt"), "keep me");
 }
+
+// The reader stops after two lines: no complaint, however long the range,
+// as for any other filter in a pipeline.
+TEST_F(VantrelSeq, ReaderThatLeavesEarlyEndsTheRunQuietly) {
+  ProcessOptions options;
+  options.readOnly = 32;
+  const ProcessResult r = Run({"0", "999999999"}, options);
+  EXPECT_EQ(r.out, vantrel::SequenceText(0, 1));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+#ifdef _WIN32
+
+TEST_F(VantrelSeq, NullDeviceTakesTheSequenceAndLeavesNothing) {
+  const ProcessResult r = Run({"-o", "NUL", "0", "99999"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(tmp_.Entries().empty());
+}
+
+#else
+
+TEST_F(VantrelSeq, FullDeviceIsAWriteError) {
+  if (!fs::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  ProcessOptions toFull;
+  toFull.outputFile = "/dev/full";
+  const ProcessResult full = Run({"1", "2"}, toFull);
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(full.err, "vantrel-seq: Stream write error.\n");
+
+  const ProcessResult named = Run({"-o", "/dev/full", "1", "2"});
+  EXPECT_EQ(named.exitCode, 1);
+  EXPECT_EQ(named.err, "vantrel-seq: Stream write error.\n");
+}
+
+// A file the user named is not a filter's output: a reader that goes away
+// there is a failed write, said so, not a silent end or a signal.
+TEST_F(VantrelSeq, FifoReaderThatLeavesEarlyIsAWriteError) {
+  const std::string fifo = File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto run = std::async(std::launch::async, [&] {
+    return Run({"-o", "pipe", "0", "99999999"});
+  });
+  pollfd ready{reader, POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1) << "nothing came through the FIFO";
+  char head[32];
+  EXPECT_GT(::read(reader, head, sizeof head), 0);
+  ::close(reader);
+  const ProcessResult r = run.get();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vantrel-seq: Stream write error.\n");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+#endif
 
 namespace {
 
@@ -237,9 +322,9 @@ TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vantrel::test::WriteFile(Dir() / "in", c.bytes);
-    const Result r = Run({"--check", "in"});
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.report);
+    const ProcessResult r = Run({"--check", "in"});
+    EXPECT_EQ(r.exitCode, c.status);
+    EXPECT_EQ(Lines(r.out), c.report);
     EXPECT_EQ(r.err, "");
   }
 }
@@ -266,10 +351,10 @@ TEST_F(VantrelSeq, CheckFindsTheSameLinesWhereverReadsEnd) {
     }
     SCOPED_TRACE(shift);
     vantrel::test::WriteFile(Dir() / "big", bytes);
-    const Result r = Run({"--check", "big"});
+    const ProcessResult r = Run({"--check", "big"});
     const std::vector<std::uint64_t> expected = InvalidLineNumbers(bytes);
-    EXPECT_EQ(ReportedNumbers(r.out, "big"), expected);
-    EXPECT_EQ(r.status, expected.empty() ? 0 : 1);
+    EXPECT_EQ(ReportedNumbers(Lines(r.out), "big"), expected);
+    EXPECT_EQ(r.exitCode, expected.empty() ? 0 : 1);
   }
 }
 
@@ -278,45 +363,51 @@ TEST_F(VantrelSeq, CheckNamesFilesAndStandardInput) {
   vantrel::test::WriteFile(Dir() / "bad", "00000000000001\r\n");
   vantrel::test::WriteFile(Dir() / "-x", "1\r\n");
 
-  Result r = Run({"--check", "good", "-", "bad"}, "< bad > out");
-  EXPECT_EQ(r.status, 1);
+  ProcessResult r = Run({"--check", "good", "-", "bad"}, From("bad"));
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out,
             "-:1: check digit 1, expected 0\n"
             "bad:1: check digit 1, expected 0\n");
 
-  r = Run({"--check"}, "< good > out");  // no file: standard input
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  r = Run({"--check"}, "< bad > out");
-  EXPECT_EQ(r.out, "-:1: check digit 1, expected 0\n");
+  r = Run({"--check"}, From("good"));  // no file: standard input
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Lines(r.out), "");
+  r = Run({"--check"}, From("bad"));
+  EXPECT_EQ(Lines(r.out), "-:1: check digit 1, expected 0\n");
 
   r = Run({"--check", "--", "-x"});  // after "--" a name may start with '-'
-  EXPECT_EQ(r.out, "-x:1: 1 digits, not 14\n");
+  EXPECT_EQ(Lines(r.out), "-x:1: 1 digits, not 14\n");
 }
 
 TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
   vantrel::test::WriteFile(Dir() / "bad", "00000000000001\r\n");
   // The missing file is said on standard error; the others are still read.
-  Result r = Run({"--check", "missing", "bad", "."});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "bad:1: check digit 1, expected 0\n");
+  ProcessResult r = Run({"--check", "missing", "bad"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(Lines(r.out), "bad:1: check digit 1, expected 0\n");
+  EXPECT_EQ(r.err, "vantrel-seq: missing: " +
+                       std::string(std::strerror(ENOENT)) + "\n");
+#ifndef _WIN32
+  r = Run({"--check", "bad", "."});
+  EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err,
-            "vantrel-seq: missing: No such file or directory\n"
-            "vantrel-seq: .: Is a directory\n");
+            "vantrel-seq: .: " + std::string(std::strerror(EISDIR)) + "\n");
+#endif
 
   r = Run({"--check", "-v", "bad"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(Lines(r.out), "");
   EXPECT_EQ(r.err,
             "vantrel-seq: unknown option '-v' after '--check'\n"
             "Try 'vantrel-seq --help'.\n");
 
   if (fs::exists("/dev/full")) {
     // A report that cannot be written must not pass for "all valid".
-    r = Run({"--check", "bad"}, "> /dev/full");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(
-        r.err,
-        "vantrel-seq: cannot write the report: No space left on device\n");
+    ProcessOptions full;
+    full.outputFile = "/dev/full";
+    r = Run({"--check", "bad"}, full);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "vantrel-seq: cannot write the report: " +
+                         std::string(std::strerror(ENOSPC)) + "\n");
   }
 }

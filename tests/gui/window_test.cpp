@@ -623,6 +623,74 @@ class WindowTest : public QObject {
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
   }
 
+  // The save lets events through to stay responsive, and its progress box
+  // shows only after a moment: a click on "Salvar como..." in that moment
+  // must not run a second save inside the first.
+  void noSecondSaveWhileOneRuns() {
+    form_->AvailableMemory = [] { return std::optional<std::uint64_t>(0); };
+    const QString path = Path("first.txt");
+    SetRange(0, 99999999);
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::Yes);
+    TSaveDialog::SetNextAnswer([&](const QString&) { return path; });
+    int dialogsDuringTheSave = 0;
+    bool clicked = false;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, [&, poll] {
+      auto* progress =
+          form_->findChild<QProgressDialog*>(QStringLiteral("progress"));
+      if (!progress) {
+        return;
+      }
+      poll->deleteLater();
+      TSaveDialog::SetNextAnswer([&](const QString&) {
+        ++dialogsDuringTheSave;
+        return QString();
+      });
+      QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+      clicked = true;
+      progress->cancel();
+    });
+    poll->start(0);
+    Generate();
+    TSaveDialog::SetNextAnswer(nullptr);
+    QVERIFY(box.seen);
+    QVERIFY(clicked);
+    QCOMPARE(dialogsDuringTheSave, 0);
+    QVERIFY(!QFile::exists(path));
+  }
+
+  // Qt's dialog reads double quotes as a list of names: what the user typed
+  // must never be saved under another name.
+  void quotedNameIsRefusedNotSavedUnderAnother() {
+    SetRange(5, 12);
+    Generate();
+    BoxSeen refusal;
+    bool stillOpen = false;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->setDirectory(dir_.path());
+      auto* name =
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name) {
+        AnswerNextBox(&refusal);
+        name->setText(QStringLiteral("Pedido \"urgente\" 12"));
+        QTest::keyClick(name, Qt::Key_Return);
+        stillOpen = dialog->isVisible();
+      }
+      dialog->reject();
+    });
+    QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+    QVERIFY(refusal.seen);
+    QVERIFY(stillOpen);
+    QCOMPARE(refusal.icon, QMessageBox::Warning);
+    QVERIFY2(refusal.text.contains(QStringLiteral("Pedido \"urgente\" 12")),
+             qPrintable(refusal.text));
+    QCOMPARE(QDir(dir_.path())
+                 .entryList({QStringLiteral("*urgente*")},
+                            QDir::Files | QDir::Hidden),
+             QStringList());
+  }
+
   void portugueseForQtAndTheEditor() {
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
              QStringLiteral("Cancelar"));

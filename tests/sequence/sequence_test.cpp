@@ -30,7 +30,7 @@ std::string Generated(std::int32_t first, std::int32_t last,
   while (std::size_t n = gen.Fill(block.data(), blockLines)) {
     text.append(block, 0, n * kLineBytes);
   }
-  EXPECT_EQ(gen.remaining(), 0u);
+  EXPECT_EQ(gen.Remaining(), 0u);
   return text;
 }
 
@@ -177,29 +177,5 @@ TEST(ErrorBoxText, AddsAPeriodOnlyAfterCharactersSortingAfterIt) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
-  }
-}
-
-TEST(Utf8ToWindows1252, MapsToSingleBytes) {
-  const struct {
-    const char* utf8;
-    const char* cp1252;
-  } cases[] = {
-      {"0123\r\n", "0123\r\n"},
-      {"Gr\xC3\xA1"
-       "fica",
-       "Gr\xE1"
-       "fica"},                                  // á
-      {"\xE2\x82\xAC 5", "\x80 5"},              // €
-      {"\xE2\x80\x94", "\x97"},                  // em dash
-      {"\xC5\xB8", "\x9F"},                      // Ÿ
-      {"\xE4\xB8\xAD|\xF0\x9F\x98\x80", "?|?"},  // no byte in 1252
-      {"\xFF\xC3(\xE2\x82",
-       "?"
-       "?(?"},                          // malformed
-      {"\xC0\xAF\xED\xA0\x80", "???"},  // overlong, surrogate
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.cp1252) << c.utf8;
   }
 }

@@ -1,10 +1,14 @@
 // What the core's and the command-line tool's tests share: a scratch folder
-// per test and whole-file reads and writes.
+// per test, whole-file reads and writes, the system's own error texts, and
+// running a program without a shell in between, on POSIX and on Windows.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vantrel::test {
 
@@ -18,7 +22,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
-  // A name inside the folder, as UTF-8 text.
+  // A name inside the folder, as UTF-8 text with the system's separators.
   std::string File(const std::string& name) const;
   // The names in the folder: a failed or cancelled save must leave no
   // temporary file behind.
@@ -35,5 +39,35 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // A path from UTF-8 text and back, the same on every system.
 std::filesystem::path FromUtf8(const std::string& text);
 std::string ToUtf8(const std::filesystem::path& path);
+
+// The system's description of an error code (errno on POSIX, a Windows
+// error code on Windows) as UTF-8, without trailing periods and spaces: the
+// words a "Cannot create file" message must end with.
+std::string SystemText(unsigned long code);
+
+// True when text is well-formed UTF-8.
+bool IsUtf8(const std::string& text);
+
+struct ProcessResult {
+  int exitCode = -1;  // 128 + the signal when a signal ended it
+  std::string out;    // standard output as far as it was read
+  std::string err;
+};
+
+struct ProcessOptions {
+  std::filesystem::path workingFolder;  // empty: the test's own
+  // Standard output goes to this file instead of a pipe the test reads.
+  std::filesystem::path outputFile;
+  // Standard input comes from this file instead of the test's own.
+  std::filesystem::path inputFile;
+  // The test reads this many bytes of standard output and then closes its
+  // end of the pipe, like `| head -c N`.
+  std::optional<std::size_t> readOnly;
+};
+
+// Runs program with args (UTF-8) and waits for it to end.
+ProcessResult RunProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& args,
+                         const ProcessOptions& options = {});
 
 }  // namespace vantrel::test

@@ -1,0 +1,32 @@
+// Writing a block of bytes to an open file, pipe or device with the system's
+// own call, the same way for the safe file writer and for standard output.
+#pragma once
+
+#include <string_view>
+
+namespace vantrel {
+
+#ifdef _WIN32
+using NativeFile = void*;  // a HANDLE
+#else
+using NativeFile = int;  // a file descriptor
+#endif
+
+enum class WriteOutcome {
+  kDone,
+  // The other end of a pipe was closed: a reader that had enough.
+  kReaderGone,
+  kFailed,
+};
+
+// Writes every byte, at most 1 GiB per call (larger counts do not fit the
+// calls' own types everywhere), and carries on after a signal interrupted a
+// call. A failure stops at once: the bytes already written stay written.
+// On POSIX a closed pipe only gives kReaderGone when SIGPIPE is ignored;
+// otherwise the signal ends the process first.
+WriteOutcome WriteAll(NativeFile file, std::string_view bytes);
+
+// The process's standard output as the system knows it.
+NativeFile StandardOutput();
+
+}  // namespace vantrel
