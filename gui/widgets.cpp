@@ -505,6 +505,42 @@ void TMemo::UpdateWrap() {
   }
 }
 
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // QScintilla answers these from the caret's "paragraph", the run of
+  // non-blank lines around it: in a list, the whole list, walked and copied
+  // on every keystroke and caret move. An input method needs the caret's
+  // line, and a window of it where the line is very long.
+  constexpr long kReach = 1024;
+  if (query == Qt::ImCursorPosition || query == Qt::ImSurroundingText) {
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line =
+        SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = std::max(
+        SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
+        pos - kReach);
+    const long end =
+        query == Qt::ImCursorPosition
+            ? pos
+            : std::min(SendScintilla(SCI_GETLINEENDPOSITION,
+                                     static_cast<unsigned long>(line)),
+                       pos + kReach);
+    std::string text(static_cast<std::size_t>(end - start) + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, start, end, text.data());
+    const QString part = QString::fromUtf8(text.data(), end - start);
+    if (query == Qt::ImCursorPosition) {
+      return static_cast<int>(part.size());
+    }
+    return part;
+  }
+  if (query == Qt::ImCurrentSelection &&
+      SendScintilla(SCI_GETSELECTIONEND) -
+              SendScintilla(SCI_GETSELECTIONSTART) >
+          kReach) {
+    return QString();  // not a copy of half the list per query
+  }
+  return QsciScintilla::inputMethodQuery(query);
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
   // A list has no use for tabs: Tab moves on to the next control, as in any
   // other text box of the window; Ctrl+Tab still types one.
