@@ -1,17 +1,29 @@
-// Time from a click on "Gerar sequência" to the painted list, and the
-// memory the list then holds once the editor has settled (wrapping done),
-// against QPlainTextEdit::setPlainText of the same text.
+// What a user waits for in the window, in one process per measurement:
 //
-// Usage: window_bench memo|plaintext LINES
-// Prints one line: "<mode> <lines> <seconds> <bytes per line once settled>
-// <peak bytes per line>". Run each mode
-// in its own process (bench/window_ratio.py does) so memory figures do not
-// mix.
+//   window_bench memo|plaintext LINES
+//     "Gerar sequência" for LINES numbers (or QPlainTextEdit::setPlainText
+//     of the same text): seconds from the click to the first paint, to the
+//     last line painted after Ctrl+End pressed right then, and to the
+//     process settling (no CPU for 0.5 s: work left for idle time counts);
+//     then bytes per line once settled and at peak.
+//     Prints "<mode> <lines> <paint> <last line> <settled> <bytes/line>
+//     <peak bytes/line>".
+//   window_bench type-top|type-end LINES
+//     30 digits typed at the top or the end of a list of LINES, the window
+//     maximised: seconds from the first key to the process settling. Prints
+//     "<mode> <lines> <s>".
+//   window_bench edit LINES
+//     Ctrl+A, Delete, Ctrl+Z on a list of LINES, against its generation
+//     (click to settled), both to the process settling. Prints "edit
+//     <lines> <edit s> <generation s>".
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QThread>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,27 +43,6 @@ double ResidentBytes() {
   return fields.size() > 1 ? fields[1].toDouble() * 4096 : 0;
 }
 
-// Lets idle work (Scintilla wraps long documents in the background) run
-// until memory stops moving.
-void Settle() {
-  double last = -1;
-  QElapsedTimer quiet;
-  quiet.start();
-  QElapsedTimer total;
-  total.start();
-  while (total.elapsed() < 20000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(20);
-    const double now = ResidentBytes();
-    if (now != last) {
-      last = now;
-      quiet.restart();
-    } else if (quiet.elapsed() > 1500) {
-      break;
-    }
-  }
-}
-
 double PeakBytes() {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) {
@@ -65,11 +56,60 @@ double PeakBytes() {
   return 0;
 }
 
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) /
+             1e6;
+}
+
+double Seconds(const QElapsedTimer& timer) {
+  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// Runs the event loop (idle work included) until the process has used no
+// CPU for 0.5 s, beyond the few milliseconds the polling itself costs;
+// returns the time on `since` when it went quiet.
+double Settle(const QElapsedTimer& since) {
+  double quietFrom = Seconds(since);
+  double cpuAtQuiet = CpuSeconds();
+  while (Seconds(since) < 600) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(10);
+    const double cpu = CpuSeconds();
+    const double now = Seconds(since);
+    if (cpu - cpuAtQuiet > 0.02) {  // busy: the quiet window starts again
+      quietFrom = now;
+      cpuAtQuiet = cpu;
+    } else if (now - quietFrom >= 0.5) {
+      break;
+    }
+  }
+  return quietFrom;
+}
+
+void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
+         const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &release);
+}
+
+void Generate(TForm1& form, int lines) {
+  form.JvUpDown1->SetPosition(0);
+  form.JvUpDown2->SetPosition(lines - 1);
+  form.Button1->click();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: window_bench memo|plaintext LINES\n");
+    std::fprintf(stderr,
+                 "usage: window_bench memo|plaintext|type-top|type-end|edit "
+                 "LINES\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -77,19 +117,78 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetUpApplication(app);
   TForm1 form;
+  // A budget that never stands in the way of the figures asked for.
+  form.AvailableMemory = [] {
+    return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
+  };
   form.show();
-  Settle();
+  QElapsedTimer start;
+  start.start();
+  Settle(start);
 
-  double seconds = 0;
-  const double before = ResidentBytes();
-  if (mode == "memo") {
-    form.JvUpDown1->SetPosition(0);
-    form.JvUpDown2->SetPosition(lines - 1);
+  if (mode == "type-top" || mode == "type-end" || mode == "edit") {
     QElapsedTimer timer;
     timer.start();
-    form.Button1->click();
+    Generate(form, lines);
     form.Memo1->viewport()->repaint();
-    seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const double generation = Settle(timer);
+    form.Memo1->setFocus();
+    if (mode == "edit") {
+      timer.restart();
+      Key(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+      Key(form.Memo1, Qt::Key_Delete);
+      form.Memo1->viewport()->repaint();
+      Key(form.Memo1, Qt::Key_Z, Qt::ControlModifier);
+      form.Memo1->viewport()->repaint();
+      const double edit = Settle(timer);
+      if (form.Memo1->Bytes().size() !=
+          static_cast<std::size_t>(lines) * vantrel::kLineBytes) {
+        std::fprintf(stderr, "undo did not bring the list back\n");
+        return 1;
+      }
+      std::printf("edit %d %.4f %.4f\n", lines, edit, generation);
+      return 0;
+    }
+    // Maximised, so that the 30 digits still fit one row: the figure is the
+    // cost of a keystroke, not of wrapping a list that got a long line.
+    form.showMaximized();
+    Settle(timer);
+    Key(form.Memo1, mode == "type-top" ? Qt::Key_Home : Qt::Key_End,
+        Qt::ControlModifier);
+    Settle(timer);
+    timer.restart();
+    for (int i = 0; i < 30; ++i) {
+      const int digit = i % 10;
+      Key(form.Memo1, Qt::Key_0 + digit, {}, QString::number(digit));
+      QApplication::processEvents();
+    }
+    form.Memo1->viewport()->repaint();
+    std::printf("%s %d %.4f\n", mode.c_str(), lines, Settle(timer));
+    return 0;
+  }
+
+  double paint = 0;
+  double lastLine = 0;
+  double settled = 0;
+  const double before = ResidentBytes();
+  QElapsedTimer timer;
+  if (mode == "memo") {
+    timer.start();
+    Generate(form, lines);
+    form.Memo1->viewport()->repaint();
+    paint = Seconds(timer);
+    Key(form.Memo1, Qt::Key_End, Qt::ControlModifier);
+    form.Memo1->viewport()->repaint();
+    const long shown =
+        form.Memo1->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE) +
+        form.Memo1->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    if (form.Memo1->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                  static_cast<unsigned long>(lines - 1)) >
+        shown) {
+      std::fprintf(stderr, "the last line is not on screen\n");
+      return 1;
+    }
+    lastLine = Seconds(timer);
   } else {
     // The same text, handed over the way a Qt text box takes it.
     auto* edit = new QPlainTextEdit(&form);
@@ -97,18 +196,25 @@ int main(int argc, char** argv) {
     edit->setFont(form.Memo1->font());
     edit->show();
     form.Memo1->hide();
-    QElapsedTimer timer;
     timer.start();
     const std::string text = vantrel::SequenceText(0, lines - 1);
     edit->setPlainText(
         QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     edit->viewport()->repaint();
-    seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    paint = Seconds(timer);
+    Key(edit, Qt::Key_End, Qt::ControlModifier);
+    edit->viewport()->repaint();
+    if (!edit->textCursor().atEnd() ||
+        !edit->viewport()->rect().contains(edit->cursorRect().center())) {
+      std::fprintf(stderr, "the last line is not on screen\n");
+      return 1;
+    }
+    lastLine = Seconds(timer);
   }
-  Settle();
+  settled = Settle(timer);
   const double perLine = (ResidentBytes() - before) / lines;
   const double peakPerLine = (PeakBytes() - before) / lines;
-  std::printf("%s %d %.4f %.1f %.1f\n", mode.c_str(), lines, seconds, perLine,
-              peakPerLine);
+  std::printf("%s %d %.4f %.4f %.4f %.1f %.1f\n", mode.c_str(), lines, paint,
+              lastLine, settled, perLine, peakPerLine);
   return 0;
 }

@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""Prints, in one run, "Gerar sequência" for N numbers (click to painted
-list) against QPlainTextEdit::setPlainText of the same text: median seconds,
-the ratio, and the bytes per line each adds once settled.
+"""What a user waits for in the window, medians of one process per
+measurement, interleaved so that drift on the shared machine hits all alike:
+
+  - N lines (default 1,000,000): "Gerar sequência" against
+    QPlainTextEdit::setPlainText of the same text: click to first paint,
+    click to the last line shown after Ctrl+End, click to the process
+    settling (no CPU for 0.5 s); bytes per line settled and at peak;
+  - 10 N lines: the same for the list, and its growth against N;
+  - 30 digits typed at the top and at the end of a 2 N-line list;
+  - Ctrl+A, Delete, Ctrl+Z on 10 N lines against generating them.
 
 Usage: bench/window_ratio.py [BUILD_DIR] [N] [RUNS]
-Each measurement runs in its own process; medians of RUNS runs.
 """
 import os
 import statistics
@@ -12,25 +18,44 @@ import subprocess
 import sys
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
-n = sys.argv[2] if len(sys.argv) > 2 else "1000000"
+n = int(sys.argv[2]) if len(sys.argv) > 2 else 1000000
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 env = dict(os.environ)
 env.setdefault("QT_QPA_PLATFORM", "offscreen")
 
-results = {"memo": [], "plaintext": []}
+cases = [("memo", n), ("plaintext", n), ("memo", 10 * n),
+         ("type-top", 2 * n), ("type-end", 2 * n), ("edit", 10 * n)]
+results = {case: [] for case in cases}
 for _ in range(runs):
-    for mode in results:  # interleaved, so drift hits both alike
-        out = subprocess.run([f"{build}/bin/window_bench", mode, n], env=env,
-                             check=True, capture_output=True, text=True)
-        _, _, seconds, per_line, peak = out.stdout.split()
-        results[mode].append((float(seconds), float(per_line), float(peak)))
+    for mode, lines in cases:
+        out = subprocess.run([f"{build}/bin/window_bench", mode, str(lines)],
+                             env=env, check=True, capture_output=True,
+                             text=True)
+        results[(mode, lines)].append([float(x) for x in out.stdout.split()[2:]])
 
-def med(mode, i):
-    return statistics.median(r[i] for r in results[mode])
 
-print(f"{'lines':34} {n}")
-for mode, label in (("memo", "Gerar sequência (QScintilla)"),
-                    ("plaintext", "QPlainTextEdit::setPlainText")):
-    print(f"{label:34} {med(mode, 0):8.3f} s {med(mode, 1):8.1f} bytes/line "
-          f"settled, {med(mode, 2):8.1f} at peak")
-print(f"{'ratio (plain / ours)':34} {med('plaintext', 0) / med('memo', 0):8.1f} x")
+def med(mode, lines, i):
+    return statistics.median(r[i] for r in results[(mode, lines)])
+
+
+print(f"medians of {runs} runs, seconds from the click")
+print(f"{'':36} {'paint':>8} {'last line':>10} {'settled':>8} "
+      f"{'B/line':>7} {'peak':>7}")
+for mode, lines, label in (("memo", n, f"Gerar sequência, {n:,}"),
+                           ("plaintext", n, f"setPlainText, {n:,}"),
+                           ("memo", 10 * n, f"Gerar sequência, {10 * n:,}")):
+    print(f"{label:36} " + " ".join(
+        f"{med(mode, lines, i):{w}.{p}f}"
+        for i, w, p in ((0, 8, 3), (1, 10, 3), (2, 8, 3), (3, 7, 1),
+                        (4, 7, 1))))
+for i, what in ((1, "last line"), (2, "settled")):
+    print(f"ratio setPlainText / ours, {what:10} "
+          f"{med('plaintext', n, i) / med('memo', n, i):8.1f} x")
+    print(f"growth {10 * n:,} / {n:,}, {what:10} "
+          f"{med('memo', 10 * n, i) / med('memo', n, i):8.1f} x (work: 10 x)")
+top, end = med("type-top", 2 * n, 0), med("type-end", 2 * n, 0)
+print(f"30 digits on {2 * n:,} lines: top {top:.3f} s, end {end:.3f} s, "
+      f"end / top {end / top:.1f} x")
+edit, gen = med("edit", 10 * n, 0), med("edit", 10 * n, 1)
+print(f"Ctrl+A, Delete, Ctrl+Z on {10 * n:,}: {edit:.3f} s, generation "
+      f"{gen:.3f} s, ratio {edit / gen:.2f} x")

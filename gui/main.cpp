@@ -172,45 +172,49 @@ void TForm1::FormCreate() {
   Edit1->setFocus();
 }
 
+namespace {
+
+// A window-modal progress box for a long action: it only comes up once the
+// action has run half a second.
+void SetUpProgress(QProgressDialog& progress) {
+  progress.setObjectName(QStringLiteral("progress"));
+  progress.setWindowTitle(QStringLiteral("Vantrel"));
+  progress.setCancelButtonText(QStringLiteral("Cancelar"));
+  progress.setRange(0, 1000);
+  progress.setMinimumDuration(500);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setWindowModality(Qt::WindowModal);
+}
+
+}  // namespace
+
 void TForm1::Button1Click() {
-  if (busy_) {
+  if (acting_) {
     return;
   }
-  const QScopedValueRollback<bool> acting(busy_, true);
+  const QScopedValueRollback<bool> acting(acting_, true);
   RunGuarded(this, [this] {
     // Read before anything changes: a range the list cannot hold leaves the
     // list exactly as it was.
     const std::int32_t first = JvUpDown1->Position();
     const std::int32_t last = JvUpDown2->Position();
     const std::uint64_t lines = vantrel::SequenceCount(first, last);
-    const std::uint64_t capacity = ListCapacity();
-    const QLocale locale;
-    if (lines > capacity) {
-      OfferStraightToFile(
-          first, last,
-          QStringLiteral("O intervalo de %1 a %2 tem %3 números, mas a lista "
-                         "comporta no máximo %4 com a memória livre deste "
-                         "computador.")
-              .arg(first)
-              .arg(last)
-              .arg(locale.toString(qulonglong{lines}),
-                   locale.toString(qulonglong{capacity})));
+    if (lines > ListCapacity()) {
+      OfferStraightToFile(first, last, TooLongForTheList(first, last, lines));
       return;
     }
     bool outOfMemory = false;
     {
       BusyCursor busy;
-      Memo1->Clear();
-      const MemoUpdate update(Memo1);
       try {
-        Memo1->AppendSequence(first, last);
+        FillList(first, last, lines);
       } catch (const std::bad_alloc&) {
-        // Give the memory back before anything else is asked of it.
-        Memo1->Clear();
         outOfMemory = true;
       }
     }
     if (outOfMemory) {
+      const QLocale locale;
       OfferStraightToFile(
           first, last,
           QStringLiteral("A memória acabou ao montar a lista de %1 números "
@@ -222,10 +226,68 @@ void TForm1::Button1Click() {
   });
 }
 
+bool TForm1::FillList(std::int32_t first, std::int32_t last,
+                      std::uint64_t lines) {
+  const MemoUpdate update(Memo1);
+  Memo1->Clear();
+  QProgressDialog progress(this);
+  SetUpProgress(progress);
+  progress.setValue(0);
+  const QLocale locale;
+  const QString total = locale.toString(qulonglong{lines});
+  QElapsedTimer sinceShown;
+  sinceShown.start();
+  bool done = false;
+  try {
+    done = Memo1->AppendSequence(first, last, [&](std::uint64_t added) {
+      // A few updates a second, each between two blocks of the list; the
+      // box runs the events (its Cancel) once it is up.
+      if (sinceShown.elapsed() < 100) {
+        return true;
+      }
+      sinceShown.restart();
+      const double share =
+          static_cast<double>(added) / static_cast<double>(lines);
+      progress.setLabelText(QStringLiteral("Gerando %1 de %2 números (%3%)")
+                                .arg(locale.toString(qulonglong{added}), total)
+                                .arg(static_cast<int>(share * 100)));
+      progress.setValue(static_cast<int>(share * 1000));
+      return !progress.wasCanceled();
+    });
+  } catch (const std::bad_alloc&) {
+    // Give the memory back before anything else is asked of it.
+    Memo1->Clear();
+    throw;
+  }
+  if (!done) {
+    // Never a part of the list that could pass for all of it.
+    Memo1->Clear();
+  }
+  return done;
+}
+
 std::uint64_t TForm1::ListCapacity() const {
   const std::optional<std::uint64_t> available =
       AvailableMemory ? AvailableMemory() : std::nullopt;
-  return available ? ListBudget::MaxLines(*available) : TMemo::kMaxLines;
+  const std::uint64_t editor = Memo1->MaxBytes() / vantrel::kLineBytes;
+  return available ? ListBudget::MaxLines(*available, editor) : editor;
+}
+
+QString TForm1::TooLongForTheList(std::int32_t first, std::int32_t last,
+                                  std::uint64_t lines) const {
+  const QLocale locale;
+  const std::uint64_t capacity = ListCapacity();
+  const bool editorBound = capacity == Memo1->MaxBytes() / vantrel::kLineBytes;
+  return QStringLiteral(
+             "O intervalo de %1 a %2 tem %3 números, mas a lista "
+             "comporta no máximo %4 %5.")
+      .arg(first)
+      .arg(last)
+      .arg(locale.toString(qulonglong{lines}),
+           locale.toString(qulonglong{capacity}),
+           editorBound ? QStringLiteral("no editor de texto")
+                       : QStringLiteral("com a memória livre deste "
+                                        "computador"));
 }
 
 void TForm1::OfferStraightToFile(std::int32_t first, std::int32_t last,
@@ -253,14 +315,8 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
   vantrel::SafeFileWriter writer(JvSaveDialog1->FileName.toStdString());
 
   QProgressDialog progress(this);
-  progress.setObjectName(QStringLiteral("progress"));
-  progress.setWindowTitle(QStringLiteral("Vantrel"));
-  progress.setCancelButtonText(QStringLiteral("Cancelar"));
-  progress.setRange(0, 1000);
+  SetUpProgress(progress);
   progress.setMinimumDuration(300);
-  progress.setAutoClose(false);
-  progress.setAutoReset(false);
-  progress.setWindowModality(Qt::WindowModal);
   const QLocale locale;
   QElapsedTimer sinceShown;
   sinceShown.start();
@@ -293,10 +349,10 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
 }
 
 void TForm1::BitBtn1Click() {
-  if (busy_) {
+  if (acting_) {
     return;
   }
-  const QScopedValueRollback<bool> acting(busy_, true);
+  const QScopedValueRollback<bool> acting(acting_, true);
   RunGuarded(this, [this] {
     if (!AskFileName(JvUpDown1->Position(), JvUpDown2->Position())) {
       return;

@@ -48,8 +48,12 @@ class TForm1 : public QWidget {
 
  private:
   void LayOut();
-  // How many lines the list can take now.
+  // How many lines the list can take now: by free memory and by the
+  // editor's own bound (Memo1->MaxBytes()).
   std::uint64_t ListCapacity() const;
+  // The question for a range the list cannot take, naming what limits it.
+  QString TooLongForTheList(std::int32_t first, std::int32_t last,
+                            std::uint64_t lines) const;
   // Tells the user why the list cannot hold the range and offers to save it
   // straight to a file instead.
   void OfferStraightToFile(std::int32_t first, std::int32_t last,
@@ -60,10 +64,13 @@ class TForm1 : public QWidget {
   // The same dialog and name as "Salvar como...", then the sequence streamed
   // to the file with progress and a way to cancel.
   void SaveStraightToFile(std::int32_t first, std::int32_t last);
+  // Fills the list, showing progress with "Cancelar" when it takes long;
+  // false when the user cancelled (the list is then empty).
+  bool FillList(std::int32_t first, std::int32_t last, std::uint64_t lines);
 
-  // An action is running. A save lets events through to keep the window
-  // live, so a click could otherwise start a second action inside the first.
-  bool busy_ = false;
+  // Set while an action runs: a long one lets events through (its progress
+  // dialog), and a second click must not start inside it.
+  bool acting_ = false;
 };
 
 // The program's icon; null where no icon was built in.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "sequence.h"
 
@@ -92,6 +96,17 @@ void TUpDown::resizeEvent(QResizeEvent* event) {
 
 // ----------------------------------------------------------------- TMemo --
 
+namespace {
+
+// The notifications the list asks for: enough to refuse an insertion past
+// the bound and to know where each edit lands, none that QScintilla would
+// turn into work proportional to the text.
+constexpr long kEditEvents = QsciScintillaBase::SC_MOD_INSERTCHECK |
+                             QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                             QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+}  // namespace
+
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(true);
   setEolMode(QsciScintilla::EolWindows);
@@ -105,7 +120,7 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
   setFolding(QsciScintilla::NoFoldStyle);
   setBraceMatching(QsciScintilla::NoBraceMatch);
   setAutoIndent(false);
-  setWrapMode(QsciScintilla::WrapWord);
+  setWrapMode(QsciScintilla::WrapNone);
   SendScintilla(SCI_SETHSCROLLBAR, 0L);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Scintilla keeps a layout for every line by default, some 270 bytes a
@@ -117,6 +132,14 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSize(12);
   setFont(font);
+
+  SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int length, int, int, int,
+                 int, int, int) { OnModified(position, type, length); });
+  // Zooming changes how many characters fit a row.
+  connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] { Measure(); });
+  Measure();
 }
 
 void TMemo::Clear() { SetBytes({}); }
@@ -127,7 +150,6 @@ void TMemo::BeginUpdate() {
   }
   setUpdatesEnabled(false);
   SendScintilla(SCI_SETMODEVENTMASK, 0L);
-  SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
 }
 
@@ -137,17 +159,27 @@ void TMemo::EndUpdate() {
   }
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-  SendScintilla(SCI_SETMODEVENTMASK, static_cast<long>(SC_MODEVENTMASKALL));
-  SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_WORD));
+  SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
+  if (std::exchange(recountAtEnd_, false)) {
+    Measure();
+    Recount();
+  }
+  UpdateWrap();
   SendScintilla(SCI_GOTOPOS, 0L);
   setUpdatesEnabled(true);
   viewport()->update();
 }
 
-void TMemo::AppendSequence(std::int32_t first, std::int32_t last) {
+bool TMemo::AppendSequence(std::int32_t first, std::int32_t last,
+                           const Progress& progress) {
   const std::uint64_t lines = vantrel::SequenceCount(first, last);
   if (lines == 0) {
-    return;
+    return true;
+  }
+  const auto length = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
+  const std::uint64_t bytes = lines * vantrel::kLineBytes + length;
+  if (bytes > maxBytes_) {
+    throw std::length_error("the list cannot hold this many lines");
   }
   // Scintilla catches its own allocation failures and only records them.
   const auto check = [this] {
@@ -156,28 +188,57 @@ void TMemo::AppendSequence(std::int32_t first, std::int32_t last) {
       throw std::bad_alloc();
     }
   };
-  const auto bytes = lines * vantrel::kLineBytes +
-                     static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
   SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes + 1));
   check();
+  // Every generated line has 14 characters; only a list that was not empty
+  // may have joined its last line to the first new one.
+  if (length > 0) {
+    recountAtEnd_ = true;
+  } else if (columns_ < 14) {
+    longLines_ += lines;
+  }
+  std::uint64_t done = 0;
+  bool stopped = false;
   vantrel::GenerateSequence(
       first, last,
-      [this, &check](std::string_view block) {
+      [&](std::string_view block) {
         SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(block.size()),
                       block.data());
         check();
-        return true;
+        done += block.size() / vantrel::kLineBytes;
+        stopped = progress && !progress(done);
+        return !stopped;
       },
       vantrel::kBlockLines);
+  if (stopped) {
+    recountAtEnd_ = true;
+  }
+  return !stopped;
 }
 
 void TMemo::SetBytes(std::string_view utf8) {
+  if (utf8.size() > maxBytes_) {
+    throw std::length_error("the list cannot hold this text");
+  }
+  const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+  SendScintilla(SCI_SETMODEVENTMASK, 0L);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
                 utf8.data());
   SendScintilla(SCI_EMPTYUNDOBUFFER);
-  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  SendScintilla(SCI_SETUNDOCOLLECTION, updateDepth_ > 0 ? 0L : 1L);
+  SendScintilla(SCI_SETMODEVENTMASK, mask);
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = -1;
+  if (updateDepth_ > 0) {
+    longLines_ = 0;
+    recountAtEnd_ = !utf8.empty();
+    return;
+  }
+  Recount();
+  UpdateWrap();
+  emit LinesChanged(0, Lines() - 1);
 }
 
 std::string_view TMemo::Bytes() const {
@@ -188,6 +249,287 @@ std::string_view TMemo::Bytes() const {
   const auto* text =
       static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
   return {text, length};
+}
+
+long TMemo::Lines() const { return SendScintilla(SCI_GETLINECOUNT); }
+
+bool TMemo::Wrapping() const {
+  return SendScintilla(SCI_GETWRAPMODE) != SC_WRAP_NONE;
+}
+
+void TMemo::OnModified(int position, int type, int length) {
+  if (type & SC_MOD_INSERTCHECK) {
+    // QScintilla hands the length over as an int: a negative one is an
+    // insertion too long for it to tell.
+    const auto size = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
+    if (length < 0 || size + static_cast<std::uint64_t>(length) > maxBytes_) {
+      SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
+      refused_ = true;
+      ScheduleFlush();
+    }
+    return;
+  }
+  if (length <= 0 || !(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+    return;
+  }
+  Settle();
+  const long end = position + static_cast<long>(length);
+  const auto lineOf = [this](long pos) {
+    return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+  };
+  if (type & SC_MOD_BEFOREINSERT) {
+    if (longLines_ > 0) {
+      longLines_ -= CountLongLines(lineOf(position), lineOf(position));
+    }
+    countStart_ = position;
+    countEnd_ = end;
+    if (touchedStart_ < 0) {
+      touchedStart_ = position;
+      touchedEnd_ = end;
+    } else {
+      touchedEnd_ = touchedEnd_ >= position ? touchedEnd_ + length : end;
+      touchedStart_ = std::min(touchedStart_, static_cast<long>(position));
+    }
+  } else {
+    if (longLines_ > 0) {
+      longLines_ -= CountLongLines(lineOf(position), lineOf(end));
+    }
+    countStart_ = countEnd_ = position;
+    // Today's positions after the removal: those past it move back, those
+    // inside it collapse onto its start.
+    const auto moved = [&](long pos) {
+      return pos <= position ? pos : pos >= end ? pos - length : position;
+    };
+    if (touchedStart_ < 0) {
+      touchedStart_ = touchedEnd_ = position;
+    } else {
+      touchedStart_ =
+          std::min(moved(touchedStart_), static_cast<long>(position));
+      touchedEnd_ = std::max(moved(touchedEnd_), static_cast<long>(position));
+    }
+    removedInAction_ = true;
+  }
+  ScheduleFlush();
+}
+
+void TMemo::Settle() {
+  if (countStart_ < 0) {
+    return;
+  }
+  const long first = SendScintilla(SCI_LINEFROMPOSITION,
+                                   static_cast<unsigned long>(countStart_));
+  const long last = SendScintilla(SCI_LINEFROMPOSITION,
+                                  static_cast<unsigned long>(countEnd_));
+  countStart_ = countEnd_ = -1;
+  longLines_ += CountLongLines(first, last);
+}
+
+void TMemo::ScheduleFlush() {
+  if (flushQueued_) {
+    return;
+  }
+  flushQueued_ = true;
+  // Edits made outside any event of the list (by code) are announced from
+  // the event loop; those of an event when the event has been handled.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        flushQueued_ = false;
+        if (eventDepth_ == 0) {
+          Flush();
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void TMemo::Flush() {
+  Settle();
+  if (std::exchange(refused_, false)) {
+    // The insertion went nowhere, but a selection it was to replace is
+    // already gone: the action's own undo step brings it back.
+    if (std::exchange(removedInAction_, false)) {
+      SendScintilla(SCI_UNDO);
+      Settle();
+    }
+    // Told after the event, not from inside Scintilla's change.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          RunGuarded(this, [this] {
+            TMessageBox::Show(
+                this, QMessageBox::Warning,
+                QStringLiteral(
+                    "O texto não foi inserido: a lista ficaria maior que o "
+                    "limite de %1 bytes do editor. A lista ficou como "
+                    "estava.")
+                    .arg(QLocale().toString(qulonglong{maxBytes_})),
+                QMessageBox::Ok);
+          });
+        },
+        Qt::QueuedConnection);
+  }
+  removedInAction_ = false;
+  UpdateWrap();
+  if (touchedStart_ < 0) {
+    return;
+  }
+  const long first = SendScintilla(SCI_LINEFROMPOSITION,
+                                   static_cast<unsigned long>(touchedStart_));
+  const long last = SendScintilla(SCI_LINEFROMPOSITION,
+                                  static_cast<unsigned long>(touchedEnd_));
+  touchedStart_ = touchedEnd_ = -1;
+  // QScintilla only says so itself for the notifications left out above.
+  emit textChanged();
+  emit LinesChanged(first, last);
+}
+
+bool TMemo::event(QEvent* event) {
+  ++eventDepth_;
+  const bool handled = QsciScintilla::event(event);
+  if (--eventDepth_ == 0 && (touchedStart_ >= 0 || refused_)) {
+    Flush();
+  }
+  return handled;
+}
+
+bool TMemo::viewportEvent(QEvent* event) {
+  ++eventDepth_;
+  const bool handled = QsciScintilla::viewportEvent(event);
+  if (--eventDepth_ == 0 && (touchedStart_ >= 0 || refused_)) {
+    Flush();
+  }
+  return handled;
+}
+
+std::uint64_t TMemo::CountLongLines(long firstLine, long lastLine) const {
+  const auto start = SendScintilla(SCI_POSITIONFROMLINE,
+                                   static_cast<unsigned long>(firstLine));
+  const auto end = lastLine + 1 < Lines()
+                       ? SendScintilla(SCI_POSITIONFROMLINE,
+                                       static_cast<unsigned long>(lastLine + 1))
+                       : SendScintilla(SCI_GETLENGTH);
+  if (start < 0 || end <= start) {
+    return 0;
+  }
+  // Columns each byte may take on screen, by a generous count: a tab up to
+  // a full tab stop, a control character its boxed name, a character
+  // outside ASCII up to two (wide faces) for its first byte.
+  const long tab = std::max(1L, SendScintilla(SCI_GETTABWIDTH));
+  std::uint64_t count = 0;
+  long columns = 0;
+  // Copied a slice at a time: asking for a pointer into the text would move
+  // Scintilla's gap, and a copy of a large range would double its memory.
+  constexpr long kSlice = 1 << 20;
+  std::string slice;
+  for (long from = start; from < end; from += kSlice) {
+    const long to = std::min<long>(end, from + kSlice);
+    slice.resize(static_cast<std::size_t>(to - from) + 1);
+    SendScintilla(SCI_GETTEXTRANGE, from, to, slice.data());
+    for (long i = 0; i < to - from; ++i) {
+      const auto c =
+          static_cast<unsigned char>(slice[static_cast<std::size_t>(i)]);
+      if (c == '\n') {
+        count += columns > columns_ ? 1 : 0;
+        columns = 0;
+      } else if (c >= 0x20 && c < 0x7F) {
+        ++columns;
+      } else if (c == '\t') {
+        columns += tab;
+      } else if (c == '\r') {
+        // drawn as nothing
+      } else if (c >= 0xC0) {
+        columns += 2;
+      } else if (c >= 0x80) {
+        columns += 1;
+      } else {
+        columns += 5;
+      }
+    }
+  }
+  return count + (columns > columns_ ? 1 : 0);
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+  QsciScintilla::resizeEvent(event);
+  Measure();
+}
+
+void TMemo::Measure() {
+  long glyph = 1;
+  for (const char* probe : {"0", "W", "M", "@"}) {
+    glyph = std::max(
+        glyph, SendScintilla(SCI_TEXTWIDTH,
+                             static_cast<unsigned long>(STYLE_DEFAULT), probe));
+  }
+  long width = viewport()->width() - SendScintilla(SCI_GETMARGINLEFT) -
+               SendScintilla(SCI_GETMARGINRIGHT);
+  for (int margin = 0; margin < margins(); ++margin) {
+    width -= marginWidth(margin);
+  }
+  // One column less for the caret after the last character.
+  const long columns = std::max(0L, width / glyph - 1);
+  if (columns == columns_) {
+    return;
+  }
+  columns_ = columns;
+  if (updateDepth_ > 0) {
+    recountAtEnd_ = true;
+    return;
+  }
+  Recount();
+  UpdateWrap();
+}
+
+void TMemo::Recount() {
+  countStart_ = countEnd_ = -1;
+  longLines_ = CountLongLines(0, Lines() - 1);
+}
+
+void TMemo::UpdateWrap() {
+  if (updateDepth_ > 0) {
+    return;
+  }
+  const bool wrap = longLines_ > 0;
+  if (wrap != Wrapping()) {
+    SendScintilla(SCI_SETWRAPMODE,
+                  static_cast<long>(wrap ? SC_WRAP_WORD : SC_WRAP_NONE));
+  }
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // QScintilla answers these from the caret's "paragraph", the run of
+  // non-blank lines around it: in a list, the whole list, walked and copied
+  // on every keystroke and caret move. An input method needs the caret's
+  // line, and a window of it where the line is very long.
+  constexpr long kReach = 1024;
+  if (query == Qt::ImCursorPosition || query == Qt::ImSurroundingText) {
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long line =
+        SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long start = std::max(
+        SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
+        pos - kReach);
+    const long end =
+        query == Qt::ImCursorPosition
+            ? pos
+            : std::min(SendScintilla(SCI_GETLINEENDPOSITION,
+                                     static_cast<unsigned long>(line)),
+                       pos + kReach);
+    std::string text(static_cast<std::size_t>(end - start) + 1, '\0');
+    SendScintilla(SCI_GETTEXTRANGE, start, end, text.data());
+    const QString part = QString::fromUtf8(text.data(), end - start);
+    if (query == Qt::ImCursorPosition) {
+      return static_cast<int>(part.size());
+    }
+    return part;
+  }
+  if (query == Qt::ImCurrentSelection &&
+      SendScintilla(SCI_GETSELECTIONEND) -
+              SendScintilla(SCI_GETSELECTIONSTART) >
+          kReach) {
+    return QString();  // not a copy of half the list per query
+  }
+  return QsciScintilla::inputMethodQuery(query);
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
@@ -203,12 +545,11 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   QsciScintilla::keyPressEvent(event);
 }
 
-long TMemo::Lines() const { return SendScintilla(SCI_GETLINECOUNT); }
-
 // ------------------------------------------------------------ ListBudget --
 
-std::uint64_t ListBudget::MaxLines(std::uint64_t availableBytes) {
-  return std::min(availableBytes / 2 / kBytesPerLine, TMemo::kMaxLines);
+std::uint64_t ListBudget::MaxLines(std::uint64_t availableBytes,
+                                   std::uint64_t maxLines) {
+  return std::min(availableBytes / 2 / kBytesPerLine, maxLines);
 }
 
 // ----------------------------------------------------------- TSaveDialog --

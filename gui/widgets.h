@@ -64,48 +64,118 @@ class TUpDown : public QWidget {
 
 // The sequence list: a QScintilla editor set up as a plain text box. Enter
 // and paste give CR LF, text is UTF-8 inside, long lines wrap.
+//
+// Cost. Nothing a keystroke does may grow with the list: the editor is told
+// of no insert or delete after the fact (QScintilla would hand every one to
+// its accessibility bridge, which counts the characters from the start of
+// the text), only before it, and wrapping stays off while every line fits
+// the width, so a list of short lines is never laid out as a whole.
+//
+// Edits: LinesChanged(firstLine, lastLine) is the one place that learns
+// which lines an edit touched. It is emitted once per user action (a key, a
+// paste, a drop, an undo or redo, a menu entry) after the text has changed,
+// or from the event loop for edits made outside any event; the range may
+// reach one line past what really changed, and its cost does not depend on
+// the size of the list. A generation emits nothing: its lines are valid by
+// construction and the lines it replaces are gone. SetBytes emits the whole
+// text once.
 class TMemo : public QsciScintilla {
   Q_OBJECT
  public:
-  // QScintilla addresses text with a C long: where that has 32 bits, a list
-  // must stay under 2 GiB.
-  static constexpr std::uint64_t kMaxLines =
-      sizeof(long) >= 8 ? std::uint64_t{1} << 40
-                        : std::uint64_t{0x7FFFFFFF} / 16;
+  // The editor's own bound: Scintilla keeps the start of every line as an
+  // int unless a document is made "large", which QScintilla never asks for,
+  // and QScintilla passes positions as int (as long, 32 bits on Windows).
+  // Text past INT_MAX bytes overflows those starts: the editor asserts or
+  // draws from wild positions.
+  static constexpr std::uint64_t kMaxBytes = 0x7FFFFFFF;
+  // The longest generated list the editor holds, lines of 16 bytes.
+  static constexpr std::uint64_t kMaxLines = kMaxBytes / 16;
 
   explicit TMemo(QWidget* parent = nullptr);
+
+  // The bound edits and generations are held to; tests put a small one.
+  std::uint64_t MaxBytes() const { return maxBytes_; }
+  void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
 
   // Empties the editor; a generation is not worth an undo record of the
   // list it replaces (that would double the memory of a long list).
   void Clear();
-  // Stop repainting, wrapping and undo recording while a list goes in, and
-  // take them up again once it is all there.
+  // Stop repainting, edit notifications and undo recording while a list
+  // goes in, and take them up again once it is all there.
   void BeginUpdate();
   void EndUpdate();
+  // Called after each block with the lines added so far; false stops.
+  using Progress = std::function<bool(std::uint64_t linesDone)>;
   // Appends the sequence of a range straight from the generator, block by
-  // block into a buffer sized once. last < first adds nothing. Throws
-  // std::bad_alloc when the editor runs out of memory on the way.
-  void AppendSequence(std::int32_t first, std::int32_t last);
+  // block into a buffer sized once. last < first adds nothing. Returns false
+  // when progress stopped it part-way. Throws std::bad_alloc when the editor
+  // runs out of memory on the way and std::length_error past MaxBytes.
+  bool AppendSequence(std::int32_t first, std::int32_t last,
+                      const Progress& progress = nullptr);
+  // Replaces the text; std::length_error past MaxBytes.
   void SetBytes(std::string_view utf8);
 
   // The text as it is now, without a copy; valid until the next edit.
   std::string_view Bytes() const;
   long Lines() const;
 
+  // Whether Scintilla wraps now: only while some line is wider than the
+  // list.
+  bool Wrapping() const;
+
+ signals:
+  void LinesChanged(long firstLine, long lastLine);
+
  protected:
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
+  void OnModified(int position, int type, int length);
+  // Counts the long lines among the lines of an edit already made.
+  void Settle();
+  // Ends a user action: undoes a refused edit's removal, sets wrapping,
+  // emits LinesChanged and tells the user of a refusal.
+  void Flush();
+  void ScheduleFlush();
+  // Lines in [firstLine, lastLine] wider than the list.
+  std::uint64_t CountLongLines(long firstLine, long lastLine) const;
+  // Takes the width in characters afresh and, when it changed, recounts.
+  void Measure();
+  void Recount();
+  void UpdateWrap();
+
+  std::uint64_t maxBytes_ = kMaxBytes;
   int updateDepth_ = 0;
+  int eventDepth_ = 0;
+  bool flushQueued_ = false;
+  bool recountAtEnd_ = false;
+  // Characters a line may have and still be drawn on one row.
+  long columns_ = 0;
+  std::uint64_t longLines_ = 0;
+  // Byte range, in today's positions, of the edit not yet counted; and of
+  // all edits of the action not yet announced. -1: none.
+  long countStart_ = -1;
+  long countEnd_ = -1;
+  long touchedStart_ = -1;
+  long touchedEnd_ = -1;
+  bool removedInAction_ = false;
+  bool refused_ = false;
 };
 
-// How many lines the list may take. Measured (bench/window_ratio.py), the
-// editor holds about 36 bytes a line once settled and peaks near 39 while a
-// list goes in; planning with 48 and half of the memory the machine has free
-// leaves room for everything else.
+// How many lines the list may take: what memory allows and what the editor
+// holds (maxLines, TMemo::kMaxLines unless a test puts its own), whichever
+// is less. Measured (bench/window_ratio.py), the editor holds about 36 bytes
+// a line once settled and peaks near 39 while a list goes in; planning with
+// 48 and half of the memory the machine has free leaves room for everything
+// else.
 struct ListBudget {
   static constexpr std::uint64_t kBytesPerLine = 48;
-  static std::uint64_t MaxLines(std::uint64_t availableBytes);
+  static std::uint64_t MaxLines(std::uint64_t availableBytes,
+                                std::uint64_t maxLines = TMemo::kMaxLines);
 };
 
 using vantrel::AvailableMemoryBytes;
@@ -182,8 +252,8 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Holds the list's repainting, wrapping and undo recording off for as long
-// as it lives, so that a list goes in as one change.
+// Holds the list's repainting, edit notifications and undo recording off for as
+// long as it lives, so that a list goes in as one change.
 class MemoUpdate {
  public:
   explicit MemoUpdate(TMemo* memo) : memo_(memo) { memo_->BeginUpdate(); }

@@ -365,7 +365,7 @@ TEST_F(VantrelSeq, CheckNamesFilesAndStandardInput) {
 
   ProcessResult r = Run({"--check", "good", "-", "bad"}, From("bad"));
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(Lines(r.out),
             "-:1: check digit 1, expected 0\n"
             "bad:1: check digit 1, expected 0\n");
 

@@ -56,6 +56,14 @@ void WhenModal(std::function<void(T*)> act) {
   poll->start(10);
 }
 
+// The first line range a TMemo::LinesChanged spy holds, as "first..last".
+QString TakeRange(QSignalSpy& spy) {
+  const QList<QVariant> args = spy.takeFirst();
+  return QStringLiteral("%1..%2")
+      .arg(args.at(0).toLongLong())
+      .arg(args.at(1).toLongLong());
+}
+
 // Answers the next of the program's own boxes through its seam.
 void AnswerNextBox(BoxSeen* seen,
                    QMessageBox::StandardButton answer = QMessageBox::Ok) {
@@ -228,7 +236,8 @@ class WindowTest : public QObject {
     QVERIFY(text.endsWith(tail));
     QVERIFY(form_->Memo1->isEnabled());
     QVERIFY(form_->Memo1->updatesEnabled());
-    QCOMPARE(form_->Memo1->wrapMode(), QsciScintilla::WrapWord);
+    // Generated lines always fit the width: nothing for wrapping to do.
+    QVERIFY(!form_->Memo1->Wrapping());
     // The fill itself is not an edit the user can undo into a half list.
     QVERIFY(!form_->Memo1->isUndoAvailable());
   }
@@ -621,6 +630,210 @@ class WindowTest : public QObject {
     QVERIFY(cancelled);
     QCOMPARE(ReadFile(path), QByteArray("earlier\r\n"));
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
+  }
+
+  void budgetTakesTheEditorBound_data() {
+    QTest::addColumn<quint64>("memory");
+    QTest::addColumn<quint64>("maxBytes");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("question");  // empty: the list is filled
+    const quint64 plenty = quint64{1} << 50;
+    const quint64 defaultBound = TMemo::kMaxBytes;
+    // 100 lines of 16 bytes are 1600 bytes.
+    QTest::newRow("at the editor bound")
+        << plenty << quint64{1600} << 99 << QString();
+    QTest::newRow("one past the editor bound")
+        << plenty << quint64{1600} << 100
+        << QStringLiteral(
+               "O intervalo de 0 a 100 tem 101 números, mas a lista "
+               "comporta no máximo 100 no editor de texto.");
+    QTest::newRow("memory below the editor bound")
+        << quint64{2 * ListBudget::kBytesPerLine * 50} << quint64{1600} << 99
+        << QStringLiteral(
+               "O intervalo de 0 a 99 tem 100 números, mas a lista "
+               "comporta no máximo 50 com a memória livre deste "
+               "computador.");
+    // 2^27 lines are 2^31 bytes, one more than Scintilla's int positions
+    // reach; asked before a byte of the list moves.
+    QTest::newRow("2^27 lines, the real bound")
+        << plenty << defaultBound << 134217727
+        << QStringLiteral(
+               "O intervalo de 0 a 134217727 tem 134.217.728 "
+               "números, mas a lista comporta no máximo "
+               "134.217.727 no editor de texto.");
+  }
+  void budgetTakesTheEditorBound() {
+    QFETCH(quint64, memory);
+    QFETCH(quint64, maxBytes);
+    QFETCH(int, last);
+    QFETCH(QString, question);
+    form_->AvailableMemory = [memory] {
+      return std::optional<std::uint64_t>(memory);
+    };
+    form_->Memo1->SetMaxBytes(maxBytes);
+    SetRange(0, last);
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::No);
+    Generate();
+    QCOMPARE(box.seen, !question.isEmpty());
+    if (question.isEmpty()) {
+      QCOMPARE(MemoText().size(), (last + 1) * 16);
+      return;
+    }
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.text,
+             question + QStringLiteral("\n\nDeseja salvar a sequência direto "
+                                       "em um arquivo?"));
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+  }
+
+  void editsPastTheBoundAreRefused_data() {
+    QTest::addColumn<QByteArray>("keys");  // "paste" or text typed
+    QTest::addColumn<int>("selected");     // bytes selected from the start
+    QTest::newRow("paste at the end") << QByteArray("paste") << 0;
+    QTest::newRow("paste over the whole list") << QByteArray("paste") << 32;
+    QTest::newRow("paste over a few digits") << QByteArray("paste") << 2;
+    QTest::newRow("typing at the bound") << QByteArray("7") << 0;
+  }
+  void editsPastTheBoundAreRefused() {
+    QFETCH(QByteArray, keys);
+    QFETCH(int, selected);
+    TMemo* memo = form_->Memo1;
+    // The bound exactly reached: no byte more fits.
+    const QByteArray list = "00000000000055\r\n00000000000061\r\n";
+    memo->SetBytes(list.toStdString());
+    memo->SetMaxBytes(static_cast<std::uint64_t>(list.size()));
+    QApplication::clipboard()->setText(
+        QStringLiteral("00000000000077\n00000000000083\n00000000000099\n"));
+    memo->setFocus();
+    if (selected > 0) {
+      memo->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL,
+                          static_cast<long>(selected));
+    } else {
+      memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    }
+    BoxSeen box;
+    AnswerNextBox(&box);
+    if (keys == "paste") {
+      QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(memo, QString::fromLatin1(keys));
+    }
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY(box.text.startsWith(QStringLiteral("O texto não foi inserido")));
+    QCOMPARE(MemoText(), list);
+
+    // What fits still goes in, and the list is an ordinary editor again.
+    memo->SetMaxBytes(TMemo::kMaxBytes);
+    memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(MemoText().endsWith("00000000000099\r\n"));
+  }
+
+  void onlyLongLinesWrap() {
+    TMemo* memo = form_->Memo1;
+    SetRange(0, 2000);
+    Generate();
+    QVERIFY(!memo->Wrapping());
+
+    // A line of 40 characters is wider than the list at its own size, not
+    // when the window is maximised.
+    memo->setFocus();
+    memo->setCursorPosition(1000, 14);
+    QTest::keyClicks(memo,
+                     QStringLiteral("-abcdefghijklmnopqrstuvwxyz0123456"));
+    QVERIFY(memo->Wrapping());
+    memo->viewport()->repaint();
+    QVERIFY(memo->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 1000UL) > 1);
+
+    form_->showMaximized();
+    QTRY_VERIFY(form_->isMaximized());
+    QTRY_VERIFY(!memo->Wrapping());
+    form_->showNormal();
+    QTRY_VERIFY(!form_->isMaximized());
+    QTRY_VERIFY(memo->Wrapping());
+
+    // Taking the long line back leaves nothing to wrap.
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(MemoText().size(), 2001 * 16);
+    QVERIFY(!memo->Wrapping());
+  }
+
+  void linesChangedNamesTheLinesAnEditTouched() {
+    TMemo* memo = form_->Memo1;
+    QSignalSpy spy(memo, &TMemo::LinesChanged);
+    SetRange(0, 99);
+    Generate();
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 0);  // a generation is valid as a whole
+
+    memo->setFocus();
+    memo->setCursorPosition(10, 3);
+    QTest::keyClick(memo, Qt::Key_5);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(TakeRange(spy), QStringLiteral("10..10"));
+
+    QApplication::clipboard()->setText(QStringLiteral("1\n2\n3\n"));
+    memo->setCursorPosition(20, 0);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(TakeRange(spy), QStringLiteral("20..23"));
+
+    // Undo of the paste: the three lines are gone, line 20 is what it was.
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(TakeRange(spy), QStringLiteral("20..20"));
+
+    // A selection over lines 30 to 40 typed over: one line is left.
+    memo->setSelection(30, 2, 40, 5);
+    QTest::keyClick(memo, Qt::Key_9);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(TakeRange(spy), QStringLiteral("30..30"));
+
+    // Edits by code are announced from the event loop.
+    memo->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0UL, 16L);
+    QCOMPARE(spy.count(), 0);
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(TakeRange(spy), QStringLiteral("0..0"));
+  }
+
+  void cancelledGenerationLeavesAnEmptyList() {
+    form_->AvailableMemory = [] {
+      return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
+    };
+    // Some seconds of filling, 160 MB even if the cancel were missed.
+    SetRange(0, 9999999);
+    BoxSeen box;
+    AnswerNextBox(&box);
+    QString label;
+    bool secondClickRan = false;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, [&, poll] {
+      auto* progress =
+          form_->findChild<QProgressDialog*>(QStringLiteral("progress"));
+      if (!progress || !progress->isVisible()) {
+        return;
+      }
+      poll->deleteLater();
+      label = progress->labelText();
+      QVERIFY(progress->windowModality() == Qt::WindowModal);
+      // A second action cannot start inside the first one's progress.
+      form_->JvUpDown2->SetPosition(5);
+      form_->Button1Click();
+      form_->BitBtn1Click();
+      secondClickRan = MemoText().size() == 6 * 16;
+      progress->cancel();
+    });
+    poll->start(10);
+    Generate();
+    QVERIFY2(label.startsWith(QStringLiteral("Gerando ")), qPrintable(label));
+    QVERIFY(label.contains(QStringLiteral(" de 10.000.000 números")));
+    QVERIFY(!secondClickRan);
+    QCOMPARE(MemoText(), QByteArray());
+    QCOMPARE(form_->Memo1->Lines(), 1L);
+    QVERIFY(form_->Memo1->updatesEnabled());
+    QVERIFY(!box.seen);
   }
 
   // The save lets events through to stay responsive, and its progress box

@@ -1,6 +1,11 @@
 # The real readers the barcode tests decode with, and libzint to compare the
 # encoder with. Test-only packages: a missing one skips its tests here, at
 # configure time, and says so.
+if(CMAKE_CROSSCOMPILING)
+  # The Windows build has no readers of its own; the host's would not link.
+  message(STATUS "Barcode reader tests skipped when cross-compiling")
+  return()
+endif()
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
   pkg_check_modules(ZBAR QUIET IMPORTED_TARGET zbar)
