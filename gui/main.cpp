@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -75,6 +76,8 @@ TForm1::TForm1(QWidget* parent)
   Memo1 = new TMemo(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->SetBytes("Memo1\r\n");
+  // After the start-up text: that text is not marked until it is edited.
+  Marks = new TLineMarks(Memo1);
 
   JvUpDown1 = new TUpDown(this);
   JvUpDown1->setObjectName(QStringLiteral("JvUpDown1"));
@@ -155,6 +158,25 @@ TForm1::TForm1(QWidget* parent)
   setTabOrder(Edit2, BitBtn1);
   setTabOrder(BitBtn1, Button1);
 
+  previewCount_ = new QTimer(this);
+  previewCount_->setSingleShot(true);
+  previewCount_->setInterval(150);
+  connect(previewCount_, &QTimer::timeout, this, [this] {
+    if (Preview && Preview->isVisible()) {
+      Preview->SetInvalidCount(Marks->MarkedCount());
+    }
+  });
+  connect(Memo1, &TMemo::PreviewRequested, this, &TForm1::ShowPreview);
+  connect(Memo1, &TMemo::NextInvalidRequested, this, &TForm1::GoToNextInvalid);
+  connect(Memo1, &QsciScintilla::cursorPositionChanged, this,
+          &TForm1::UpdatePreviewLine);
+  connect(Marks, &TLineMarks::MarksChanged, this, [this] {
+    UpdatePreviewLine();
+    if (Preview && Preview->isVisible()) {
+      previewCount_->start();
+    }
+  });
+
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
 
@@ -230,6 +252,8 @@ bool TForm1::FillList(std::int32_t first, std::int32_t last,
                       std::uint64_t lines) {
   const MemoUpdate update(Memo1);
   Memo1->Clear();
+  // Generated lines are valid by construction: nothing to mark.
+  Marks->ListGenerated();
   QProgressDialog progress(this);
   SetUpProgress(progress);
   progress.setValue(0);
@@ -361,6 +385,41 @@ void TForm1::BitBtn1Click() {
     vantrel::WriteSequenceFile(JvSaveDialog1->FileName.toStdString(),
                                Memo1->Bytes());
   });
+}
+
+void TForm1::ShowPreview() {
+  if (!Preview) {
+    Preview = new TBarcodePreview(this);
+  }
+  Preview->show();
+  Preview->raise();
+  UpdatePreviewLine();
+  Preview->SetInvalidCount(Marks->MarkedCount());
+}
+
+void TForm1::UpdatePreviewLine() {
+  if (!Preview || !Preview->isVisible()) {
+    return;
+  }
+  int line = 0;
+  int index = 0;
+  Memo1->getCursorPosition(&line, &index);
+  Preview->ShowLine(Memo1->text(line), line + 1L);
+}
+
+void TForm1::GoToNextInvalid() {
+  int line = 0;
+  int index = 0;
+  Memo1->getCursorPosition(&line, &index);
+  const long next = Marks->NextMarked(line);
+  if (next < 0) {
+    if (Preview && Preview->isVisible()) {
+      Preview->ShowNoInvalidLine();
+    }
+    return;
+  }
+  Memo1->setCursorPosition(static_cast<int>(next), 0);
+  Memo1->ensureLineVisible(static_cast<int>(next));
 }
 
 void TForm1::LayOut() {

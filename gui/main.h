@@ -10,9 +10,12 @@
 #include <functional>
 #include <optional>
 
+#include "barcode_preview.h"
+#include "line_marks.h"
 #include "widgets.h"
 
 class QApplication;
+class QTimer;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -34,6 +37,11 @@ class TForm1 : public QWidget {
   QLabel* lbl2;
   QLabel* Label4;
 
+  // The list's marks for lines that are not sequence lines, and the barcode
+  // of the caret line (made when first asked for).
+  TLineMarks* Marks;
+  TBarcodePreview* Preview = nullptr;
+
   // Free memory as the list's budget sees it; tests put their own figure.
   std::function<std::optional<std::uint64_t>()> AvailableMemory =
       AvailableMemoryBytes;
@@ -42,6 +50,11 @@ class TForm1 : public QWidget {
   void Button1Click();
   void FormCreate();
   void BitBtn1Click();
+
+  // Ctrl+B: the barcode preview, following the caret.
+  void ShowPreview();
+  // F8: the caret to the next marked line, wrapping to the top.
+  void GoToNextInvalid();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -71,6 +84,11 @@ class TForm1 : public QWidget {
   // Set while an action runs: a long one lets events through (its progress
   // dialog), and a second click must not start inside it.
   bool acting_ = false;
+
+  // What the open preview shows: the caret line now, the count of marked
+  // lines a moment later (it walks the list).
+  void UpdatePreviewLine();
+  QTimer* previewCount_;
 };
 
 // The program's icon; null where no icon was built in.

@@ -2,9 +2,11 @@
 
 #include <Qsci/qsciscintillabase.h>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -542,7 +544,39 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
                                 !(event->modifiers() & Qt::ShiftModifier));
     return;
   }
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (key == Qt::Key_B && modifiers == Qt::ControlModifier) {
+    emit PreviewRequested();
+    return;
+  }
+  if (key == Qt::Key_F8 && modifiers == Qt::NoModifier) {
+    emit NextInvalidRequested();
+    return;
+  }
   QsciScintilla::keyPressEvent(event);
+}
+
+QMenu* TMemo::CreateContextMenu() {
+  QMenu* menu = createStandardContextMenu();
+  if (!menu) {
+    menu = new QMenu(this);
+  }
+  menu->addSeparator();
+  QAction* preview = menu->addAction(QStringLiteral("Código de barras"), this,
+                                     &TMemo::PreviewRequested);
+  preview->setObjectName(QStringLiteral("previewAction"));
+  preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  QAction* next = menu->addAction(QStringLiteral("Próxima linha inválida"),
+                                  this, &TMemo::NextInvalidRequested);
+  next->setObjectName(QStringLiteral("nextInvalidAction"));
+  next->setShortcut(QKeySequence(Qt::Key_F8));
+  return menu;
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 // ------------------------------------------------------------ ListBudget --

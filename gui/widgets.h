@@ -125,11 +125,20 @@ class TMemo : public QsciScintilla {
 
  signals:
   void LinesChanged(long firstLine, long lastLine);
+  // Ctrl+B or the context menu: show the caret line's barcode.
+  void PreviewRequested();
+  // F8 or the context menu: go to the next line that is not a sequence line.
+  void NextInvalidRequested();
+
+ public:
+  // The editor's own menu with the list's entries added; the caller owns it.
+  QMenu* CreateContextMenu();
 
  protected:
   bool event(QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

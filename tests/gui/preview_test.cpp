@@ -24,44 +24,13 @@
 #include "barcode_preview.h"
 #include "itf.h"
 #include "main.h"
+#include "qt_readers.h"
 #include "sequence.h"
-#ifdef VANTREL_HAVE_READERS
-#include "readers.h"
-#endif
 
 namespace {
 
-#ifdef VANTREL_HAVE_READERS
-constexpr bool kHaveReaders = true;
-#else
-constexpr bool kHaveReaders = false;
-#endif
-
 QString SettingsOrganization() { return QStringLiteral("Vantrel"); }
 QString SettingsApplication() { return QStringLiteral("Vantrel I2of5"); }
-
-// What both readers make of an image: the same 14 digits, or a note of
-// what each one read.
-QString ReadBoth(const QImage& image) {
-#ifdef VANTREL_HAVE_READERS
-  const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-  vantrel::test::GrayImage plain;
-  plain.width = gray.width();
-  plain.height = gray.height();
-  for (int y = 0; y < gray.height(); ++y) {
-    const uchar* row = gray.constScanLine(y);
-    plain.pixels.insert(plain.pixels.end(), row, row + gray.width());
-  }
-  const auto zbar = QString::fromStdString(vantrel::test::ReadWithZbar(plain));
-  const auto zxing =
-      QString::fromStdString(vantrel::test::ReadWithZxing(plain));
-  return zbar == zxing ? zbar
-                       : QStringLiteral("zbar %1, ZXing %2").arg(zbar, zxing);
-#else
-  Q_UNUSED(image);
-  return {};
-#endif
-}
 
 void StoreStyle(const BarcodeStyle& style) {
   QSettings settings(SettingsOrganization(), SettingsApplication());

@@ -1,0 +1,216 @@
+// Lines of the list that are not sequence lines are marked as the user
+// edits, F8 finds them, and Ctrl+B shows the caret line as a barcode that a
+// scanner reads.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <set>
+
+#include "main.h"
+#include "qt_readers.h"
+
+class MarksTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> form_;
+  QTemporaryDir settingsDir_;
+
+  TMemo* Memo() const { return form_->Memo1; }
+
+  void Generate(int first, int last) {
+    form_->JvUpDown1->SetPosition(first);
+    form_->JvUpDown2->SetPosition(last);
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  }
+  // Keys go to the list as a user types them; the marks follow once the
+  // event that made the edit is handled.
+  void Type(int line, int index, Qt::Key key,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (line >= 0) {
+      Memo()->setCursorPosition(line, index);
+    }
+    QTest::keyClick(Memo(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  std::set<long> Marked() const {
+    std::set<long> lines;
+    for (long line = 0; line < Memo()->Lines(); ++line) {
+      if (form_->Marks->IsMarked(line)) {
+        lines.insert(line);
+      }
+    }
+    return lines;
+  }
+  long CaretLine() const {
+    int line = 0;
+    int index = 0;
+    Memo()->getCursorPosition(&line, &index);
+    return line;
+  }
+  // The colour the list paints behind a line, right of its text.
+  QColor Background(long line) const {
+    const QImage image = Memo()->viewport()->grab().toImage();
+    const long first = Memo()->SendScintilla(TMemo::SCI_GETFIRSTVISIBLELINE);
+    const long height = Memo()->SendScintilla(TMemo::SCI_TEXTHEIGHT,
+                                              static_cast<unsigned long>(line));
+    const auto y = static_cast<int>((line - first) * height + height / 2);
+    return image.pixelColor(image.width() - 4, y);
+  }
+
+ private slots:
+  void initTestCase() {
+    SetUpApplication(*qobject_cast<QApplication*>(qApp));
+    QVERIFY(settingsDir_.isValid());
+    // The preview remembers its place; the user's own settings stay out.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       settingsDir_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       settingsDir_.path());
+  }
+  void init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    Memo()->setFocus();
+  }
+  void cleanup() {
+    form_.reset();
+    TSaveDialog::SetNextAnswer(nullptr);
+    TMessageBox::SetNextAnswer(nullptr);
+  }
+
+  void startUpTextIsMarkedOnlyOnceEdited() {
+    QVERIFY(Marked().empty());
+    QVERIFY(!form_->Marks->Active());
+    Type(0, 5, Qt::Key_X);
+    QCOMPARE(Memo()->text(0), QStringLiteral("Memo1x\r\n"));
+    QCOMPARE(Marked(), std::set<long>{0});
+  }
+
+  void typedDigitMarksTheLineAndUndoRedoFollow() {
+    Generate(5, 12);
+    QVERIFY(Marked().empty());
+    const QColor plain = Background(3);
+
+    Type(2, 14, Qt::Key_7);  // 15 digits
+    QCOMPARE(Marked(), std::set<long>{2});
+    QVERIFY(Background(2) != plain);
+    QCOMPARE(Background(3), plain);
+
+    Type(-1, 0, Qt::Key_Backspace);
+    QVERIFY(Marked().empty());
+    QCOMPARE(Background(2), plain);
+
+    Type(4, 13, Qt::Key_Delete);  // the check digit gone: 13 digits
+    QCOMPARE(Marked(), std::set<long>{4});
+    Type(-1, 0, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(Marked().empty());
+    Type(-1, 0, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Marked(), std::set<long>{4});
+
+    // A changed digit keeps the length: the check digit finds it.
+    Type(6, 12, Qt::Key_Delete);
+    Type(-1, 0, Qt::Key_3);
+    QCOMPARE(Memo()->text(6), QStringLiteral("00000000000134\r\n"));
+    QCOMPARE(Marked(), (std::set<long>{4, 6}));
+    QCOMPARE(Memo()->Bytes().size(), std::size_t{8 * 16 - 1});
+  }
+
+  void pasteMarksExactlyTheBadLines() {
+    Generate(5, 6);
+    QApplication::clipboard()->setText(QStringLiteral(
+        "00000000000068\r\nabc\r\n00000000000069\r\n\r\n0000000000007\r\n"
+        "00000000000071\r\n"));
+    Memo()->setCursorPosition(2, 0);
+    Memo()->paste();
+    QCoreApplication::processEvents();
+    // Lines 0-1 generated, 2-7 pasted; an empty line is not marked.
+    QCOMPARE(Marked(), (std::set<long>{3, 4, 6}));
+
+    // Joining a pasted line to a good one: only the joined line changes.
+    Type(1, 14, Qt::Key_Delete);
+    QCOMPARE(Memo()->text(1),
+             QStringLiteral("0000000000006800000000000068\r\n"));
+    QCOMPARE(Marked(), (std::set<long>{1, 2, 3, 5}));
+  }
+
+  void f8GoesToTheNextMarkedLineAndWraps() {
+    Generate(0, 9);
+    Type(3, 14, Qt::Key_X);
+    Type(7, 14, Qt::Key_X);
+    Memo()->setCursorPosition(5, 0);
+    const struct { long line; } expected[] = {{7}, {3}, {7}};
+    for (const auto& step : expected) {
+      Type(-1, 0, Qt::Key_F8);
+      QCOMPARE(CaretLine(), step.line);
+    }
+
+    // None left: the caret stays, and the open preview says so.
+    Type(7, 15, Qt::Key_Backspace);
+    Type(3, 15, Qt::Key_Backspace);
+    QVERIFY(Marked().empty());
+    Type(-1, 0, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(form_->Preview && form_->Preview->isVisible());
+    Memo()->setCursorPosition(5, 2);
+    Type(-1, 0, Qt::Key_F8);
+    QCOMPARE(CaretLine(), 5L);
+    QVERIFY2(
+        form_->Preview->InvalidCountText().contains(QStringLiteral("Nenhuma")),
+        qPrintable(form_->Preview->InvalidCountText()));
+  }
+
+  void previewFollowsTheCaretAndScans() {
+    Generate(5, 12);
+    Memo()->setCursorPosition(0, 0);
+    Type(-1, 0, Qt::Key_B, Qt::ControlModifier);
+    TBarcodePreview* preview = form_->Preview;
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QCOMPARE(preview->windowTitle(),
+             QStringLiteral("Código de barras - Vantrel"));
+    QCOMPARE(preview->Digits(), QStringLiteral("00000000000055"));
+    if (kHaveReaders) {
+      QCOMPARE(ReadBoth(preview->grab().toImage()),
+               QStringLiteral("00000000000055"));
+    }
+
+    Type(-1, 0, Qt::Key_Down);
+    Type(-1, 0, Qt::Key_Down);
+    QCOMPARE(preview->Digits(), QStringLiteral("00000000000071"));
+    if (kHaveReaders) {
+      QCOMPARE(ReadBoth(preview->grab().toImage()),
+               QStringLiteral("00000000000071"));
+    }
+
+    // An edited line is shown as it now is, and counted once it is marked.
+    Type(-1, 14, Qt::Key_9);
+    QVERIFY(preview->Digits().isEmpty());
+    QVERIFY2(preview->Message().contains(QStringLiteral("15")),
+             qPrintable(preview->Message()));
+    QTRY_VERIFY2(preview->InvalidCountText().startsWith(QStringLiteral("1 ")),
+                 qPrintable(preview->InvalidCountText()));
+  }
+
+  void contextMenuOffersThePreviewAndF8() {
+    Generate(5, 6);
+    const std::unique_ptr<QMenu> menu(Memo()->CreateContextMenu());
+    auto* preview = menu->findChild<QAction*>(QStringLiteral("previewAction"));
+    auto* next = menu->findChild<QAction*>(QStringLiteral("nextInvalidAction"));
+    QVERIFY(preview && next);
+    QCOMPARE(preview->text(), QStringLiteral("Código de barras"));
+    QCOMPARE(next->text(), QStringLiteral("Próxima linha inválida"));
+    // The editor's own entries are still there, in Portuguese.
+    QVERIFY(menu->actions().size() > 4);
+    preview->trigger();
+    QVERIFY(form_->Preview && form_->Preview->isVisible());
+  }
+};
+
+QTEST_MAIN(MarksTest)
+#include "marks_test.moc"
