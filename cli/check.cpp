@@ -9,15 +9,10 @@
 #include "itf.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "windows_api.h"
 #define VANTREL_OPEN(path) OpenUtf8(path)
 #define VANTREL_READ _read
 #define VANTREL_CLOSE _close
@@ -37,14 +32,7 @@ namespace {
 // Names arrive as UTF-8; the narrow _open would read them in the ANSI code
 // page.
 int OpenUtf8(const char* path) {
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0);
-  if (size <= 0) {
-    errno = ENOENT;
-    return -1;
-  }
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide.data(), size);
-  return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+  return _wopen(WideFromUtf8(path).c_str(), _O_RDONLY | _O_BINARY);
 }
 #endif
 

@@ -15,13 +15,7 @@
 #include "write_all.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "windows_api.h"
 #endif
 
 namespace {
@@ -242,15 +236,7 @@ int Run(const std::vector<std::string>& args) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0,
-                                           nullptr, nullptr);
-    std::string arg(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-    if (size > 0) {
-      ::WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), size, nullptr,
-                            nullptr);
-    }
-    arg.pop_back();  // the terminating null
-    args.push_back(std::move(arg));
+    args.push_back(vantrel::Utf8FromWide(argv[i]));
   }
   return Run(args);
 }

@@ -10,13 +10,7 @@
 #include "write_all.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -288,17 +282,6 @@ void SafeFileWriter::Abort() noexcept {
 
 namespace {
 
-std::string Utf8Of(const wchar_t* text, int length) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0,
-                                         nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    ::WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr,
-                          nullptr);
-  }
-  return out;
-}
-
 // In the user's language and as UTF-8, like every other text of the
 // program: the ANSI form would reach the window as broken characters.
 std::string SystemText(DWORD error) {
@@ -307,8 +290,7 @@ std::string SystemText(DWORD error) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
           FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text =
-      length ? Utf8Of(buffer, static_cast<int>(length)) : std::string();
+  std::string text = Utf8FromWide(std::wstring_view(buffer, length));
   ::LocalFree(buffer);
   return TrimDescription(text);
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "windows_api.h"
 #else
 #include <fcntl.h>
 #include <poll.h>

@@ -11,13 +11,7 @@
 #include <thread>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -142,17 +136,6 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) { return FromUtf8(utf8).wstring(); }
 
-std::string Narrow(const wchar_t* text, int length) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0,
-                                         nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) {
-    ::WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr,
-                          nullptr);
-  }
-  return out;
-}
-
 // One argument as the C runtime's command-line parser reads it back.
 std::wstring Quote(const std::wstring& arg) {
   if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
@@ -200,8 +183,7 @@ std::string SystemText(unsigned long code) {
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
           FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text =
-      length ? Narrow(buffer, static_cast<int>(length)) : std::string();
+  std::string text = vantrel::Utf8FromWide(std::wstring_view(buffer, length));
   ::LocalFree(buffer);
   return TrimEnd(text);
 }
