@@ -74,7 +74,7 @@ void BM_CheckLines(benchmark::State& state) {
         valid += vantrel::IsValidLine14(text.data() + at) ? 1u : 0u;
       } else {
         valid +=
-            vantrel::CheckLine(std::string_view(text).substr(at, 14)).valid()
+            vantrel::CheckLine(std::string_view(text).substr(at, 14)).Valid()
                 ? 1u
                 : 0u;
       }

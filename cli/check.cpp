@@ -90,11 +90,11 @@ class FileChecker {
     return 0;
   }
 
-  bool anyInvalid() const { return anyInvalid_; }
+  bool AnyInvalid() const { return anyInvalid_; }
 
  private:
   void Report(const LineCheck& check) {
-    if (!check.valid()) {
+    if (!check.Valid()) {
       anyInvalid_ = true;
       std::fprintf(out_, "%s:%llu: %s\n", name_,
                    static_cast<unsigned long long>(line_),
@@ -231,7 +231,7 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
       std::fprintf(err, "vantrel-seq: %s: %s\n", file.c_str(),
                    std::strerror(error));
       status = kTrouble;
-    } else if (checker.anyInvalid() && status == 0) {
+    } else if (checker.AnyInvalid() && status == 0) {
       status = kInvalidLines;
     }
   }

@@ -529,7 +529,7 @@ void TBarcodePreview::ShowLine(const QString& line, long lineNumber) {
                     .arg(QLatin1Char(check.expected));
       break;
   }
-  if (check.valid()) {
+  if (check.Valid()) {
     digits_ = text;
     line_->setText(where + text);
   } else {

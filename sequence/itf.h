@@ -29,7 +29,7 @@ struct LineCheck {
   char found = 0;              // kCheckDigit: the line's last digit
   char expected = 0;           // kCheckDigit: what it should be
 
-  bool valid() const { return problem == LineProblem::kNone; }
+  bool Valid() const { return problem == LineProblem::kNone; }
 };
 
 // Checks a line a few bytes at a time, so that a line of any length costs
@@ -68,7 +68,7 @@ class LineChecker {
 
 LineCheck CheckLine(std::string_view line);
 
-// The same verdict as CheckLine(...).valid() for a line known to be 14 bytes
+// The same verdict as CheckLine(...).Valid() for a line known to be 14 bytes
 // long, without a loop: the hot path of checking a file. p must point at 14
 // readable bytes.
 inline bool IsValidLine14(const char* p) {
@@ -102,7 +102,7 @@ inline bool IsValidLine14(const char* p) {
         static_cast<unsigned>((((lo + rest) & kEven) * kOnes) >> 56);
     return (all + 2 * odd) % 10 == static_cast<unsigned>(hi >> 56);
   } else {
-    return CheckLine(std::string_view(p, 14)).valid();
+    return CheckLine(std::string_view(p, 14)).Valid();
   }
 }
 

@@ -254,7 +254,7 @@ std::vector<std::uint64_t> InvalidLineNumbers(const std::string& bytes) {
     }
     ++number;
     if (!vantrel::CheckLine(std::string_view(bytes).substr(start, stop - start))
-             .valid()) {
+             .Valid()) {
       numbers.push_back(number);
     }
     start = end + 1;

@@ -42,7 +42,7 @@ TEST(CheckLine, GivesTheFirstReasonThatApplies) {
     SCOPED_TRACE(c.line);
     const LineCheck check = CheckLine(c.line);
     EXPECT_EQ(check.problem, c.problem);
-    EXPECT_EQ(check.valid(), c.problem == LineProblem::kNone);
+    EXPECT_EQ(check.Valid(), c.problem == LineProblem::kNone);
     EXPECT_EQ(check.length, c.length);
     EXPECT_EQ(check.position, c.position);
     EXPECT_EQ(check.found, c.found);
@@ -56,12 +56,12 @@ TEST(CheckLine, EveryGeneratedLineIsValidAndEveryOtherLastDigitIsNot) {
        {0, 9, 10, 99, 100, 1234567, 99999999, 100000000, 999999999}) {
     const std::string line = SequenceLine(value);
     SCOPED_TRACE(line);
-    EXPECT_TRUE(CheckLine(line).valid());
+    EXPECT_TRUE(CheckLine(line).Valid());
     EXPECT_TRUE(IsValidLine14(line.data()));
     for (char d = '0'; d <= '9'; ++d) {
       std::string other = line;
       other[13] = d;
-      EXPECT_EQ(CheckLine(other).valid(), d == line[13]);
+      EXPECT_EQ(CheckLine(other).Valid(), d == line[13]);
       EXPECT_EQ(IsValidLine14(other.data()), d == line[13]);
     }
   }
@@ -76,7 +76,7 @@ TEST(IsValidLine14, AgreesWithCheckLine) {
       for (int b = 0; b < 256; ++b) {
         std::string changed = line;
         changed[i] = static_cast<char>(b);
-        ASSERT_EQ(IsValidLine14(changed.data()), CheckLine(changed).valid())
+        ASSERT_EQ(IsValidLine14(changed.data()), CheckLine(changed).Valid())
             << "byte " << b << " at " << i << " of " << line;
       }
     }
@@ -89,7 +89,7 @@ TEST(IsValidLine14, AgreesWithCheckLine) {
     for (char& c : line) {
       c = static_cast<char>('0' + digit(random));
     }
-    const bool expected = CheckLine(line).valid();
+    const bool expected = CheckLine(line).Valid();
     valid += expected ? 1 : 0;
     ASSERT_EQ(IsValidLine14(line.data()), expected) << line;
   }
