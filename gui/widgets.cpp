@@ -1,6 +1,8 @@
 #include "widgets.h"
 
 #include <Qsci/qsciscintillabase.h>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -112,9 +114,62 @@ constexpr long kEditEvents = QsciScintillaBase::SC_MOD_INSERTCHECK |
                              QsciScintillaBase::SC_MOD_BEFOREINSERT |
                              QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
+// QScintilla's accessibility bridge, once created, answers every caret
+// update (each key, each paint that scrolls) by counting the characters from
+// the start of the text to the caret, and Qt creates it when the list is
+// shown whether or not an assistive tool listens. Until one does, the list
+// is announced by this stand-in, which has nothing to keep up to date.
+class MemoAccessible : public QAccessibleWidget {
+ public:
+  explicit MemoAccessible(QWidget* memo)
+      : QAccessibleWidget(memo, QAccessible::EditableText) {}
+};
+
+// Asked before QScintilla's factory: Qt tries the most derived class first.
+QAccessibleInterface* MemoAccessibleFactory(const QString& /*className*/,
+                                            QObject* object) {
+  auto* memo = qobject_cast<TMemo*>(object);
+  if (memo == nullptr || QAccessible::isActive()) {
+    return nullptr;
+  }
+  return new MemoAccessible(memo);
+}
+
+// A tool that starts listening later gets QScintilla's full bridge: the
+// stand-ins go, and the next query creates the real one.
+class AccessibilityWatch : public QAccessible::ActivationObserver {
+ public:
+  void accessibilityActiveChanged(bool active) override {
+    if (!active) {
+      return;
+    }
+    for (QWidget* widget : QApplication::allWidgets()) {
+      if (qobject_cast<TMemo*>(widget) == nullptr) {
+        continue;
+      }
+      QAccessibleInterface* iface =
+          QAccessible::queryAccessibleInterface(widget);
+      if (dynamic_cast<MemoAccessible*>(iface) != nullptr) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+      }
+    }
+  }
+};
+
+void InstallMemoAccessible() {
+  static const bool installed = [] {
+    QAccessible::installFactory(MemoAccessibleFactory);
+    // Lives as long as the program: Qt keeps the pointer.
+    QAccessible::installActivationObserver(new AccessibilityWatch);
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
+  InstallMemoAccessible();
   setUtf8(true);
   setEolMode(QsciScintilla::EolWindows);
   setEolVisibility(false);
