@@ -4,10 +4,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QToolButton>
 
@@ -154,6 +156,42 @@ class AccessibilityWatch : public QAccessible::ActivationObserver {
       }
     }
   }
+};
+
+// The list's primary selection (X11), read when another program pastes it:
+// it is what is selected then, as X11 means it, and nothing once the list
+// is gone.
+class LazySelection : public QMimeData {
+ public:
+  explicit LazySelection(TMemo* memo) : memo_(memo) {}
+
+  QStringList formats() const override {
+    return {QStringLiteral("text/plain"),
+            QStringLiteral("text/plain;charset=utf-8")};
+  }
+  bool hasFormat(const QString& type) const override {
+    return formats().contains(type);
+  }
+
+ protected:
+  QVariant retrieveData(const QString& type,
+                        QMetaType preferred) const override {
+    if (!memo_ || !hasFormat(type)) {
+      return {};
+    }
+    const long start = memo_->SendScintilla(TMemo::SCI_GETSELECTIONSTART);
+    const long end = memo_->SendScintilla(TMemo::SCI_GETSELECTIONEND);
+    QByteArray bytes(static_cast<qsizetype>(end - start) + 1, '\0');
+    memo_->SendScintilla(TMemo::SCI_GETTEXTRANGE, start, end, bytes.data());
+    bytes.chop(1);
+    if (preferred.id() == QMetaType::QString) {
+      return QString::fromUtf8(bytes);
+    }
+    return bytes;
+  }
+
+ private:
+  QPointer<TMemo> memo_;
 };
 
 void InstallMemoAccessible() {
@@ -596,6 +634,28 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
   return QsciScintilla::inputMethodQuery(query);
 }
 
+void TMemo::selectAll(bool select) {
+  if (!select) {
+    QsciScintilla::selectAll(false);
+    return;
+  }
+  // Scintilla's own select-all claims the primary selection with a copy of
+  // the whole list, made three times over (its text, a byte array, UTF-16):
+  // seconds and several times the list's memory on a long list, at every
+  // Ctrl+A. Here the selection is set without a claim and claimed lazily.
+  // Caret at the start, anchor at the end, as Scintilla puts them.
+  const long length = SendScintilla(SCI_GETLENGTH);
+  SendScintilla(SCI_SETSELECTION, 0UL, length);
+  // Marks the selection as changed, so the caret's move is reported with
+  // the next paint as any other.
+  SendScintilla(SCI_SETSELECTIONNCARET, 0UL, 0L);
+  QClipboard* clipboard = QApplication::clipboard();
+  if (length > 0 && clipboard->supportsSelection()) {
+    clipboard->setMimeData(new LazySelection(this), QClipboard::Selection);
+  }
+  emit QSCN_SELCHANGED(length > 0);
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
   // A list has no use for tabs: Tab moves on to the next control, as in any
   // other text box of the window; Ctrl+Tab still types one.
@@ -604,6 +664,10 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
       !(event->modifiers() & Qt::ControlModifier)) {
     QWidget::focusNextPrevChild(key == Qt::Key_Tab &&
                                 !(event->modifiers() & Qt::ShiftModifier));
+    return;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
     return;
   }
   QsciScintilla::keyPressEvent(event);

@@ -123,6 +123,11 @@ class TMemo : public QsciScintilla {
   // list.
   bool Wrapping() const;
 
+ public slots:
+  // Selects the whole list without copying it for the X11 primary
+  // selection: another program asking for it gets the text then.
+  void selectAll(bool select = true) override;
+
  signals:
   void LinesChanged(long firstLine, long lastLine);
 
