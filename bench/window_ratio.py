@@ -8,9 +8,11 @@ measurement, interleaved so that drift on the shared machine hits all alike:
     settling (no CPU for 0.5 s); bytes per line settled and at peak;
   - 10 N lines: the same for the list, and its growth against N;
   - 30 digits typed at the top and at the end of a 2 N-line list;
-  - Ctrl+A, Delete, Ctrl+Z on 10 N lines against generating them.
+  - Ctrl+A, Delete, Ctrl+Z on 10 N lines against generating them;
+  - with BASELINE_DIR, a build of older code (built with this window_bench):
+    its "Gerar sequência" of N lines in the same run, against ours.
 
-Usage: bench/window_ratio.py [BUILD_DIR] [N] [RUNS]
+Usage: bench/window_ratio.py [BUILD_DIR] [N] [RUNS] [BASELINE_DIR]
 """
 import os
 import statistics
@@ -20,15 +22,20 @@ import sys
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 n = int(sys.argv[2]) if len(sys.argv) > 2 else 1000000
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+baseline = sys.argv[4] if len(sys.argv) > 4 else None
 env = dict(os.environ)
 env.setdefault("QT_QPA_PLATFORM", "offscreen")
 
 cases = [("memo", n), ("plaintext", n), ("memo", 10 * n),
          ("type-top", 2 * n), ("type-end", 2 * n), ("edit", 10 * n)]
+if baseline:
+    cases.append(("baseline", n))
 results = {case: [] for case in cases}
 for _ in range(runs):
     for mode, lines in cases:
-        out = subprocess.run([f"{build}/bin/window_bench", mode, str(lines)],
+        binary, arg = ((baseline, "memo") if mode == "baseline" else
+                       (build, mode))
+        out = subprocess.run([f"{binary}/bin/window_bench", arg, str(lines)],
                              env=env, check=True, capture_output=True,
                              text=True)
         results[(mode, lines)].append([float(x) for x in out.stdout.split()[2:]])
@@ -59,3 +66,7 @@ print(f"30 digits on {2 * n:,} lines: top {top:.3f} s, end {end:.3f} s, "
 edit, gen = med("edit", 10 * n, 0), med("edit", 10 * n, 1)
 print(f"Ctrl+A, Delete, Ctrl+Z on {10 * n:,}: {edit:.3f} s, generation "
       f"{gen:.3f} s, ratio {edit / gen:.2f} x")
+if baseline:
+    ours, old = med("memo", n, 0), med("baseline", n, 0)
+    print(f"Gerar sequência, {n:,}, click to first paint: ours {ours:.3f} s, "
+          f"baseline {old:.3f} s, ours / baseline {ours / old:.2f} x")

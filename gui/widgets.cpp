@@ -1,13 +1,17 @@
 #include "widgets.h"
 
 #include <Qsci/qsciscintillabase.h>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QToolButton>
 
@@ -107,9 +111,98 @@ constexpr long kEditEvents = QsciScintillaBase::SC_MOD_INSERTCHECK |
                              QsciScintillaBase::SC_MOD_BEFOREINSERT |
                              QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
+// QScintilla's accessibility bridge, once created, answers every caret
+// update (each key, each paint that scrolls) by counting the characters from
+// the start of the text to the caret, and Qt creates it when the list is
+// shown whether or not an assistive tool listens. Until one does, the list
+// is announced by this stand-in, which has nothing to keep up to date.
+class MemoAccessible : public QAccessibleWidget {
+ public:
+  explicit MemoAccessible(QWidget* memo)
+      : QAccessibleWidget(memo, QAccessible::EditableText) {}
+};
+
+// Asked before QScintilla's factory: Qt tries the most derived class first.
+QAccessibleInterface* MemoAccessibleFactory(const QString& /*className*/,
+                                            QObject* object) {
+  auto* memo = qobject_cast<TMemo*>(object);
+  if (memo == nullptr || QAccessible::isActive()) {
+    return nullptr;
+  }
+  return new MemoAccessible(memo);
+}
+
+// A tool that starts listening later gets QScintilla's full bridge: the
+// stand-ins go, and the next query creates the real one.
+class AccessibilityWatch : public QAccessible::ActivationObserver {
+ public:
+  void accessibilityActiveChanged(bool active) override {
+    if (!active) {
+      return;
+    }
+    for (QWidget* widget : QApplication::allWidgets()) {
+      if (qobject_cast<TMemo*>(widget) == nullptr) {
+        continue;
+      }
+      QAccessibleInterface* iface =
+          QAccessible::queryAccessibleInterface(widget);
+      if (dynamic_cast<MemoAccessible*>(iface) != nullptr) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+      }
+    }
+  }
+};
+
+// The list's primary selection (X11), read when another program pastes it:
+// it is what is selected then, as X11 means it, and nothing once the list
+// is gone.
+class LazySelection : public QMimeData {
+ public:
+  explicit LazySelection(TMemo* memo) : memo_(memo) {}
+
+  QStringList formats() const override {
+    return {QStringLiteral("text/plain"),
+            QStringLiteral("text/plain;charset=utf-8")};
+  }
+  bool hasFormat(const QString& type) const override {
+    return formats().contains(type);
+  }
+
+ protected:
+  QVariant retrieveData(const QString& type,
+                        QMetaType preferred) const override {
+    if (!memo_ || !hasFormat(type)) {
+      return {};
+    }
+    const long start = memo_->SendScintilla(TMemo::SCI_GETSELECTIONSTART);
+    const long end = memo_->SendScintilla(TMemo::SCI_GETSELECTIONEND);
+    QByteArray bytes(static_cast<qsizetype>(end - start) + 1, '\0');
+    memo_->SendScintilla(TMemo::SCI_GETTEXTRANGE, start, end, bytes.data());
+    bytes.chop(1);
+    if (preferred.id() == QMetaType::QString) {
+      return QString::fromUtf8(bytes);
+    }
+    return bytes;
+  }
+
+ private:
+  QPointer<TMemo> memo_;
+};
+
+void InstallMemoAccessible() {
+  static const bool installed = [] {
+    QAccessible::installFactory(MemoAccessibleFactory);
+    // Lives as long as the program: Qt keeps the pointer.
+    QAccessible::installActivationObserver(new AccessibilityWatch);
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
+  InstallMemoAccessible();
   setUtf8(true);
   setEolMode(QsciScintilla::EolWindows);
   setEolVisibility(false);
@@ -534,6 +627,28 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
   return QsciScintilla::inputMethodQuery(query);
 }
 
+void TMemo::selectAll(bool select) {
+  if (!select) {
+    QsciScintilla::selectAll(false);
+    return;
+  }
+  // Scintilla's own select-all claims the primary selection with a copy of
+  // the whole list, made three times over (its text, a byte array, UTF-16):
+  // seconds and several times the list's memory on a long list, at every
+  // Ctrl+A. Here the selection is set without a claim and claimed lazily.
+  // Caret at the start, anchor at the end, as Scintilla puts them.
+  const long length = SendScintilla(SCI_GETLENGTH);
+  SendScintilla(SCI_SETSELECTION, 0UL, length);
+  // Marks the selection as changed, so the caret's move is reported with
+  // the next paint as any other.
+  SendScintilla(SCI_SETSELECTIONNCARET, 0UL, 0L);
+  QClipboard* clipboard = QApplication::clipboard();
+  if (length > 0 && clipboard->supportsSelection()) {
+    clipboard->setMimeData(new LazySelection(this), QClipboard::Selection);
+  }
+  emit QSCN_SELCHANGED(length > 0);
+}
+
 void TMemo::keyPressEvent(QKeyEvent* event) {
   // A list has no use for tabs: Tab moves on to the next control, as in any
   // other text box of the window; Ctrl+Tab still types one.
@@ -542,6 +657,10 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
       !(event->modifiers() & Qt::ControlModifier)) {
     QWidget::focusNextPrevChild(key == Qt::Key_Tab &&
                                 !(event->modifiers() & Qt::ShiftModifier));
+    return;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
     return;
   }
   const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;

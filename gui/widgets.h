@@ -68,8 +68,10 @@ class TUpDown : public QWidget {
 // Cost. Nothing a keystroke does may grow with the list: the editor is told
 // of no insert or delete after the fact (QScintilla would hand every one to
 // its accessibility bridge, which counts the characters from the start of
-// the text), only before it, and wrapping stays off while every line fits
-// the width, so a list of short lines is never laid out as a whole.
+// the text), only before it; that bridge is not even created until an
+// assistive tool listens (it would count them again on every caret update);
+// and wrapping stays off while every line fits the width, so a list of
+// short lines is never laid out as a whole.
 //
 // Edits: LinesChanged(firstLine, lastLine) is the one place that learns
 // which lines an edit touched. It is emitted once per user action (a key, a
@@ -122,6 +124,11 @@ class TMemo : public QsciScintilla {
   // Whether Scintilla wraps now: only while some line is wider than the
   // list.
   bool Wrapping() const;
+
+ public slots:
+  // Selects the whole list without copying it for the X11 primary
+  // selection: another program asking for it gets the text then.
+  void selectAll(bool select = true) override;
 
  signals:
   void LinesChanged(long firstLine, long lastLine);

@@ -760,6 +760,47 @@ class WindowTest : public QObject {
     QVERIFY(!memo->Wrapping());
   }
 
+  // Ctrl+A and the menu's "Select All" take their own path (no copy of the
+  // list for the primary selection): it must still be a select-all to the
+  // rest of the editor.
+  void selectAllSelectsTheListAndTellsOfIt() {
+    TMemo* memo = form_->Memo1;
+    SetRange(0, 99);
+    Generate();
+    memo->setFocus();
+    for (const bool byKey : {true, false}) {
+      memo->setCursorPosition(50, 3);
+      memo->viewport()->repaint();
+      QSignalSpy selection(memo, &QsciScintilla::selectionChanged);
+      QSignalSpy copy(memo, &QsciScintilla::copyAvailable);
+      QSignalSpy caret(memo, &QsciScintilla::cursorPositionChanged);
+      if (byKey) {
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+      } else {
+        memo->selectAll();
+      }
+      memo->viewport()->repaint();
+      QCOMPARE(memo->selectedText().toLatin1(), MemoText());
+      QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
+      QCOMPARE(selection.count(), 1);
+      QCOMPARE(copy.count(), 1);
+      QVERIFY(copy.first().first().toBool());
+      QTRY_COMPARE(caret.count(), 1);
+      if (QApplication::clipboard()->supportsSelection()) {
+        QCOMPARE(QApplication::clipboard()->text(QClipboard::Selection),
+                 QString::fromLatin1(MemoText()));
+      }
+    }
+
+    // The selection typed over and taken back, as one action each.
+    QSignalSpy lines(memo, &TMemo::LinesChanged);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QVERIFY(MemoText().isEmpty());
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(MemoText().size(), 100 * 16);
+    QCOMPARE(lines.count(), 2);
+  }
+
   void linesChangedNamesTheLinesAnEditTouched() {
     TMemo* memo = form_->Memo1;
     QSignalSpy spy(memo, &TMemo::LinesChanged);
