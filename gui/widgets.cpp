@@ -193,7 +193,8 @@ void InstallMemoAccessible() {
   static const bool installed = [] {
     QAccessible::installFactory(MemoAccessibleFactory);
     // Lives as long as the program: Qt keeps the pointer.
-    QAccessible::installActivationObserver(new AccessibilityWatch);
+    static AccessibilityWatch watch;
+    QAccessible::installActivationObserver(&watch);
     return true;
   }();
   (void)installed;
