@@ -187,6 +187,14 @@ TForm1::TForm1(QWidget* parent)
   FormCreate();
 }
 
+TForm1::~TForm1() {
+  // The controls outlive the window's own members while QWidget deletes
+  // them, and the list may still report an edit made just before closing:
+  // it must not reach a window half taken down.
+  Memo1->disconnect(this);
+  Marks->disconnect(this);
+}
+
 void TForm1::FormCreate() {
   JvUpDown1->SetPosition(1234567);
   JvUpDown2->SetPosition(1234599);
