@@ -24,6 +24,8 @@ TLineMarks::TLineMarks(TMemo* memo) : QObject(memo), memo_(memo) {
                        TMemo::SC_MARK_BACKGROUND);
   memo_->SendScintilla(TMemo::SCI_MARKERSETBACK, TLineMarks::kMarker, Tint());
   connect(memo_, &TMemo::LinesChanged, this, &TLineMarks::Recheck);
+  // The marks went aside and came back with their document.
+  connect(memo_, &TMemo::DocumentSwapped, this, &TLineMarks::MarksChanged);
 }
 
 void TLineMarks::ListGenerated() {

@@ -109,7 +109,12 @@ namespace {
 // turn into work proportional to the text.
 constexpr long kEditEvents = QsciScintillaBase::SC_MOD_INSERTCHECK |
                              QsciScintillaBase::SC_MOD_BEFOREINSERT |
-                             QsciScintillaBase::SC_MOD_BEFOREDELETE;
+                             QsciScintillaBase::SC_MOD_BEFOREDELETE |
+                             QsciScintillaBase::SC_MOD_CONTAINER;
+
+// Marks the undo steps that put a whole list aside; no other container
+// step is ever recorded, but a foreign one must not move documents.
+constexpr long kSwapToken = 0x56A1;
 
 // QScintilla's accessibility bridge, once created, answers every caret
 // update (each key, each paint that scrolls) by counting the characters from
@@ -232,11 +237,14 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent) {
   SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char*, int length, int, int, int,
-                 int, int, int) { OnModified(position, type, length); });
+                 int, int token,
+                 int) { OnModified(position, type, length, token); });
   // Zooming changes how many characters fit a row.
   connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] { Measure(); });
   Measure();
 }
+
+TMemo::~TMemo() { DropSwapped(); }
 
 void TMemo::Clear() { SetBytes({}); }
 
@@ -253,6 +261,7 @@ void TMemo::EndUpdate() {
   if (updateDepth_ == 0 || --updateDepth_ > 0) {
     return;
   }
+  DropSwapped();
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
@@ -316,6 +325,9 @@ void TMemo::SetBytes(std::string_view utf8) {
   if (utf8.size() > maxBytes_) {
     throw std::length_error("the list cannot hold this text");
   }
+  // No undo reaches past new text: a list put aside gives its memory back
+  // before the new text takes any.
+  DropSwapped();
   const long mask = SendScintilla(SCI_GETMODEVENTMASK);
   SendScintilla(SCI_SETMODEVENTMASK, 0L);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -353,7 +365,21 @@ bool TMemo::Wrapping() const {
   return SendScintilla(SCI_GETWRAPMODE) != SC_WRAP_NONE;
 }
 
-void TMemo::OnModified(int position, int type, int length) {
+void TMemo::OnModified(int position, int type, int length, int token) {
+  if (type & SC_MOD_CONTAINER) {
+    if (swapping_ || token != kSwapToken) {
+      return;
+    }
+    // The document cannot change while Scintilla is inside its undo: the
+    // swap waits until it has returned.
+    if ((type & SC_PERFORMED_UNDO) && shown_ > 0) {
+      pendingSwap_ = -1;
+    } else if ((type & SC_PERFORMED_REDO) && shown_ + 1 < swapped_.size()) {
+      pendingSwap_ = 1;
+    }
+    ScheduleFlush();
+    return;
+  }
   if (type & SC_MOD_INSERTCHECK) {
     // QScintilla hands the length over as an int: a negative one is an
     // insertion too long for it to tell.
@@ -367,6 +393,11 @@ void TMemo::OnModified(int position, int type, int length) {
   }
   if (length <= 0 || !(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
     return;
+  }
+  // A new edit cuts Scintilla's redo chain, and with it the way to any
+  // document a redo would have shown.
+  if ((type & SC_PERFORMED_USER) && !swapping_) {
+    DropAfterShown();
   }
   Settle();
   const long end = position + static_cast<long>(length);
@@ -439,6 +470,7 @@ void TMemo::ScheduleFlush() {
 }
 
 void TMemo::Flush() {
+  ApplyPendingSwap();
   Settle();
   if (std::exchange(refused_, false)) {
     // The insertion went nowhere, but a selection it was to replace is
@@ -482,7 +514,8 @@ void TMemo::Flush() {
 bool TMemo::event(QEvent* event) {
   ++eventDepth_;
   const bool handled = QsciScintilla::event(event);
-  if (--eventDepth_ == 0 && (touchedStart_ >= 0 || refused_)) {
+  if (--eventDepth_ == 0 &&
+      (touchedStart_ >= 0 || refused_ || pendingSwap_ != 0)) {
     Flush();
   }
   return handled;
@@ -491,7 +524,8 @@ bool TMemo::event(QEvent* event) {
 bool TMemo::viewportEvent(QEvent* event) {
   ++eventDepth_;
   const bool handled = QsciScintilla::viewportEvent(event);
-  if (--eventDepth_ == 0 && (touchedStart_ >= 0 || refused_)) {
+  if (--eventDepth_ == 0 &&
+      (touchedStart_ >= 0 || refused_ || pendingSwap_ != 0)) {
     Flush();
   }
   return handled;
@@ -673,13 +707,214 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     emit NextInvalidRequested();
     return;
   }
+  if (SwapsOnRemoval()) {
+    // The keys of Scintilla's own map that remove a selection, and typed
+    // text, which replaces it.
+    if ((key == Qt::Key_X && modifiers == Qt::ControlModifier) ||
+        (key == Qt::Key_Delete && modifiers == Qt::ShiftModifier)) {
+      cut();
+      return;
+    }
+    if ((key == Qt::Key_Delete && modifiers == Qt::NoModifier) ||
+        (key == Qt::Key_Backspace &&
+         (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier))) {
+      SwapOut({});
+      return;
+    }
+    const bool typed =
+        !(modifiers &
+          (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        ((!event->text().isEmpty() && event->text()[0].isPrint()) ||
+         key == Qt::Key_Return || key == Qt::Key_Enter);
+    if (typed) {
+      SwapOut([this, event] { QsciScintilla::keyPressEvent(event); });
+      return;
+    }
+  }
   QsciScintilla::keyPressEvent(event);
+}
+
+void TMemo::undo() {
+  QsciScintilla::undo();
+  ApplyPendingSwap();
+}
+
+void TMemo::redo() {
+  QsciScintilla::redo();
+  ApplyPendingSwap();
+}
+
+void TMemo::cut() {
+  if (!SwapsOnRemoval()) {
+    QsciScintilla::cut();
+    return;
+  }
+  SendScintilla(SCI_COPY);
+  SwapOut({});
+}
+
+void TMemo::removeSelectedText() {
+  if (!SwapsOnRemoval()) {
+    QsciScintilla::removeSelectedText();
+    return;
+  }
+  SwapOut({});
+}
+
+bool TMemo::SwapsOnRemoval() const {
+  if (updateDepth_ > 0 || isReadOnly() ||
+      SendScintilla(SCI_GETUNDOCOLLECTION) == 0) {
+    return false;
+  }
+  const long length = SendScintilla(SCI_GETLENGTH);
+  return length >= kSwapBytes && SendScintilla(SCI_GETSELECTIONS) == 1 &&
+         SendScintilla(SCI_GETSELECTIONMODE) == SC_SEL_STREAM &&
+         SendScintilla(SCI_GETSELECTIONSTART) == 0 &&
+         SendScintilla(SCI_GETSELECTIONEND) == length;
+}
+
+void TMemo::SwapOut(const std::function<void()>& edit) {
+  Settle();
+  DropAfterShown();
+  if (swapped_.empty()) {
+    void* list = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, list);
+    swapped_.push_back({list, 0, 0});
+    shown_ = 0;
+  }
+  swapped_[shown_].longLines = longLines_;
+  swapped_[shown_].columns = columns_;
+  // What a new document does not inherit from the one it replaces.
+  const long codePage = SendScintilla(SCI_GETCODEPAGE);
+  const long eolMode = SendScintilla(SCI_GETEOLMODE);
+  const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+  const long indent = SendScintilla(SCI_GETINDENT);
+  const long useTabs = SendScintilla(SCI_GETUSETABS);
+  // The list's own step: its redo shows the new document again.
+  SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(kSwapToken), 0L);
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
+  void* fresh = SendScintillaPtrResult(SCI_GETDOCPOINTER);
+  SendScintilla(SCI_ADDREFDOCUMENT, 0UL, fresh);
+  swapped_.push_back({fresh, 0, columns_});
+  shown_ = swapped_.size() - 1;
+  SendScintilla(SCI_SETCODEPAGE, codePage);
+  SendScintilla(SCI_SETEOLMODE, eolMode);
+  SendScintilla(SCI_SETTABWIDTH, tabWidth);
+  SendScintilla(SCI_SETINDENT, indent);
+  SendScintilla(SCI_SETUSETABS, useTabs);
+  longLines_ = 0;
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = 0;
+  removedInAction_ = false;
+  // The new document's first step, undone as one with what is typed over
+  // the list, as Scintilla undoes a replaced selection.
+  SendScintilla(SCI_BEGINUNDOACTION);
+  SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(kSwapToken), 0L);
+  if (edit) {
+    edit();
+  }
+  SendScintilla(SCI_ENDUNDOACTION);
+  emit DocumentSwapped();
+  if (refused_) {
+    // Nothing went in: the list comes back as if never touched.
+    SendScintilla(SCI_UNDO);
+    ApplyPendingSwap();
+  }
+  SyncModified();
+  ScheduleFlush();
+}
+
+void TMemo::ApplyPendingSwap() {
+  const int step = std::exchange(pendingSwap_, 0);
+  if (step < 0 && shown_ > 0) {
+    Show(shown_ - 1);
+  } else if (step > 0 && shown_ + 1 < swapped_.size()) {
+    Show(shown_ + 1);
+  }
+}
+
+void TMemo::Show(std::size_t index) {
+  Settle();
+  swapped_[shown_].longLines = longLines_;
+  swapped_[shown_].columns = columns_;
+  const bool back = index < shown_;
+  shown_ = index;
+  SendScintilla(SCI_SETDOCPOINTER, 0UL, swapped_[index].document);
+  // Edits of the action were counted in the document now put aside.
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = -1;
+  if (swapped_[index].columns == columns_) {
+    longLines_ = swapped_[index].longLines;
+  } else {
+    Recount();
+  }
+  // The shown document's own half of the swap, so that its undo and redo
+  // chain stands where the user left it.
+  swapping_ = true;
+  SendScintilla(back ? SCI_UNDO : SCI_REDO);
+  swapping_ = false;
+  if (back) {
+    // Where Scintilla leaves the caret when it undoes a removal: after the
+    // text it put back, in view.
+    SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLENGTH));
+  }
+  UpdateWrap();
+  emit textChanged();
+  emit DocumentSwapped();
+  SyncModified();
+}
+
+void TMemo::DropAfterShown() {
+  while (swapped_.size() > shown_ + 1) {
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, swapped_.back().document);
+    swapped_.pop_back();
+  }
+  if (swapped_.size() == 1) {
+    DropSwapped();
+  }
+}
+
+void TMemo::DropSwapped() {
+  for (const Swapped& kept : swapped_) {
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, kept.document);
+  }
+  swapped_.clear();
+  shown_ = 0;
+  pendingSwap_ = 0;
+}
+
+void TMemo::SyncModified() {
+  // QScintilla keeps the flag from save point notifications, which a
+  // change of document and a container step do not send.
+  const bool modified = SendScintilla(SCI_GETMODIFY) != 0;
+  if (modified != isModified()) {
+    if (modified) {
+      emit SCN_SAVEPOINTLEFT();
+    } else {
+      emit SCN_SAVEPOINTREACHED();
+    }
+  }
 }
 
 QMenu* TMemo::CreateContextMenu() {
   QMenu* menu = createStandardContextMenu();
   if (!menu) {
     menu = new QMenu(this);
+  }
+  // QScintilla's Delete goes straight to Scintilla, past removeSelectedText.
+  const QString deleteText =
+      QCoreApplication::translate("QsciScintilla", "Delete");
+  for (QAction* action : menu->actions()) {
+    if (action->text() == deleteText) {
+      action->disconnect(this);
+      connect(action, &QAction::triggered, this, [this] {
+        if (SwapsOnRemoval()) {
+          SwapOut({});
+        } else {
+          SendScintilla(SCI_CLEAR);
+        }
+      });
+    }
   }
   menu->addSeparator();
   QAction* preview = menu->addAction(QStringLiteral("Código de barras"), this,

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "system_memory.h"
 
@@ -81,6 +82,14 @@ class TUpDown : public QWidget {
 // the size of the list. A generation emits nothing: its lines are valid by
 // construction and the lines it replaces are gone. SetBytes emits the whole
 // text once.
+//
+// Removing a whole long list (Delete, Backspace, Cut or typing over it)
+// puts its document aside and shows a new one instead of copying the text
+// into Scintilla's undo record; undo shows it again, redo puts it aside
+// again, each a step of the ordinary undo chain. Such a swap emits
+// DocumentSwapped and no LinesChanged for the document shown again: its
+// marks (Scintilla markers) went aside with it and are still right. A
+// generation or SetBytes lets the documents put aside go.
 class TMemo : public QsciScintilla {
   Q_OBJECT
  public:
@@ -93,7 +102,15 @@ class TMemo : public QsciScintilla {
   // The longest generated list the editor holds, lines of 16 bytes.
   static constexpr std::uint64_t kMaxLines = kMaxBytes / 16;
 
+  // Below this size the whole list is removed the ordinary way: its undo
+  // record costs little, and a list this short may be the start-up text,
+  // whose marks were never set.
+  static constexpr long kSwapBytes = 1L << 20;
+
   explicit TMemo(QWidget* parent = nullptr);
+  ~TMemo() override;
+  TMemo(const TMemo&) = delete;
+  TMemo& operator=(const TMemo&) = delete;
 
   // The bound edits and generations are held to; tests put a small one.
   std::uint64_t MaxBytes() const { return maxBytes_; }
@@ -129,6 +146,10 @@ class TMemo : public QsciScintilla {
   // Selects the whole list without copying it for the X11 primary
   // selection: another program asking for it gets the text then.
   void selectAll(bool select = true) override;
+  void undo() override;
+  void redo() override;
+  void cut() override;
+  void removeSelectedText() override;
 
  signals:
   void LinesChanged(long firstLine, long lastLine);
@@ -136,6 +157,8 @@ class TMemo : public QsciScintilla {
   void PreviewRequested();
   // F8 or the context menu: go to the next line that is not a sequence line.
   void NextInvalidRequested();
+  // Another document is shown: a whole list was put aside or came back.
+  void DocumentSwapped();
 
  public:
   // The editor's own menu with the list's entries added; the caller owns it.
@@ -150,7 +173,7 @@ class TMemo : public QsciScintilla {
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
-  void OnModified(int position, int type, int length);
+  void OnModified(int position, int type, int length, int token);
   // Counts the long lines among the lines of an edit already made.
   void Settle();
   // Ends a user action: undoes a refused edit's removal, sets wrapping,
@@ -164,6 +187,32 @@ class TMemo : public QsciScintilla {
   void Recount();
   void UpdateWrap();
 
+  // Whether the selection is the whole of a list long enough to swap.
+  bool SwapsOnRemoval() const;
+  // Puts the shown document aside, shows an empty one and runs `edit` in
+  // it, within the undo step that brings the old one back.
+  void SwapOut(const std::function<void()>& edit);
+  // Shows the neighbour an undo or redo reached, once Scintilla is done.
+  void ApplyPendingSwap();
+  void Show(std::size_t index);
+  // Lets go of the documents redo could have reached / of all of them.
+  void DropAfterShown();
+  void DropSwapped();
+  void SyncModified();
+
+  struct Swapped {
+    void* document = nullptr;
+    std::uint64_t longLines = 0;
+    long columns = 0;
+  };
+  // Documents linked by swaps, oldest first; each holds a reference of
+  // ours. Empty while no swap is reachable by undo or redo.
+  std::vector<Swapped> swapped_;
+  std::size_t shown_ = 0;
+  // -1: undo reached the swap that led to the shown document; +1: redo
+  // reached the one that leads on from it; 0: none.
+  int pendingSwap_ = 0;
+  bool swapping_ = false;
   std::uint64_t maxBytes_ = kMaxBytes;
   int updateDepth_ = 0;
   int eventDepth_ = 0;

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -837,6 +838,183 @@ class WindowTest : public QObject {
     QCOMPARE(spy.count(), 0);
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(TakeRange(spy), QStringLiteral("0..0"));
+  }
+
+  void wholeListRemovalUndoesAsBefore_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("after");
+    // Short lists take Scintilla's own path, long ones are swapped: both
+    // must look the same to the user.
+    for (const int lines : {100, 100000}) {
+      const QByteArray size = QByteArray::number(lines);
+      QTest::newRow(size + " Delete") << lines << "Delete" << QByteArray();
+      QTest::newRow(size + " Backspace")
+          << lines << "Backspace" << QByteArray();
+      QTest::newRow(size + " Ctrl+X") << lines << "Ctrl+X" << QByteArray();
+      QTest::newRow(size + " menu Delete")
+          << lines << "menu Delete" << QByteArray();
+      QTest::newRow(size + " typed") << lines << "typed" << QByteArray("5");
+      QTest::newRow(size + " Enter") << lines << "Enter" << QByteArray("\r\n");
+    }
+  }
+  void wholeListRemovalUndoesAsBefore() {
+    QFETCH(int, lines);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, after);
+    TMemo* memo = form_->Memo1;
+    // A list with one bad line, long enough to wrap.
+    const long badLine = lines / 2;
+    QByteArray list;
+    vantrel::GenerateSequence(
+        0, lines - 1,
+        [&](std::string_view block) {
+          list.append(block.data(), qsizetype(block.size()));
+          return true;
+        },
+        vantrel::kBlockLines);
+    list.insert(badLine * 16, QByteArray(400, '7') + "\r\n");
+    memo->SetBytes({list.constData(), std::size_t(list.size())});
+    QVERIFY(memo->Wrapping());
+    QVERIFY(!memo->isModified());
+    QCOMPARE(form_->Marks->MarkedCount(), 1L);
+    QVERIFY(form_->Marks->IsMarked(badLine));
+
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QSignalSpy texts(memo, &QsciScintilla::textChanged);
+    QSignalSpy swaps(memo, &TMemo::DocumentSwapped);
+    if (action == "Delete") {
+      QTest::keyClick(memo, Qt::Key_Delete);
+    } else if (action == "Backspace") {
+      QTest::keyClick(memo, Qt::Key_Backspace);
+    } else if (action == "Ctrl+X") {
+      QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+      QCOMPARE(QApplication::clipboard()->text().toUtf8(), list);
+    } else if (action == "menu Delete") {
+      std::unique_ptr<QMenu> menu(memo->CreateContextMenu());
+      for (QAction* entry : menu->actions()) {
+        if (entry->text() ==
+            QCoreApplication::translate("QsciScintilla", "Delete")) {
+          entry->trigger();
+        }
+      }
+    } else if (action == "typed") {
+      QTest::keyClick(memo, Qt::Key_5);
+    } else {
+      QTest::keyClick(memo, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(MemoText(), after);
+    QCOMPARE(swaps.count() > 0, lines > 1000);
+    QVERIFY(memo->isModified());
+    QVERIFY(texts.count() > 0);
+    QVERIFY(!memo->Wrapping());
+
+    for (int round = 0; round < 2; ++round) {
+      QSignalSpy changed(memo, &TMemo::LinesChanged);
+      texts.clear();
+      QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+      QCoreApplication::processEvents();
+      QCOMPARE(MemoText(), list);
+      QVERIFY(!memo->isModified());
+      QVERIFY(texts.count() > 0);
+      QVERIFY(memo->Wrapping());
+      // Scintilla's own undo leaves the caret after the text it put back.
+      QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+               long(list.size()));
+      QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND),
+               long(list.size()));
+      QCOMPARE(form_->Marks->MarkedCount(), 1L);
+      QVERIFY(form_->Marks->IsMarked(badLine));
+      if (lines > 1000) {
+        // The marks came back with the list: nothing checks it again.
+        for (const QList<QVariant>& range : changed) {
+          QVERIFY(range.at(1).toLongLong() - range.at(0).toLongLong() < 2);
+        }
+      }
+
+      texts.clear();
+      QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+      QCoreApplication::processEvents();
+      QCOMPARE(MemoText(), after);
+      QVERIFY(memo->isModified());
+      QVERIFY(texts.count() > 0);
+      QVERIFY(!memo->Wrapping());
+    }
+  }
+
+  void typingAfterWholeListRemovalUndoesStepByStep_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("short") << 100;
+    QTest::newRow("long") << 100000;
+  }
+  void typingAfterWholeListRemovalUndoesStepByStep() {
+    QFETCH(int, lines);
+    TMemo* memo = form_->Memo1;
+    SetRange(0, lines - 1);
+    Generate();
+    const QByteArray list = MemoText();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    QTest::keyClicks(memo, QStringLiteral("78"));
+    QCOMPARE(MemoText(), QByteArray("78"));
+    // Typed text and the removal before it are steps of one chain, with
+    // the context menu's entries and the keys alike.
+    memo->undo();
+    QCOMPARE(MemoText(), QByteArray());
+    QVERIFY(memo->isUndoAvailable());
+    memo->undo();
+    QCOMPARE(MemoText(), list);
+    QVERIFY(!memo->isUndoAvailable());
+    QVERIFY(memo->isRedoAvailable());
+    memo->redo();
+    QCOMPARE(MemoText(), QByteArray());
+    memo->redo();
+    QCOMPARE(MemoText(), QByteArray("78"));
+    QVERIFY(!memo->isRedoAvailable());
+
+    // A new edit after undoing the removal ends its redo, as any edit does.
+    memo->undo();
+    memo->undo();
+    QCOMPARE(MemoText(), list);
+    memo->setCursorPosition(0, 0);
+    QTest::keyClick(memo, Qt::Key_1);
+    QVERIFY(!memo->isRedoAvailable());
+    memo->undo();
+    QCOMPARE(MemoText(), list);
+    QVERIFY(!memo->isUndoAvailable());
+  }
+
+  void noUndoAcrossAGeneration_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("undoneFirst");
+    QTest::newRow("short, removed") << 100 << false;
+    QTest::newRow("long, removed") << 100000 << false;
+    QTest::newRow("long, removal undone") << 100000 << true;
+  }
+  void noUndoAcrossAGeneration() {
+    QFETCH(int, lines);
+    QFETCH(bool, undoneFirst);
+    TMemo* memo = form_->Memo1;
+    SetRange(0, lines - 1);
+    Generate();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    if (undoneFirst) {
+      QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    }
+    SetRange(5, 12);
+    Generate();
+    const QByteArray generated = MemoText();
+    QCOMPARE(generated.size(), 8 * 16);
+    QVERIFY(!memo->isUndoAvailable());
+    QVERIFY(!memo->isRedoAvailable());
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(MemoText(), generated);
   }
 
   void cancelledGenerationLeavesAnEmptyList() {
