@@ -401,12 +401,9 @@ void TMemo::OnModified(int position, int type, int length, int token) {
   }
   Settle();
   const long end = position + static_cast<long>(length);
-  const auto lineOf = [this](long pos) {
-    return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
-  };
   if (type & SC_MOD_BEFOREINSERT) {
     if (longLines_ > 0) {
-      longLines_ -= CountLongLines(lineOf(position), lineOf(position));
+      longLines_ -= CountLongLines(LineOf(position), LineOf(position));
     }
     countStart_ = position;
     countEnd_ = end;
@@ -419,7 +416,7 @@ void TMemo::OnModified(int position, int type, int length, int token) {
     }
   } else {
     if (longLines_ > 0) {
-      longLines_ -= CountLongLines(lineOf(position), lineOf(end));
+      longLines_ -= CountLongLines(LineOf(position), LineOf(end));
     }
     countStart_ = countEnd_ = position;
     // Today's positions after the removal: those past it move back, those
@@ -439,14 +436,17 @@ void TMemo::OnModified(int position, int type, int length, int token) {
   ScheduleFlush();
 }
 
+long TMemo::LineOf(long position) const {
+  return SendScintilla(SCI_LINEFROMPOSITION,
+                       static_cast<unsigned long>(position));
+}
+
 void TMemo::Settle() {
   if (countStart_ < 0) {
     return;
   }
-  const long first = SendScintilla(SCI_LINEFROMPOSITION,
-                                   static_cast<unsigned long>(countStart_));
-  const long last = SendScintilla(SCI_LINEFROMPOSITION,
-                                  static_cast<unsigned long>(countEnd_));
+  const long first = LineOf(countStart_);
+  const long last = LineOf(countEnd_);
   countStart_ = countEnd_ = -1;
   longLines_ += CountLongLines(first, last);
 }
@@ -501,10 +501,8 @@ void TMemo::Flush() {
   if (touchedStart_ < 0) {
     return;
   }
-  const long first = SendScintilla(SCI_LINEFROMPOSITION,
-                                   static_cast<unsigned long>(touchedStart_));
-  const long last = SendScintilla(SCI_LINEFROMPOSITION,
-                                  static_cast<unsigned long>(touchedEnd_));
+  const long first = LineOf(touchedStart_);
+  const long last = LineOf(touchedEnd_);
   touchedStart_ = touchedEnd_ = -1;
   // QScintilla only says so itself for the notifications left out above.
   emit textChanged();
@@ -634,8 +632,7 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
   constexpr long kReach = 1024;
   if (query == Qt::ImCursorPosition || query == Qt::ImSurroundingText) {
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
-    const long line =
-        SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    const long line = LineOf(pos);
     const long start = std::max(
         SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
         pos - kReach);

@@ -174,6 +174,7 @@ class TMemo : public QsciScintilla {
 
  private:
   void OnModified(int position, int type, int length, int token);
+  long LineOf(long position) const;
   // Counts the long lines among the lines of an edit already made.
   void Settle();
   // Ends a user action: undoes a refused edit's removal, sets wrapping,
