@@ -197,6 +197,26 @@ class MarksTest : public QObject {
                  qPrintable(preview->InvalidCountText()));
   }
 
+  // Closing the program with the preview open keeps its place and size for
+  // the next run.
+  void previewKeepsItsPlaceWhenTheWindowCloses() {
+    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Vantrel I2of5"))
+        .clear();
+    Type(-1, 0, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowExposed(form_->Preview));
+    const QRect place(123, 87, 610, 333);
+    form_->Preview->setGeometry(place);
+    QCoreApplication::processEvents();
+    const QRect before = form_->Preview->geometry();
+    form_->close();
+    form_.reset();
+
+    init();
+    Type(-1, 0, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowExposed(form_->Preview));
+    QCOMPARE(form_->Preview->geometry(), before);
+  }
+
   void contextMenuOffersThePreviewAndF8() {
     Generate(5, 6);
     const std::unique_ptr<QMenu> menu(Memo()->CreateContextMenu());
