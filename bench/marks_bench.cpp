@@ -1,13 +1,11 @@
 // What marking invalid lines costs the user: a paste of 100,000 lines, one
 // in ten invalid, into a generated list of 1,000,000 lines, and the
 // generation of that list, each with marking on or off. The time runs from
-// the action to the marks being set and the event loop having nothing left
-// to do.
+// the action until the marks are set and the process is idle again.
 //
 // Usage: marks_bench paste|fill on|off
 // Prints one line: "<what> <on|off> <seconds>". bench/marks_ratio.py runs
 // each case in its own process and compares.
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -15,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_support.h"
 #include "main.h"
 #include "sequence.h"
 
@@ -23,18 +22,8 @@ namespace {
 constexpr int kListLines = 1000000;
 constexpr int kPastedLines = 100000;
 
-// Runs the event loop until it has nothing more to do.
-void Settle() {
-  while (QCoreApplication::eventDispatcher()->processEvents(
-      QEventLoop::AllEvents)) {
-  }
-}
-
-void Generate(TForm1& form, int first, int last) {
-  form.JvUpDown1->SetPosition(first);
-  form.JvUpDown2->SetPosition(last);
-  form.Button1->click();
-}
+using vantrel::bench::Generate;
+using vantrel::bench::Settle;
 
 }  // namespace
 
@@ -48,25 +37,22 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetUpApplication(app);
   TForm1 form;
-  // Plenty of memory as far as the budget knows: the measure is the list.
-  form.AvailableMemory = [] {
-    return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
-  };
+  vantrel::bench::PlentyOfMemory(form);
   form.show();
-  Settle();
+  QElapsedTimer timer;
+  timer.start();
+  Settle(timer);
   form.Marks->SetEnabled(on);
 
   double seconds = 0;
   if (what == "fill") {
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     Generate(form, 0, kListLines - 1);
     form.Memo1->viewport()->repaint();
-    Settle();
-    seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    seconds = Settle(timer);
   } else {
     Generate(form, 0, kListLines - 1);
-    Settle();
+    Settle(timer);
     // Every tenth line loses its check digit.
     std::string text =
         vantrel::SequenceText(5000000, 5000000 + kPastedLines - 1);
@@ -76,13 +62,11 @@ int main(int argc, char** argv) {
     QApplication::clipboard()->setText(
         QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     form.Memo1->setCursorPosition(kListLines / 2, 0);
-    Settle();
-    QElapsedTimer timer;
-    timer.start();
+    Settle(timer);
+    timer.restart();
     form.Memo1->paste();
     form.Memo1->viewport()->repaint();
-    Settle();
-    seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    seconds = Settle(timer);
     if (on && form.Marks->MarkedCount() != kPastedLines / 10) {
       std::fprintf(stderr, "marks_bench: %ld lines marked, expected %d\n",
                    form.Marks->MarkedCount(), kPastedLines / 10);

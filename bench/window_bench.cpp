@@ -21,18 +21,20 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QThread>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "bench_support.h"
 #include "main.h"
 #include "sequence.h"
 
 namespace {
+
+using vantrel::bench::PlentyOfMemory;
+using vantrel::bench::Seconds;
+using vantrel::bench::Settle;
 
 double ResidentBytes() {
   QFile statm(QStringLiteral("/proc/self/statm"));
@@ -56,39 +58,6 @@ double PeakBytes() {
   return 0;
 }
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) /
-             1e6;
-}
-
-double Seconds(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-// Runs the event loop (idle work included) until the process has used no
-// CPU for 0.5 s, beyond the few milliseconds the polling itself costs;
-// returns the time on `since` when it went quiet.
-double Settle(const QElapsedTimer& since) {
-  double quietFrom = Seconds(since);
-  double cpuAtQuiet = CpuSeconds();
-  while (Seconds(since) < 600) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(10);
-    const double cpu = CpuSeconds();
-    const double now = Seconds(since);
-    if (cpu - cpuAtQuiet > 0.02) {  // busy: the quiet window starts again
-      quietFrom = now;
-      cpuAtQuiet = cpu;
-    } else if (now - quietFrom >= 0.5) {
-      break;
-    }
-  }
-  return quietFrom;
-}
-
 void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
          const QString& text = {}) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -98,9 +67,7 @@ void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
 }
 
 void Generate(TForm1& form, int lines) {
-  form.JvUpDown1->SetPosition(0);
-  form.JvUpDown2->SetPosition(lines - 1);
-  form.Button1->click();
+  vantrel::bench::Generate(form, 0, lines - 1);
 }
 
 }  // namespace
@@ -117,10 +84,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetUpApplication(app);
   TForm1 form;
-  // A budget that never stands in the way of the figures asked for.
-  form.AvailableMemory = [] {
-    return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
-  };
+  PlentyOfMemory(form);
   form.show();
   QElapsedTimer start;
   start.start();

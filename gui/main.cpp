@@ -217,6 +217,37 @@ void SetUpProgress(QProgressDialog& progress) {
   progress.setWindowModality(Qt::WindowModal);
 }
 
+// Tells a long action's progress in its box, "<verb> X de Y números (n%)",
+// a few times a second rather than per block. Returns false once the user
+// has pressed "Cancelar".
+class ProgressReport {
+ public:
+  ProgressReport(QProgressDialog& progress, QString verb)
+      : progress_(progress), verb_(std::move(verb)) {
+    sinceShown_.start();
+  }
+
+  bool operator()(std::uint64_t done, std::uint64_t total) {
+    if (done == 0 || done == total || sinceShown_.elapsed() >= 100) {
+      sinceShown_.restart();
+      const double share =
+          total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+      progress_.setLabelText(QStringLiteral("%1 %2 de %3 números (%4%)")
+                                 .arg(verb_, locale_.toString(qulonglong{done}),
+                                      locale_.toString(qulonglong{total}))
+                                 .arg(static_cast<int>(share * 100)));
+      progress_.setValue(static_cast<int>(share * 1000));
+    }
+    return !progress_.wasCanceled();
+  }
+
+ private:
+  QProgressDialog& progress_;
+  const QString verb_;
+  const QLocale locale_;
+  QElapsedTimer sinceShown_;
+};
+
 }  // namespace
 
 void TForm1::Button1Click() {
@@ -265,27 +296,13 @@ bool TForm1::FillList(std::int32_t first, std::int32_t last,
   QProgressDialog progress(this);
   SetUpProgress(progress);
   progress.setValue(0);
-  const QLocale locale;
-  const QString total = locale.toString(qulonglong{lines});
-  QElapsedTimer sinceShown;
-  sinceShown.start();
+  // Updates come between two blocks of the list; the box runs the events
+  // (its Cancel) once it is up.
+  ProgressReport report(progress, QStringLiteral("Gerando"));
   bool done = false;
   try {
-    done = Memo1->AppendSequence(first, last, [&](std::uint64_t added) {
-      // A few updates a second, each between two blocks of the list; the
-      // box runs the events (its Cancel) once it is up.
-      if (sinceShown.elapsed() < 100) {
-        return true;
-      }
-      sinceShown.restart();
-      const double share =
-          static_cast<double>(added) / static_cast<double>(lines);
-      progress.setLabelText(QStringLiteral("Gerando %1 de %2 números (%3%)")
-                                .arg(locale.toString(qulonglong{added}), total)
-                                .arg(static_cast<int>(share * 100)));
-      progress.setValue(static_cast<int>(share * 1000));
-      return !progress.wasCanceled();
-    });
+    done = Memo1->AppendSequence(
+        first, last, [&](std::uint64_t added) { return report(added, lines); });
   } catch (const std::bad_alloc&) {
     // Give the memory back before anything else is asked of it.
     Memo1->Clear();
@@ -349,28 +366,13 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
   QProgressDialog progress(this);
   SetUpProgress(progress);
   progress.setMinimumDuration(300);
-  const QLocale locale;
-  QElapsedTimer sinceShown;
-  sinceShown.start();
-  const auto show = [&](std::uint64_t written, std::uint64_t total) {
-    const double share =
-        total ? static_cast<double>(written) / static_cast<double>(total) : 1.0;
-    progress.setLabelText(QStringLiteral("Gravando %1 de %2 números (%3%)")
-                              .arg(locale.toString(qulonglong{written}),
-                                   locale.toString(qulonglong{total}))
-                              .arg(static_cast<int>(share * 100)));
-    progress.setValue(static_cast<int>(share * 1000));
-  };
+  ProgressReport report(progress, QStringLiteral("Gravando"));
   const bool done = vantrel::WriteSequenceRange(
       writer, first, last, [&](std::uint64_t written, std::uint64_t total) {
-        // The window stays responsive and the cancel button live; the label
-        // is redrawn a few times a second, not per block.
-        if (written == 0 || written == total || sinceShown.elapsed() >= 100) {
-          show(written, total);
-          sinceShown.restart();
-        }
+        const bool going = report(written, total);
+        // The window stays responsive and the cancel button live.
         QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+        return going && !progress.wasCanceled();
       });
   if (!done) {
     return;  // the writer drops its new file; any earlier file is untouched

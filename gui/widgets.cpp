@@ -511,17 +511,15 @@ void TMemo::Flush() {
 
 bool TMemo::event(QEvent* event) {
   ++eventDepth_;
-  const bool handled = QsciScintilla::event(event);
-  if (--eventDepth_ == 0 &&
-      (touchedStart_ >= 0 || refused_ || pendingSwap_ != 0)) {
-    Flush();
-  }
-  return handled;
+  return LeaveEvent(QsciScintilla::event(event));
 }
 
 bool TMemo::viewportEvent(QEvent* event) {
   ++eventDepth_;
-  const bool handled = QsciScintilla::viewportEvent(event);
+  return LeaveEvent(QsciScintilla::viewportEvent(event));
+}
+
+bool TMemo::LeaveEvent(bool handled) {
   if (--eventDepth_ == 0 &&
       (touchedStart_ >= 0 || refused_ || pendingSwap_ != 0)) {
     Flush();

@@ -181,6 +181,9 @@ class TMemo : public QsciScintilla {
   // emits LinesChanged and tells the user of a refusal.
   void Flush();
   void ScheduleFlush();
+  // Closes one level of event handling, ending the user's action (Flush)
+  // when it was the outermost; passes the handler's result on.
+  bool LeaveEvent(bool handled);
   // Lines in [firstLine, lastLine] wider than the list.
   std::uint64_t CountLongLines(long firstLine, long lastLine) const;
   // Takes the width in characters afresh and, when it changed, recounts.

@@ -11,8 +11,8 @@
 #include <memory>
 #include <set>
 
+#include "gui_test_support.h"
 #include "main.h"
-#include "qt_readers.h"
 
 class MarksTest : public QObject {
   Q_OBJECT
@@ -67,11 +67,7 @@ class MarksTest : public QObject {
   void initTestCase() {
     SetUpApplication(*qobject_cast<QApplication*>(qApp));
     QVERIFY(settingsDir_.isValid());
-    // The preview remembers its place; the user's own settings stay out.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       settingsDir_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       settingsDir_.path());
+    KeepSettingsIn(settingsDir_.path());
   }
   void init() {
     form_ = std::make_unique<TForm1>();

@@ -22,9 +22,9 @@
 #include <random>
 
 #include "barcode_preview.h"
+#include "gui_test_support.h"
 #include "itf.h"
 #include "main.h"
-#include "qt_readers.h"
 #include "sequence.h"
 
 namespace {
@@ -127,11 +127,7 @@ class PreviewTest : public QObject {
   void initTestCase() {
     SetUpApplication(*qobject_cast<QApplication*>(qApp));
     QVERIFY(settingsDir_.isValid());
-    // The user's own settings stay out of the tests.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       settingsDir_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       settingsDir_.path());
+    KeepSettingsIn(settingsDir_.path());
   }
   void init() {
     QSettings(SettingsOrganization(), SettingsApplication()).clear();

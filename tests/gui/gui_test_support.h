@@ -1,7 +1,9 @@
-// The real readers on a Qt image, for the window's tests.
+// What the window's tests share: settings kept out of the user's own, and
+// the real barcode readers on a Qt image.
 #pragma once
 
 #include <QImage>
+#include <QSettings>
 #include <QString>
 
 #ifdef VANTREL_HAVE_READERS
@@ -32,4 +34,11 @@ inline QString ReadBoth(const QImage& image) {
   Q_UNUSED(image);
   return {};
 #endif
+}
+
+// Settings the program writes during a test go to folder, never to the
+// user's own.
+inline void KeepSettingsIn(const QString& folder) {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
