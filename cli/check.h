@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrel-seq --check: which lines of a list are not sequence lines.
 #pragma once
 

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrel-seq: the sequence of a range on the command line, byte for byte
-// what the window saves for the same range.
+// what a save from the window writes for the same range.
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "check.h"
+#include "errors.h"
 #include "safe_file_writer.h"
 #include "sequence.h"
+#include "sequence_file.h"
 #include "write_all.h"
 
 #ifdef _WIN32

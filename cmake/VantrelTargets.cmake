@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers every layer's CMakeLists uses: the project's warnings and one call
 # per test program.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (the POSIX
 # threading flavour, which has std::thread) and runs what it builds under
 # Wine, so that CTest and gtest_discover_tests work as on the build machine.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Vantrel's artwork and writes it under gui/resources/:
 
   vantrel.ico      the program icon: 48, 32, 24, 16 px in 16 colours, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the core, vantrel-seq and their tests for Windows with
 # mingw-w64 and runs the tests under Wine, with no display. The Qt window is
 # not built: Debian has no Qt for Windows.

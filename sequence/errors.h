@@ -1,9 +1,11 @@
-// The failures the sequence library reports. what() is the text the user
-// reads, before ErrorBoxText adds its final period.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The failures the sequence library reports, and the text a caller reports
+// them with. what() is that text before ErrorBoxText adds its final period.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vantrel {
 
@@ -25,5 +27,9 @@ class StreamWriteError : public SequenceError {
  public:
   StreamWriteError() : SequenceError("Stream write error") {}
 };
+
+// A failure's message as the user is shown it: a period is added when the
+// last character sorts after the period in byte order.
+std::string ErrorBoxText(std::string_view message);
 
 }  // namespace vantrel

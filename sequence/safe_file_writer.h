@@ -1,13 +1,15 @@
-// Writing the sequence text file so that a failure never costs the user the
-// file that was there.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a file so that a failure never costs the user the file that was
+// there.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "errors.h"
+// The sequence file's functions were declared here before they had a header
+// of their own; callers that still include only this one keep finding them.
+#include "sequence_file.h"
 
 namespace vantrel {
 
@@ -37,9 +39,6 @@ class SafeFileWriter {
   // Drops the new file; the target is left as it was.
   void Abort() noexcept;
 
-  // The chosen name made into a full path, as error messages show it.
-  const std::string& FullPath() const { return fullPath_; }
-
  private:
   [[noreturn]] void FailWrite();
 
@@ -53,25 +52,5 @@ class SafeFileWriter {
   int fd_ = -1;
 #endif
 };
-
-// Told how many lines are written so far out of how many; returns false to
-// stop.
-using WriteProgress =
-    std::function<bool(std::uint64_t written, std::uint64_t total)>;
-
-// Streams the sequence of a range into writer, a block of kBlockLines at a
-// time: the bytes are exactly those of SequenceText. Returns false when
-// progress asked to stop; the writer is then neither committed nor aborted.
-bool WriteSequenceRange(SafeFileWriter& writer, std::int32_t first,
-                        std::int32_t last, const WriteProgress& progress = {});
-
-// UTF-8 to single bytes of Windows-1252; a character with no byte there,
-// and any malformed sequence, becomes '?'.
-std::string Utf8ToWindows1252(std::string_view utf8);
-
-// Writes utf8Text to path as Windows-1252 bytes, exactly as given: no BOM,
-// no line-end translation. The earlier file is replaced only once every byte
-// has reached the disk; see SafeFileWriter.
-void WriteSequenceFile(const std::string& path, std::string_view utf8Text);
 
 }  // namespace vantrel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sequence.h"
 
 #include <algorithm>
@@ -226,14 +227,6 @@ std::string SuggestedFileName(std::int32_t first, std::int32_t last) {
   char name[64];
   std::snprintf(name, sizeof name, "Dados-%.3d-a-%.3d", first, last);
   return name;
-}
-
-std::string ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
-    text.push_back('.');
-  }
-  return text;
 }
 
 }  // namespace vantrel

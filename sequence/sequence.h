@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vantrel I2of5 - the sequence: check digit, sequence lines, the fast
 // generator and the suggested file name. Deliberately free of any GUI
-// toolkit so that the window, the command-line companion and the tests share
-// one implementation.
+// toolkit so that every caller (the window, the command-line companion, the
+// tests) shares one implementation.
 #pragma once
 
 #include <cstddef>
@@ -9,16 +10,19 @@
 #include <string>
 #include <string_view>
 
+// ErrorBoxText was declared here before it joined the errors; callers that
+// still include only this header keep finding it.
+#include "errors.h"
+
 namespace vantrel {
 
-// The input fields allow 0..999,999,999; every value in that range has at
-// most 9 significant digits, so its 13-digit form always starts with zeros.
+// A sequence value runs from 0 to 999,999,999: at most 9 significant
+// digits, so its 13-digit form always starts with zeros.
 inline constexpr std::int32_t kMinValue = 0;
 inline constexpr std::int32_t kMaxValue = 999'999'999;
 
-inline constexpr std::size_t kDigitCount = 13;  // "%.13d"
-inline constexpr std::size_t kLineChars = 14;   // digits + check digit
-inline constexpr std::size_t kLineBytes = 16;   // line + CR LF
+inline constexpr std::size_t kLineChars = 14;  // 13 digits + check digit
+inline constexpr std::size_t kLineBytes = 16;  // line + CR LF
 
 // Lines per block wherever a sequence is streamed (1 MiB of text): large
 // enough that the per-block work vanishes, small enough to stay in cache.
@@ -35,7 +39,7 @@ std::string AppendCheckDigit(std::string_view digits);
 // The 14-character sequence line of one value, made the plain way:
 // AppendCheckDigit of "%.13d". Kept as the reference the fast generator is
 // measured and tested against. Throws std::out_of_range for a value outside
-// the fields' range.
+// kMinValue..kMaxValue.
 std::string SequenceLine(std::int32_t value);
 
 // Number of lines of the range: 0 when last < first.
@@ -47,7 +51,7 @@ std::uint64_t SequenceCount(std::int32_t first, std::int32_t last);
 // costs two stores rather than a formatting call.
 class SequenceGenerator {
  public:
-  // Where a range enters the library: a bound outside the fields' range
+  // Where a range enters the library: a bound outside kMinValue..kMaxValue
   // throws std::out_of_range. last < first gives an empty sequence.
   SequenceGenerator(std::int32_t first, std::int32_t last);
 
@@ -95,9 +99,5 @@ std::string SequenceText(std::int32_t first, std::int32_t last);
 
 // "Dados-%.3d-a-%.3d"
 std::string SuggestedFileName(std::int32_t first, std::int32_t last);
-
-// What the error box shows for a failure's message: a period is added when
-// the last character sorts after the period in byte order.
-std::string ErrorBoxText(std::string_view message);
 
 }  // namespace vantrel

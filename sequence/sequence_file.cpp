@@ -1,4 +1,6 @@
-// The sequence text file: what goes into it and how it is put on disk.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sequence_file.h"
+
 #include <algorithm>
 #include <array>
 #include <string>

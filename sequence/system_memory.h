@@ -1,5 +1,7 @@
-// What the window asks of the system that Qt does not answer, kept here so
-// that every system's version is built and tested without Qt.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The memory the system can spare, asked the system's own way, so that a
+// caller can size its work before it runs out; every system's version is
+// built and tested without any toolkit.
 #pragma once
 
 #include <cstdint>

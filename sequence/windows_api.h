@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // <windows.h> the way every part of the program wants it: without the min
 // and max macros (libstdc++ may have defined NOMINMAX already) and without
 // the seldom-used APIs; and the two conversions between the system's UTF-16

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a block of bytes to an open file, pipe or device with the system's
 // own call, the same way for the safe file writer and for standard output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrel-seq as a user runs it: arguments, exit codes, and the exact bytes,
 // started directly (no shell) so that the same tests run on every system.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder's symbols as scanners see them: drawn at whole pixels per
 // module and read back by zbar and ZXing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder against libzint, module for module, at zint's fixed 3:1.
 #include <gtest/gtest.h>
 #include <zint.h>

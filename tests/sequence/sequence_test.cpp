@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -159,23 +160,4 @@ TEST(SuggestedFileName, PadsToThreeDigitsAndKeepsLongerOnes) {
   EXPECT_EQ(SuggestedFileName(0, 0), "Dados-000-a-000");
   EXPECT_EQ(SuggestedFileName(1234567, 1234599), "Dados-1234567-a-1234599");
   EXPECT_EQ(SuggestedFileName(999999999, 7), "Dados-999999999-a-007");
-}
-
-TEST(ErrorBoxText, AddsAPeriodOnlyAfterCharactersSortingAfterIt) {
-  const struct {
-    const char* message;
-    const char* shown;
-  } cases[] = {
-      {"Stream write error", "Stream write error."},
-      {"Cannot create file \"/x\". ", "Cannot create file \"/x\". "},
-      {"Done.", "Done."},
-      {"ends with dash-", "ends with dash-"},
-      {"ends with slash/", "ends with slash/."},
-      {"digit 7", "digit 7."},
-      {"acento \xC3\xA7", "acento \xC3\xA7."},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
-  }
 }

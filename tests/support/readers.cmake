@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real readers the barcode tests decode with, and libzint to compare the
 # encoder with. Test-only packages: a missing one skips its tests here, at
 # configure time, and says so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real barcode readers for the tests: what a scanner would make of an
 // image. zbar's and ZXing's headers clash, so each lives in its own source
 // file and only this plain interface is shared.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the core's and the command-line tool's tests share: a scratch folder
 // per test, whole-file reads and writes, the system's own error texts, and
 // running a program without a shell in between, on POSIX and on Windows.

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the POSIX and the Windows SafeFileWriter share: the names they work
+// with and the way a creation failure is told. Only the writer's own files
+// include this.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vantrel::safe_writer {
+
+// The system's own error code: errno on POSIX, GetLastError() on Windows.
+#ifdef _WIN32
+using SystemError = unsigned long;
+#else
+using SystemError = int;
+#endif
+
+// The system's description of an error as UTF-8, as the system words it.
+// Each system's part defines it.
+std::string SystemText(SystemError error);
+
+// Throws FileCreateError for fullPath with the system's description, less
+// its trailing spaces, control characters and periods.
+[[noreturn]] void FailCreate(const std::string& fullPath, SystemError error);
+
+// A path from UTF-8 text and back, the same on every system.
+std::filesystem::path FromUtf8(const std::string& text);
+std::string ToUtf8(const std::filesystem::path& path);
+
+// The chosen name made into a full path, as messages show it.
+std::string FullPathOf(const std::string& path);
+
+// Follows a chain of symbolic links on the last component, so that saving
+// through a link rewrites the file it points to and keeps the link itself.
+std::filesystem::path ResolveLinks(std::filesystem::path path);
+
+// A name for the new file in target's folder that no other save is likely
+// to pick at the same moment.
+std::filesystem::path TempNameBeside(const std::filesystem::path& target);
+
+}  // namespace vantrel::safe_writer
