@@ -28,8 +28,8 @@ constexpr int kUsageError = 2;
 void PrintUsage() {
   std::printf(
       "Usage: vantrel-seq [-o FILE] FIRST LAST\n"
-      "       vantrel-seq --name FIRST LAST\n"
-      "       vantrel-seq --check [FILE...]\n"
+      "  or:  vantrel-seq --name FIRST LAST\n"
+      "  or:  vantrel-seq --check [FILE...]\n"
       "\n"
       "Writes every number from FIRST to LAST (%d to %d) as a sequence\n"
       "line: 13 digits with zeros in front, then the check digit, each line\n"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package in BUILD_DIR, shows its control data, unpacks it
 # into a scratch root and checks that the programs, the desktop entry, the
 # icons and the AppStream metadata are where the desktop entry says.
@@ -10,6 +11,11 @@ build="${1:-build}"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/vantrel_*.deb | head -n 1)
 dpkg-deb --info "$deb"
+
+# Debian's own judgement of the package; information tags are shown but
+# pass.
+lintian --display-info --fail-on error,warning "$deb" ||
+  { echo "check-package: lintian finds errors or warnings" >&2; exit 1; }
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -28,6 +34,9 @@ exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$desktop")
 [[ -x "$root/usr/bin/$exec_name" ]] || fail "Exec=$exec_name is not in /usr/bin"
 [[ -x "$root/usr/bin/vantrel-seq" ]] || fail "no /usr/bin/vantrel-seq"
+for page in vantrel vantrel-seq; do
+  [[ -f "$root/usr/share/man/man1/$page.1.gz" ]] || fail "no manual page for $page"
+done
 for size in 16 24 32 48 64 128 256; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon_name.png"
   [[ -f $png ]] || fail "no ${size}px icon for Icon=$icon_name"
@@ -42,4 +51,4 @@ grep -q "<binary>$exec_name</binary>" "$metainfo" ||
 # The unpacked command-line tool runs from its new place.
 [[ $("$root/usr/bin/vantrel-seq" --name 5 12) == "Dados-005-a-012" ]] ||
   fail "the packaged vantrel-seq does not run"
-echo "check-package: $(basename "$deb") installs the programs, desktop entry, icons and metadata"
+echo "check-package: $(basename "$deb") passes lintian and installs the programs, manual pages, desktop entry, icons and metadata"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian 12 package that building, running, testing and
 # benchmarking Vantrel I2of5 needs. Safe to run again: packages already
 # present are skipped and apt is only touched when something is missing.
@@ -19,8 +21,9 @@ packages=(
   appstream desktop-file-utils binutils-mingw-w64-x86-64
   # artwork script
   python3
-  # the Debian package: dependencies from the linked libraries
-  dpkg-dev file
+  # the Debian package: dependencies from the linked libraries, vantrel-seq's
+  # manual page from its --help, and Debian's own check of the package
+  dpkg-dev file help2man lintian
   # the barcode preview's SVG export
   qt6-svg-dev
   # tests only: real barcode readers, a reference encoder, a PDF rasteriser
