@@ -98,6 +98,17 @@ fs::path TempNameBeside(const fs::path& target) {
 
 }  // namespace safe_writer
 
+using namespace safe_writer;
+
+SafeFileWriter::SafeFileWriter(const std::string& path)
+    : fullPath_(FullPathOf(path)) {
+  if (path.empty()) {
+    FailCreate(fullPath_, kNoSuchPath);
+  }
+  target_ = ToUtf8(ResolveLinks(FromUtf8(fullPath_)));
+  Open();
+}
+
 SafeFileWriter::~SafeFileWriter() {
   if (!committed_) {
     Abort();

@@ -40,6 +40,9 @@ class SafeFileWriter {
   void Abort() noexcept;
 
  private:
+  // Opens the new file beside target_, or target_ itself where it cannot be
+  // replaced; each system's part defines it.
+  void Open();
   [[noreturn]] void FailWrite();
 
   std::string fullPath_;  // for messages

@@ -106,14 +106,8 @@ int CopyOwnerAndMode(int fd, const struct stat& st) {
 
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(const std::string& path)
-    : fullPath_(FullPathOf(path)) {
-  if (path.empty()) {
-    FailCreate(fullPath_, ENOENT);
-  }
-  const fs::path target = ResolveLinks(FromUtf8(fullPath_));
-  target_ = target.string();
-
+void SafeFileWriter::Open() {
+  const fs::path target = FromUtf8(target_);
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {

@@ -7,13 +7,22 @@
 #include <filesystem>
 #include <string>
 
+#ifdef _WIN32
+#include "windows_api.h"
+#else
+#include <cerrno>
+#endif
+
 namespace vantrel::safe_writer {
 
-// The system's own error code: errno on POSIX, GetLastError() on Windows.
+// The system's own error code: errno on POSIX, GetLastError() on Windows,
+// and the one an empty name fails with, as opening it would.
 #ifdef _WIN32
-using SystemError = unsigned long;
+using SystemError = DWORD;
+inline constexpr SystemError kNoSuchPath = ERROR_PATH_NOT_FOUND;
 #else
 using SystemError = int;
+inline constexpr SystemError kNoSuchPath = ENOENT;
 #endif
 
 // The system's description of an error as UTF-8, as the system words it.

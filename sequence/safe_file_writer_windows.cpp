@@ -100,14 +100,8 @@ DWORD PutInPlace(const fs::path& temp, const fs::path& target,
 
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(const std::string& path)
-    : fullPath_(FullPathOf(path)) {
-  if (path.empty()) {
-    FailCreate(fullPath_, ERROR_PATH_NOT_FOUND);
-  }
-  const fs::path target = ResolveLinks(FromUtf8(fullPath_));
-  target_ = ToUtf8(target);
-
+void SafeFileWriter::Open() {
+  const fs::path target = FromUtf8(target_);
   // Read-only, held by another program, a folder: the same error as
   // overwriting it in place would give. A device (NUL, a printer port, a
   // console) cannot be replaced, only written to.

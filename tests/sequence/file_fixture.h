@@ -45,3 +45,7 @@ std::string MessageOf(F&& action) {
 }
 
 }  // namespace vantrel::test
+
+// The suites that use it, named after the file they test.
+using SequenceFile = vantrel::test::FileFixture;
+using SafeWriter = vantrel::test::FileFixture;

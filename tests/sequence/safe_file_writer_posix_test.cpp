@@ -28,12 +28,6 @@ using test::CreateMessage;
 using test::MessageOf;
 namespace fs = std::filesystem;
 
-namespace {
-
-using SafeWriter = test::FileFixture;
-
-}  // namespace
-
 TEST_F(SafeWriter, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
   const mode_t old = ::umask(022);
   WriteSequenceFile(Path("new.txt"), "1");

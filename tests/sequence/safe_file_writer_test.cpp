@@ -35,8 +35,6 @@ constexpr unsigned long kIsFolder = EISDIR;
 constexpr unsigned long kReadOnly = EACCES;
 #endif
 
-using SafeWriter = test::FileFixture;
-
 }  // namespace
 
 TEST_F(SafeWriter, CreationFailuresNameTheFullPathAndTheSystemReason) {

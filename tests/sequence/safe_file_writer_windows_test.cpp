@@ -18,12 +18,6 @@ using namespace vantrel;
 using test::MessageOf;
 namespace fs = std::filesystem;
 
-namespace {
-
-using SafeWriter = test::FileFixture;
-
-}  // namespace
-
 TEST_F(SafeWriter, NullDeviceIsWrittenInPlace) {
   const fs::path cwd = fs::current_path();
   fs::current_path(dir_.Path());

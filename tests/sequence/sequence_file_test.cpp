@@ -14,12 +14,6 @@
 using namespace vantrel;
 namespace fs = std::filesystem;
 
-namespace {
-
-using SequenceFile = test::FileFixture;
-
-}  // namespace
-
 TEST_F(SequenceFile, WritesTheExactBytesOfTheText) {
   const std::string path = Path("Dados-1234567-a-1234599.txt");
   WriteSequenceFile(path, SequenceText(1234567, 1234599));
