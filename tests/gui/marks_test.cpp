@@ -11,8 +11,10 @@
 #include <memory>
 #include <set>
 
+#include "application.h"
 #include "gui_test_support.h"
 #include "main.h"
+#include "message_box.h"
 
 class MarksTest : public QObject {
   Q_OBJECT
@@ -196,8 +198,7 @@ class MarksTest : public QObject {
   // Closing the program with the preview open keeps its place and size for
   // the next run.
   void previewKeepsItsPlaceWhenTheWindowCloses() {
-    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Vantrel I2of5"))
-        .clear();
+    QSettings().clear();
     Type(-1, 0, Qt::Key_B, Qt::ControlModifier);
     QVERIFY(QTest::qWaitForWindowExposed(form_->Preview));
     const QRect place(123, 87, 610, 333);

@@ -21,24 +21,24 @@
 #include <memory>
 #include <random>
 
+#include "application.h"
 #include "barcode_preview.h"
+#include "barcode_settings.h"
+#include "export_dialog.h"
 #include "gui_test_support.h"
 #include "itf.h"
-#include "main.h"
 #include "sequence.h"
 
 namespace {
 
-QString SettingsOrganization() { return QStringLiteral("Vantrel"); }
-QString SettingsApplication() { return QStringLiteral("Vantrel I2of5"); }
-
 void StoreStyle(const BarcodeStyle& style) {
-  QSettings settings(SettingsOrganization(), SettingsApplication());
-  settings.setValue("barcode/narrowMm", style.narrowMm);
-  settings.setValue("barcode/ratio", style.ratio);
-  settings.setValue("barcode/heightMm", style.heightMm);
-  settings.setValue("barcode/bearer", static_cast<int>(style.bearer));
-  settings.setValue("barcode/text", style.text);
+  namespace keys = barcode_settings;
+  QSettings settings;
+  settings.setValue(keys::kNarrowMm, style.narrowMm);
+  settings.setValue(keys::kRatio, style.ratio);
+  settings.setValue(keys::kHeightMm, style.heightMm);
+  settings.setValue(keys::kBearer, static_cast<int>(style.bearer));
+  settings.setValue(keys::kText, style.text);
 }
 
 // Dark and light runs across one row, from the first dark pixel to the
@@ -130,7 +130,7 @@ class PreviewTest : public QObject {
     KeepSettingsIn(settingsDir_.path());
   }
   void init() {
-    QSettings(SettingsOrganization(), SettingsApplication()).clear();
+    QSettings().clear();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
   }

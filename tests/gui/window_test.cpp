@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,7 +17,9 @@
 
 #include <QProgressDialog>
 
+#include "application.h"
 #include "main.h"
+#include "message_box.h"
 #include "sequence.h"
 
 namespace {

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up: what the program does to the application before and around its
+// one window.
+#pragma once
+
+#include <QIcon>
+
+class QApplication;
+
+// The program's icon; null where no icon was built in.
+QIcon ProgramIcon();
+
+// Everything start-up does to the application before the window is made:
+// organisation, name and title (so that a plain QSettings() finds the
+// program's settings), Portuguese translations for Qt's dialogs and the
+// editor's menu, stand-in faces for the window's fonts.
+void SetUpApplication(QApplication& app);
+
+// The program: set-up, Form1, FormCreate, the message loop.
+int RunVantrel(int& argc, char** argv);
