@@ -72,24 +72,6 @@ Row RowAt(const QImage& gray, int y) {
   return row;
 }
 
-// Acts on the next modal box as soon as it is up, from a timer: the box
-// runs its own event loop.
-void WhenBox(std::function<void(QMessageBox*)> act) {
-  auto* poll = new QTimer(qApp);
-  auto deadline = std::make_shared<QDeadlineTimer>(10000);
-  QObject::connect(poll, &QTimer::timeout, [poll, deadline, act] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box && !deadline->hasExpired()) {
-      return;
-    }
-    poll->deleteLater();
-    if (box) {
-      act(box);
-    }
-  });
-  poll->start(10);
-}
-
 }  // namespace
 
 class PreviewTest : public QObject {
@@ -371,13 +353,11 @@ class PreviewTest : public QObject {
          "mm, razão de 2,25 a 3, altura de 5 a 100 mm."},
     };
     for (const auto& c : cases) {
-      QString seen;
-      WhenBox([&seen](QMessageBox* box) {
-        seen = box->windowTitle() + ": " + box->text();
-        box->button(QMessageBox::Ok)->click();
-      });
+      BoxSeen box;
+      AnswerNextQtBox(&box, QMessageBox::Ok);
       Export(*preview, c.choice);
-      QCOMPARE(seen, QStringLiteral("Vantrel: ") + c.message);
+      QCOMPARE(box.title + ": " + box.text,
+               QStringLiteral("Vantrel: ") + c.message);
       QVERIFY(!QFile::exists(c.choice.fileName));
       QCOMPARE(preview->Style(), BarcodeStyle());
     }
