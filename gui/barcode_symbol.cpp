@@ -133,6 +133,22 @@ void PaintBarcode(QPainter& painter, const QString& digits,
   }
 }
 
+namespace {
+
+// Paints the symbol on a file's device; false when the device would not
+// take it.
+bool PaintOn(QPaintDevice& device, const QString& digits,
+             const BarcodeLayout& layout) {
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    return false;
+  }
+  PaintBarcode(painter, digits, layout);
+  return painter.end();
+}
+
+}  // namespace
+
 std::optional<ExportFormat> ExportFormatOf(const QString& fileName) {
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   if (suffix == QLatin1String("svg")) {
@@ -192,12 +208,7 @@ QByteArray ExportBarcode(const QString& digits, const BarcodeStyle& style,
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(digits);
-    QPainter painter;
-    painted = painter.begin(&svg);
-    if (painted) {
-      PaintBarcode(painter, digits, layout);
-      painted = painter.end();
-    }
+    painted = PaintOn(svg, digits, layout);
   } else {
     QPdfWriter pdf(&buffer);
     pdf.setResolution(dpi);
@@ -206,12 +217,7 @@ QByteArray ExportBarcode(const QString& digits, const BarcodeStyle& style,
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     pdf.setCreator(QStringLiteral("Vantrel I2of5"));
     pdf.setTitle(digits);
-    QPainter painter;
-    painted = painter.begin(&pdf);
-    if (painted) {
-      PaintBarcode(painter, digits, layout);
-      painted = painter.end();
-    }
+    painted = PaintOn(pdf, digits, layout);
   }
   if (!painted || bytes.isEmpty()) {
     throw std::runtime_error(format == ExportFormat::kSvg

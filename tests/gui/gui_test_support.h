@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "application.h"
 #include "message_box.h"
 
 #ifdef VANTREL_HAVE_READERS
@@ -52,6 +53,12 @@ inline QString ReadBoth(const QImage& image) {
 inline void KeepSettingsIn(const QString& folder) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+// The application as the program sets it up, its settings kept in folder.
+inline void SetUpTestApplication(const QString& settingsFolder) {
+  SetUpApplication(*qobject_cast<QApplication*>(qApp));
+  KeepSettingsIn(settingsFolder);
 }
 
 // Acts on the next modal dialog of type T as soon as it is up: the dialogs

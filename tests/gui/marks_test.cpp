@@ -67,9 +67,8 @@ class MarksTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetUpApplication(*qobject_cast<QApplication*>(qApp));
     QVERIFY(settingsDir_.isValid());
-    KeepSettingsIn(settingsDir_.path());
+    SetUpTestApplication(settingsDir_.path());
   }
   void init() {
     form_ = std::make_unique<TForm1>();

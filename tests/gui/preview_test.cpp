@@ -107,9 +107,8 @@ class PreviewTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetUpApplication(*qobject_cast<QApplication*>(qApp));
     QVERIFY(settingsDir_.isValid());
-    KeepSettingsIn(settingsDir_.path());
+    SetUpTestApplication(settingsDir_.path());
   }
   void init() {
     QSettings().clear();
