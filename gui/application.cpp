@@ -12,11 +12,7 @@
 #include <cstdlib>
 
 #include "main.h"
-
-QIcon ProgramIcon() {
-  static const QIcon icon(QStringLiteral(":/resources/vantrel.ico"));
-  return icon;
-}
+#include "program_icon.h"
 
 namespace {
 

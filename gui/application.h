@@ -3,12 +3,7 @@
 // one window.
 #pragma once
 
-#include <QIcon>
-
 class QApplication;
-
-// The program's icon; null where no icon was built in.
-QIcon ProgramIcon();
 
 // Everything start-up does to the application before the window is made:
 // organisation, name and title (so that a plain QSettings() finds the

@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "application.h"
 #include "message_box.h"
+#include "program_icon.h"
 #include "progress.h"
 #include "safe_file_writer.h"
 #include "sequence.h"
