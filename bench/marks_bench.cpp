@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "application.h"
 #include "bench_support.h"
 #include "main.h"
 #include "sequence.h"

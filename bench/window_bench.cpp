@@ -26,6 +26,7 @@
 #include <cstring>
 #include <string>
 
+#include "application.h"
 #include "bench_support.h"
 #include "main.h"
 #include "sequence.h"

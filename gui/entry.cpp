@@ -1,3 +1,3 @@
-#include "main.h"
+#include "application.h"
 
 int main(int argc, char** argv) { return RunVantrel(argc, argv); }

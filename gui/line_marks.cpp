@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "itf.h"
+#include "memo.h"
 #include "sequence.h"
-#include "widgets.h"
 
 namespace {
 

@@ -1,23 +1,17 @@
 #include "main.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFontDatabase>
-#include <QIcon>
-#include <QLibraryInfo>
+#include <QCoreApplication>
 #include <QLocale>
-#include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <QTranslator>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
+#include <new>
+#include <string>
 
+#include "message_box.h"
+#include "program_icon.h"
+#include "progress.h"
 #include "safe_file_writer.h"
 #include "sequence.h"
 
@@ -55,12 +49,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
   return button;
 }
 
-}  // namespace
-
-QIcon ProgramIcon() {
-  static const QIcon icon(QStringLiteral(":/resources/vantrel.ico"));
-  return icon;
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
 }
+
+}  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent,
@@ -73,29 +68,57 @@ TForm1::TForm1(QWidget* parent)
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
 
-  Memo1 = new TMemo(this);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
+  CreateList();
+  CreateFields();
+  CreateButtons();
+  CreateSaveDialog();
+  CreateHeader();
+  PlaceControls();
+  ConnectList();
+  ConnectActions();
+
+  setMinimumSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
+  move(571, 194);
+  LayOut();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  // The controls outlive the window's own members while QWidget deletes
+  // them, and the list may still report an edit made just before closing:
+  // it must not reach a window half taken down.
+  Memo1->disconnect(this);
+  Marks->disconnect(this);
+}
+
+void TForm1::CreateList() {
+  Memo1 = Named(new TMemo(this), "Memo1");
   Memo1->SetBytes("Memo1\r\n");
   // After the start-up text: that text is not marked until it is edited.
   Marks = new TLineMarks(Memo1);
+}
 
-  JvUpDown1 = new TUpDown(this);
-  JvUpDown1->setObjectName(QStringLiteral("JvUpDown1"));
-  Edit1 = new TEdit(this);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
+void TForm1::CreateFields() {
+  JvUpDown1 = Named(new TUpDown(this), "JvUpDown1");
+  Edit1 = Named(new TEdit(this), "Edit1");
   JvUpDown1->Associate(Edit1);
-
-  JvUpDown2 = new TUpDown(this);
-  JvUpDown2->setObjectName(QStringLiteral("JvUpDown2"));
-  Edit2 = new TEdit(this);
-  Edit2->setObjectName(QStringLiteral("Edit2"));
+  JvUpDown2 = Named(new TUpDown(this), "JvUpDown2");
+  Edit2 = Named(new TEdit(this), "Edit2");
   JvUpDown2->Associate(Edit2);
+  Edit1->setFont(Face("Tahoma", 19));
+  Edit2->setFont(Face("Tahoma", 19));
+}
 
+void TForm1::CreateButtons() {
   BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Salvar como..."),
                        QStringLiteral(":/resources/save.bmp"));
+  Button1 = MakeButton(this, "Button1", QStringLiteral("Gerar sequência"),
+                       QStringLiteral(":/resources/generate.bmp"));
+}
 
-  JvSaveDialog1 = new TSaveDialog(this);
-  JvSaveDialog1->setObjectName(QStringLiteral("JvSaveDialog1"));
+void TForm1::CreateSaveDialog() {
+  JvSaveDialog1 = Named(new TSaveDialog(this), "JvSaveDialog1");
   JvSaveDialog1->DefaultExt = QStringLiteral("txt");
 #ifdef Q_OS_WIN
   const QString everything = QStringLiteral("*.*");
@@ -108,39 +131,33 @@ TForm1::TForm1(QWidget* parent)
       QStringLiteral("Todos os Arquivos (%1)").arg(everything),
       QStringLiteral("Gráfica Zelvo (*.graf)"),
   };
+}
 
-  Button1 = MakeButton(this, "Button1", QStringLiteral("Gerar sequência"),
-                       QStringLiteral(":/resources/generate.bmp"));
-
-  bvl1 = new QFrame(this);
-  bvl1->setObjectName(QStringLiteral("bvl1"));
+void TForm1::CreateHeader() {
+  bvl1 = Named(new QFrame(this), "bvl1");
   bvl1->setFrameShape(QFrame::HLine);
   bvl1->setFrameShadow(QFrame::Sunken);
 
-  pnl1 = new QFrame(this);
-  pnl1->setObjectName(QStringLiteral("pnl1"));
+  pnl1 = Named(new QFrame(this), "pnl1");
   pnl1->setFrameShape(QFrame::NoFrame);
   pnl1->setAutoFillBackground(true);
   QPalette white = pnl1->palette();
   white.setColor(QPalette::Window, Qt::white);
   pnl1->setPalette(white);
 
-  img1 = new QLabel(pnl1);
-  img1->setObjectName(QStringLiteral("img1"));
+  img1 = Named(new QLabel(pnl1), "img1");
   img1->setPixmap(ProgramIcon().pixmap(QSize(32, 32)));
 
-  lbl2 = new QLabel(QStringLiteral("Vantrel"), pnl1);
-  lbl2->setObjectName(QStringLiteral("lbl2"));
+  lbl2 = Named(new QLabel(QStringLiteral("Vantrel"), pnl1), "lbl2");
   lbl2->setFont(Face("Tahoma", 13, true));
 
-  Label4 =
-      new QLabel(QStringLiteral("Formato I2of5 c/ Dígito verificador"), pnl1);
-  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4 = Named(
+      new QLabel(QStringLiteral("Formato I2of5 c/ Dígito verificador"), pnl1),
+      "Label4");
   Label4->setFont(Face("Tahoma", 13));
+}
 
-  Edit1->setFont(Face("Tahoma", 19));
-  Edit2->setFont(Face("Tahoma", 19));
-
+void TForm1::PlaceControls() {
   // Fixed places; LayOut() handles the ones that follow the window's size.
   img1->setGeometry(12, 8, 32, 32);
   lbl2->move(56, 8);
@@ -157,7 +174,9 @@ TForm1::TForm1(QWidget* parent)
   setTabOrder(Edit1, Edit2);
   setTabOrder(Edit2, BitBtn1);
   setTabOrder(BitBtn1, Button1);
+}
 
+void TForm1::ConnectList() {
   previewCount_ = new QTimer(this);
   previewCount_->setSingleShot(true);
   previewCount_->setInterval(150);
@@ -176,23 +195,11 @@ TForm1::TForm1(QWidget* parent)
       previewCount_->start();
     }
   });
-
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-
-  setMinimumSize(kClientWidth, kClientHeight);
-  resize(kClientWidth, kClientHeight);
-  move(571, 194);
-  LayOut();
-  FormCreate();
 }
 
-TForm1::~TForm1() {
-  // The controls outlive the window's own members while QWidget deletes
-  // them, and the list may still report an edit made just before closing:
-  // it must not reach a window half taken down.
-  Memo1->disconnect(this);
-  Marks->disconnect(this);
+void TForm1::ConnectActions() {
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
 }
 
 void TForm1::FormCreate() {
@@ -201,54 +208,6 @@ void TForm1::FormCreate() {
   // The numbers are what a user changes first.
   Edit1->setFocus();
 }
-
-namespace {
-
-// A window-modal progress box for a long action: it only comes up once the
-// action has run half a second.
-void SetUpProgress(QProgressDialog& progress) {
-  progress.setObjectName(QStringLiteral("progress"));
-  progress.setWindowTitle(QStringLiteral("Vantrel"));
-  progress.setCancelButtonText(QStringLiteral("Cancelar"));
-  progress.setRange(0, 1000);
-  progress.setMinimumDuration(500);
-  progress.setAutoClose(false);
-  progress.setAutoReset(false);
-  progress.setWindowModality(Qt::WindowModal);
-}
-
-// Tells a long action's progress in its box, "<verb> X de Y números (n%)",
-// a few times a second rather than per block. Returns false once the user
-// has pressed "Cancelar".
-class ProgressReport {
- public:
-  ProgressReport(QProgressDialog& progress, QString verb)
-      : progress_(progress), verb_(std::move(verb)) {
-    sinceShown_.start();
-  }
-
-  bool operator()(std::uint64_t done, std::uint64_t total) {
-    if (done == 0 || done == total || sinceShown_.elapsed() >= 100) {
-      sinceShown_.restart();
-      const double share =
-          total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
-      progress_.setLabelText(QStringLiteral("%1 %2 de %3 números (%4%)")
-                                 .arg(verb_, locale_.toString(qulonglong{done}),
-                                      locale_.toString(qulonglong{total}))
-                                 .arg(static_cast<int>(share * 100)));
-      progress_.setValue(static_cast<int>(share * 1000));
-    }
-    return !progress_.wasCanceled();
-  }
-
- private:
-  QProgressDialog& progress_;
-  const QString verb_;
-  const QLocale locale_;
-  QElapsedTimer sinceShown_;
-};
-
-}  // namespace
 
 void TForm1::Button1Click() {
   if (acting_) {
@@ -260,7 +219,8 @@ void TForm1::Button1Click() {
     // list exactly as it was.
     const std::int32_t first = JvUpDown1->Position();
     const std::int32_t last = JvUpDown2->Position();
-    const std::uint64_t lines = vantrel::SequenceCount(first, last);
+    vantrel::SequenceGenerator generator(first, last);
+    const std::uint64_t lines = generator.Total();
     if (lines > ListCapacity()) {
       OfferStraightToFile(first, last, TooLongForTheList(first, last, lines));
       return;
@@ -269,7 +229,7 @@ void TForm1::Button1Click() {
     {
       BusyCursor busy;
       try {
-        FillList(first, last, lines);
+        FillList(generator);
       } catch (const std::bad_alloc&) {
         outOfMemory = true;
       }
@@ -287,38 +247,48 @@ void TForm1::Button1Click() {
   });
 }
 
-bool TForm1::FillList(std::int32_t first, std::int32_t last,
-                      std::uint64_t lines) {
+bool TForm1::FillList(vantrel::SequenceGenerator& generator) {
   const MemoUpdate update(Memo1);
   Memo1->Clear();
   // Generated lines are valid by construction: nothing to mark.
   Marks->ListGenerated();
-  QProgressDialog progress(this);
-  SetUpProgress(progress);
-  progress.setValue(0);
-  // Updates come between two blocks of the list; the box runs the events
-  // (its Cancel) once it is up.
-  ProgressReport report(progress, QStringLiteral("Gerando"));
-  bool done = false;
+  ProgressBox progress(this, QStringLiteral("Gerando"));
+  const std::uint64_t lines = generator.Total();
+  progress.Report(0, lines);
+  bool going = true;
   try {
-    done = Memo1->AppendSequence(
-        first, last, [&](std::uint64_t added) { return report(added, lines); });
+    Memo1->Reserve(lines * vantrel::kLineBytes);
+    // Updates come between two blocks of the list; the box runs the events
+    // (its Cancel) once it is up.
+    std::string block(vantrel::kBlockLines * vantrel::kLineBytes, '\0');
+    std::uint64_t added = 0;
+    while (going) {
+      const std::size_t n = generator.Fill(block.data(), vantrel::kBlockLines);
+      if (n == 0) {
+        break;
+      }
+      Memo1->AppendBytes(
+          std::string_view(block.data(), n * vantrel::kLineBytes),
+          static_cast<long>(vantrel::kLineChars));
+      added += n;
+      going = progress.Report(added, lines);
+    }
   } catch (const std::bad_alloc&) {
     // Give the memory back before anything else is asked of it.
     Memo1->Clear();
     throw;
   }
-  if (!done) {
+  if (!going) {
     // Never a part of the list that could pass for all of it.
     Memo1->Clear();
   }
-  return done;
+  return going;
 }
 
 std::uint64_t TForm1::ListCapacity() const {
   const std::optional<std::uint64_t> available =
       AvailableMemory ? AvailableMemory() : std::nullopt;
-  const std::uint64_t editor = Memo1->MaxBytes() / vantrel::kLineBytes;
+  const std::uint64_t editor = ListBudget::EditorLines(Memo1->MaxBytes());
   return available ? ListBudget::MaxLines(*available, editor) : editor;
 }
 
@@ -326,7 +296,8 @@ QString TForm1::TooLongForTheList(std::int32_t first, std::int32_t last,
                                   std::uint64_t lines) const {
   const QLocale locale;
   const std::uint64_t capacity = ListCapacity();
-  const bool editorBound = capacity == Memo1->MaxBytes() / vantrel::kLineBytes;
+  const bool editorBound =
+      capacity == ListBudget::EditorLines(Memo1->MaxBytes());
   return QStringLiteral(
              "O intervalo de %1 a %2 tem %3 números, mas a lista "
              "comporta no máximo %4 %5.")
@@ -363,21 +334,18 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
   }
   vantrel::SafeFileWriter writer(JvSaveDialog1->FileName.toStdString());
 
-  QProgressDialog progress(this);
-  SetUpProgress(progress);
-  progress.setMinimumDuration(300);
-  ProgressReport report(progress, QStringLiteral("Gravando"));
+  ProgressBox progress(this, QStringLiteral("Gravando"), 300);
   const bool done = vantrel::WriteSequenceRange(
       writer, first, last, [&](std::uint64_t written, std::uint64_t total) {
-        const bool going = report(written, total);
+        const bool going = progress.Report(written, total);
         // The window stays responsive and the cancel button live.
         QCoreApplication::processEvents();
-        return going && !progress.wasCanceled();
+        return going && !progress.Cancelled();
       });
   if (!done) {
     return;  // the writer drops its new file; any earlier file is untouched
   }
-  progress.setLabelText(QStringLiteral("Concluindo a gravação no disco..."));
+  progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
   QCoreApplication::processEvents();
   writer.Commit();
 }
@@ -452,97 +420,4 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     return;
   }
   LayOut();
-}
-
-namespace {
-
-// QScintilla's Portuguese catalogue leaves out its own context menu, so the
-// few entries of that menu are translated here.
-class EditorMenuTranslator : public QTranslator {
- public:
-  using QTranslator::QTranslator;
-
-  QString translate(const char* context, const char* source,
-                    const char* /*disambiguation*/, int /*n*/) const override {
-    if (qstrcmp(context, "QsciScintilla") != 0) {
-      return {};
-    }
-    static const struct {
-      const char* english;
-      const char* portuguese;
-    } entries[] = {
-        {"&Undo", "&Desfazer"},
-        {"&Redo", "&Refazer"},
-        {"Cu&t", "Recor&tar"},
-        {"&Copy", "&Copiar"},
-        {"&Paste", "Co&lar"},
-        {"Delete", "Excluir"},
-        {"Select All", "Selecionar tudo"},
-    };
-    for (const auto& entry : entries) {
-      if (qstrcmp(source, entry.english) == 0) {
-        return QString::fromUtf8(entry.portuguese);
-      }
-    }
-    return {};
-  }
-  bool isEmpty() const override { return false; }
-};
-
-void LoadTranslation(QApplication& app, const QString& name) {
-  auto* translator = new QTranslator(&app);
-  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (translator->load(name, folder)) {
-    QApplication::installTranslator(translator);
-  } else {
-    delete translator;
-  }
-}
-
-}  // namespace
-
-void SetUpApplication(QApplication& app) {
-  QApplication::setApplicationName(QStringLiteral("Vantrel"));
-  QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
-  QApplication::setWindowIcon(ProgramIcon());
-
-  // The words the user reads are Brazilian Portuguese, whatever the
-  // machine's language: Qt's own dialogs and the editor's menu included.
-  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-  LoadTranslation(app, QStringLiteral("qtbase_pt_BR"));
-  LoadTranslation(app, QStringLiteral("qscintilla_pt_br"));
-  QApplication::installTranslator(new EditorMenuTranslator(&app));
-
-#ifndef Q_OS_WIN
-  // Tahoma is not a free face; Wine's metric-compatible one stands in.
-  if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf",
-                             "/usr/share/wine/fonts/tahomabd.ttf"}) {
-      QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    }
-  }
-#endif
-}
-
-int RunVantrel(int& argc, char** argv) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-      !std::getenv("QT_QPA_PLATFORM")) {
-    std::fputs(
-        "vantrel: no display to show the window on (DISPLAY and "
-        "WAYLAND_DISPLAY are unset).\n",
-        stderr);
-    return 1;
-  }
-#endif
-#ifdef SIGPIPE
-  // Saving to a FIFO whose reader went away is a write error, not a reason
-  // to end the program.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-  QApplication app(argc, argv);
-  SetUpApplication(app);
-  TForm1 Form1;
-  Form1.show();
-  return QApplication::exec();
 }

@@ -1,4 +1,4 @@
-// Vantrel I2of5 - the main window and start-up.
+// Vantrel I2of5 - the main window.
 #pragma once
 
 #include <QFrame>
@@ -12,10 +12,16 @@
 
 #include "barcode_preview.h"
 #include "line_marks.h"
-#include "widgets.h"
+#include "list_budget.h"
+#include "memo.h"
+#include "save_dialog.h"
+#include "spin_edit.h"
 
-class QApplication;
 class QTimer;
+
+namespace vantrel {
+class SequenceGenerator;
+}
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -63,7 +69,18 @@ class TForm1 : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The constructor's steps, in this order: the controls as designed, their
+  // fixed places and focus order, then what each control sets off.
+  void CreateList();
+  void CreateFields();
+  void CreateButtons();
+  void CreateSaveDialog();
+  void CreateHeader();
+  void PlaceControls();
+  void ConnectList();
+  void ConnectActions();
   void LayOut();
+
   // How many lines the list can take now: by free memory and by the
   // editor's own bound (Memo1->MaxBytes()).
   std::uint64_t ListCapacity() const;
@@ -80,27 +97,17 @@ class TForm1 : public QWidget {
   // The same dialog and name as "Salvar como...", then the sequence streamed
   // to the file with progress and a way to cancel.
   void SaveStraightToFile(std::int32_t first, std::int32_t last);
-  // Fills the list, showing progress with "Cancelar" when it takes long;
-  // false when the user cancelled (the list is then empty).
-  bool FillList(std::int32_t first, std::int32_t last, std::uint64_t lines);
+  // Fills the list from the generator block by block, showing progress with
+  // "Cancelar" when it takes long; false when the user cancelled (the list
+  // is then empty).
+  bool FillList(vantrel::SequenceGenerator& generator);
 
   // Set while an action runs: a long one lets events through (its progress
-  // dialog), and a second click must not start inside it.
+  // box), and a second click must not start inside it.
   bool acting_ = false;
 
   // What the open preview shows: the caret line now, the count of marked
   // lines a moment later (it walks the list).
   void UpdatePreviewLine();
-  QTimer* previewCount_;
+  QTimer* previewCount_ = nullptr;
 };
-
-// The program's icon; null where no icon was built in.
-QIcon ProgramIcon();
-
-// Everything start-up does to the application before the window is made:
-// name and title, Portuguese translations for Qt's dialogs and the editor's
-// menu, stand-in faces for the window's fonts.
-void SetUpApplication(QApplication& app);
-
-// The program: set-up, Form1, FormCreate, the message loop.
-int RunVantrel(int& argc, char** argv);

@@ -1,10 +1,22 @@
-// What the window's tests share: settings kept out of the user's own, and
-// the real barcode readers on a Qt image.
+// What the window's tests share: settings kept out of the user's own, the
+// modal dialogs reached and answered, and the real barcode readers on a Qt
+// image.
 #pragma once
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
+#include <QMessageBox>
 #include <QSettings>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "application.h"
+#include "message_box.h"
 
 #ifdef VANTREL_HAVE_READERS
 #include "readers.h"
@@ -41,4 +53,64 @@ inline QString ReadBoth(const QImage& image) {
 inline void KeepSettingsIn(const QString& folder) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+// The application as the program sets it up, its settings kept in folder.
+inline void SetUpTestApplication(const QString& settingsFolder) {
+  SetUpApplication(*qobject_cast<QApplication*>(qApp));
+  KeepSettingsIn(settingsFolder);
+}
+
+// Acts on the next modal dialog of type T as soon as it is up: the dialogs
+// run their own event loop, so the test has to reach them from a timer.
+template <typename T>
+void WhenModal(std::function<void(T*)> act) {
+  auto* poll = new QTimer(qApp);
+  auto deadline = std::make_shared<QDeadlineTimer>(10000);
+  QObject::connect(poll, &QTimer::timeout, [poll, deadline, act] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog && !deadline->hasExpired()) {
+      return;
+    }
+    poll->deleteLater();
+    if (dialog) {
+      act(dialog);
+    }
+  });
+  poll->start(10);
+}
+
+// What the next box showed.
+struct BoxSeen {
+  bool seen = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+// Answers the next of the program's own boxes through its seam.
+inline void AnswerNextBox(
+    BoxSeen* seen, QMessageBox::StandardButton answer = QMessageBox::Ok) {
+  TMessageBox::SetNextAnswer([seen, answer](const TMessageBox::Shown& box) {
+    seen->seen = true;
+    seen->title = box.title;
+    seen->text = box.text;
+    seen->icon = box.icon;
+    seen->buttons = box.buttons;
+    return answer;
+  });
+}
+
+// Answers a box that Qt shows itself (the save dialog's overwrite question,
+// or a real box of the program), pressing `answer`.
+inline void AnswerNextQtBox(BoxSeen* seen, QMessageBox::StandardButton answer) {
+  WhenModal<QMessageBox>([seen, answer](QMessageBox* box) {
+    seen->seen = true;
+    seen->title = box->windowTitle();
+    seen->text = box->text();
+    seen->icon = box->icon();
+    seen->buttons = box->standardButtons();
+    box->button(answer)->click();
+  });
 }

@@ -11,8 +11,10 @@
 #include <memory>
 #include <set>
 
+#include "application.h"
 #include "gui_test_support.h"
 #include "main.h"
+#include "message_box.h"
 
 class MarksTest : public QObject {
   Q_OBJECT
@@ -65,9 +67,8 @@ class MarksTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetUpApplication(*qobject_cast<QApplication*>(qApp));
     QVERIFY(settingsDir_.isValid());
-    KeepSettingsIn(settingsDir_.path());
+    SetUpTestApplication(settingsDir_.path());
   }
   void init() {
     form_ = std::make_unique<TForm1>();
@@ -196,8 +197,7 @@ class MarksTest : public QObject {
   // Closing the program with the preview open keeps its place and size for
   // the next run.
   void previewKeepsItsPlaceWhenTheWindowCloses() {
-    QSettings(QStringLiteral("Vantrel"), QStringLiteral("Vantrel I2of5"))
-        .clear();
+    QSettings().clear();
     Type(-1, 0, Qt::Key_B, Qt::ControlModifier);
     QVERIFY(QTest::qWaitForWindowExposed(form_->Preview));
     const QRect place(123, 87, 610, 333);

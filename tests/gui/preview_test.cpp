@@ -21,24 +21,24 @@
 #include <memory>
 #include <random>
 
+#include "application.h"
 #include "barcode_preview.h"
+#include "barcode_settings.h"
+#include "export_dialog.h"
 #include "gui_test_support.h"
 #include "itf.h"
-#include "main.h"
 #include "sequence.h"
 
 namespace {
 
-QString SettingsOrganization() { return QStringLiteral("Vantrel"); }
-QString SettingsApplication() { return QStringLiteral("Vantrel I2of5"); }
-
 void StoreStyle(const BarcodeStyle& style) {
-  QSettings settings(SettingsOrganization(), SettingsApplication());
-  settings.setValue("barcode/narrowMm", style.narrowMm);
-  settings.setValue("barcode/ratio", style.ratio);
-  settings.setValue("barcode/heightMm", style.heightMm);
-  settings.setValue("barcode/bearer", static_cast<int>(style.bearer));
-  settings.setValue("barcode/text", style.text);
+  namespace keys = barcode_settings;
+  QSettings settings;
+  settings.setValue(keys::kNarrowMm, style.narrowMm);
+  settings.setValue(keys::kRatio, style.ratio);
+  settings.setValue(keys::kHeightMm, style.heightMm);
+  settings.setValue(keys::kBearer, static_cast<int>(style.bearer));
+  settings.setValue(keys::kText, style.text);
 }
 
 // Dark and light runs across one row, from the first dark pixel to the
@@ -70,24 +70,6 @@ Row RowAt(const QImage& gray, int y) {
     ++row.runs.last();
   }
   return row;
-}
-
-// Acts on the next modal box as soon as it is up, from a timer: the box
-// runs its own event loop.
-void WhenBox(std::function<void(QMessageBox*)> act) {
-  auto* poll = new QTimer(qApp);
-  auto deadline = std::make_shared<QDeadlineTimer>(10000);
-  QObject::connect(poll, &QTimer::timeout, [poll, deadline, act] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box && !deadline->hasExpired()) {
-      return;
-    }
-    poll->deleteLater();
-    if (box) {
-      act(box);
-    }
-  });
-  poll->start(10);
 }
 
 }  // namespace
@@ -125,12 +107,11 @@ class PreviewTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetUpApplication(*qobject_cast<QApplication*>(qApp));
     QVERIFY(settingsDir_.isValid());
-    KeepSettingsIn(settingsDir_.path());
+    SetUpTestApplication(settingsDir_.path());
   }
   void init() {
-    QSettings(SettingsOrganization(), SettingsApplication()).clear();
+    QSettings().clear();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
   }
@@ -371,13 +352,11 @@ class PreviewTest : public QObject {
          "mm, razão de 2,25 a 3, altura de 5 a 100 mm."},
     };
     for (const auto& c : cases) {
-      QString seen;
-      WhenBox([&seen](QMessageBox* box) {
-        seen = box->windowTitle() + ": " + box->text();
-        box->button(QMessageBox::Ok)->click();
-      });
+      BoxSeen box;
+      AnswerNextQtBox(&box, QMessageBox::Ok);
       Export(*preview, c.choice);
-      QCOMPARE(seen, QStringLiteral("Vantrel: ") + c.message);
+      QCOMPARE(box.title + ": " + box.text,
+               QStringLiteral("Vantrel: ") + c.message);
       QVERIFY(!QFile::exists(c.choice.fileName));
       QCOMPARE(preview->Style(), BarcodeStyle());
     }

@@ -1,0 +1,621 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "memo.h"
+
+#include <Qsci/qsciscintillabase.h>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "input_method.h"
+#include "lazy_selection.h"
+#include "memo_accessible.h"
+#include "message_box.h"
+
+namespace {
+
+// The notifications the list asks for: enough to refuse an insertion past
+// the bound and to know where each edit lands, none that QScintilla would
+// turn into work proportional to the text.
+constexpr long kEditEvents = QsciScintillaBase::SC_MOD_INSERTCHECK |
+                             QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                             QsciScintillaBase::SC_MOD_BEFOREDELETE |
+                             QsciScintillaBase::SC_MOD_CONTAINER;
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), swap_(*this) {
+  DeferAccessibility(staticMetaObject);
+  setUtf8(true);
+  setEolMode(QsciScintilla::EolWindows);
+  setEolVisibility(false);
+  SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
+  for (int margin = 0; margin < margins(); ++margin) {
+    setMarginWidth(margin, 0);
+    setMarginLineNumbers(margin, false);
+    setMarginSensitivity(margin, false);
+  }
+  setFolding(QsciScintilla::NoFoldStyle);
+  setBraceMatching(QsciScintilla::NoBraceMatch);
+  setAutoIndent(false);
+  setWrapMode(QsciScintilla::WrapNone);
+  SendScintilla(SCI_SETHSCROLLBAR, 0L);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Scintilla keeps a layout for every line by default, some 270 bytes a
+  // line once wrapping has run over a long list; the caret line is enough.
+  SendScintilla(SCI_SETLAYOUTCACHE, static_cast<long>(SC_CACHE_CARET));
+
+  // Scintilla sizes its styles in points: 12 pt is 16 px at 96 dpi.
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSize(12);
+  setFont(font);
+
+  SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int length, int, int, int,
+                 int, int token,
+                 int) { OnModified(position, type, length, token); });
+  // Zooming changes how many characters fit a row.
+  connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] { Measure(); });
+  Measure();
+}
+
+void TMemo::Clear() { SetBytes({}); }
+
+void TMemo::BeginUpdate() {
+  if (updateDepth_++ > 0) {
+    return;
+  }
+  setUpdatesEnabled(false);
+  SendScintilla(SCI_SETMODEVENTMASK, 0L);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+}
+
+void TMemo::EndUpdate() {
+  if (updateDepth_ == 0 || --updateDepth_ > 0) {
+    return;
+  }
+  swap_.DropAll();
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
+  if (std::exchange(recountAtEnd_, false)) {
+    Measure();
+    Recount();
+  }
+  UpdateWrap();
+  SendScintilla(SCI_GOTOPOS, 0L);
+  setUpdatesEnabled(true);
+  viewport()->update();
+}
+
+void TMemo::ThrowIfOutOfMemory() {
+  if (SendScintilla(SCI_GETSTATUS) == SC_STATUS_BADALLOC) {
+    SendScintilla(SCI_SETSTATUS, static_cast<long>(SC_STATUS_OK));
+    throw std::bad_alloc();
+  }
+}
+
+void TMemo::Reserve(std::uint64_t bytes) {
+  const auto length = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
+  if (bytes > maxBytes_ || length + bytes > maxBytes_) {
+    throw std::length_error("the list cannot hold this text");
+  }
+  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + bytes + 1));
+  ThrowIfOutOfMemory();
+}
+
+void TMemo::AppendBytes(std::string_view utf8, long widestLine) {
+  if (utf8.empty()) {
+    return;
+  }
+  const auto length = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
+  if (utf8.size() > maxBytes_ || length + utf8.size() > maxBytes_) {
+    throw std::length_error("the list cannot hold this text");
+  }
+  if (updateDepth_ > 0 && !recountAtEnd_) {
+    // No notification counts these lines: the promise does, unless the text
+    // joins the last line already there.
+    const bool joins =
+        length > 0 &&
+        SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(length - 1)) !=
+            '\n';
+    recountAtEnd_ = joins || widestLine < 0 || widestLine > columns_;
+  }
+  SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
+                utf8.data());
+  ThrowIfOutOfMemory();
+}
+
+void TMemo::SetBytes(std::string_view utf8) {
+  if (utf8.size() > maxBytes_) {
+    throw std::length_error("the list cannot hold this text");
+  }
+  // No undo reaches past new text: a list put aside gives its memory back
+  // before the new text takes any.
+  swap_.DropAll();
+  const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+  SendScintilla(SCI_SETMODEVENTMASK, 0L);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
+                utf8.data());
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  SendScintilla(SCI_SETUNDOCOLLECTION, updateDepth_ > 0 ? 0L : 1L);
+  SendScintilla(SCI_SETMODEVENTMASK, mask);
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = -1;
+  if (updateDepth_ > 0) {
+    longLines_ = 0;
+    recountAtEnd_ = !utf8.empty();
+    return;
+  }
+  Recount();
+  UpdateWrap();
+  emit LinesChanged(0, Lines() - 1);
+}
+
+std::string_view TMemo::Bytes() const {
+  const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+  if (length == 0) {
+    return {};
+  }
+  const auto* text =
+      static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+  return {text, length};
+}
+
+long TMemo::Lines() const { return SendScintilla(SCI_GETLINECOUNT); }
+
+bool TMemo::Wrapping() const {
+  return SendScintilla(SCI_GETWRAPMODE) != SC_WRAP_NONE;
+}
+
+void TMemo::OnModified(int position, int type, int length, int token) {
+  if (type & SC_MOD_CONTAINER) {
+    if (swap_.OnStep(type, token)) {
+      ScheduleFlush();
+    }
+    return;
+  }
+  if (type & SC_MOD_INSERTCHECK) {
+    // QScintilla hands the length over as an int: a negative one is an
+    // insertion too long for it to tell.
+    const auto size = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
+    if (length < 0 || size + static_cast<std::uint64_t>(length) > maxBytes_) {
+      SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
+      refused_ = true;
+      ScheduleFlush();
+    }
+    return;
+  }
+  if (length <= 0 || !(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+    return;
+  }
+  if (type & SC_PERFORMED_USER) {
+    swap_.OnUserEdit();
+  }
+  Settle();
+  const long end = position + static_cast<long>(length);
+  if (type & SC_MOD_BEFOREINSERT) {
+    if (longLines_ > 0) {
+      longLines_ -= CountLongLines(LineOf(position), LineOf(position));
+    }
+    countStart_ = position;
+    countEnd_ = end;
+    if (touchedStart_ < 0) {
+      touchedStart_ = position;
+      touchedEnd_ = end;
+    } else {
+      touchedEnd_ = touchedEnd_ >= position ? touchedEnd_ + length : end;
+      touchedStart_ = std::min(touchedStart_, static_cast<long>(position));
+    }
+  } else {
+    if (longLines_ > 0) {
+      longLines_ -= CountLongLines(LineOf(position), LineOf(end));
+    }
+    countStart_ = countEnd_ = position;
+    // Today's positions after the removal: those past it move back, those
+    // inside it collapse onto its start.
+    const auto moved = [&](long pos) {
+      return pos <= position ? pos : pos >= end ? pos - length : position;
+    };
+    if (touchedStart_ < 0) {
+      touchedStart_ = touchedEnd_ = position;
+    } else {
+      touchedStart_ =
+          std::min(moved(touchedStart_), static_cast<long>(position));
+      touchedEnd_ = std::max(moved(touchedEnd_), static_cast<long>(position));
+    }
+    removedInAction_ = true;
+  }
+  ScheduleFlush();
+}
+
+long TMemo::LineOf(long position) const {
+  return SendScintilla(SCI_LINEFROMPOSITION,
+                       static_cast<unsigned long>(position));
+}
+
+void TMemo::Settle() {
+  if (countStart_ < 0) {
+    return;
+  }
+  const long first = LineOf(countStart_);
+  const long last = LineOf(countEnd_);
+  countStart_ = countEnd_ = -1;
+  longLines_ += CountLongLines(first, last);
+}
+
+void TMemo::ScheduleFlush() {
+  if (flushQueued_) {
+    return;
+  }
+  flushQueued_ = true;
+  // Edits made outside any event of the list (by code) are announced from
+  // the event loop; those of an event when the event has been handled.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        flushQueued_ = false;
+        if (eventDepth_ == 0) {
+          Flush();
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+void TMemo::Flush() {
+  ApplyPendingSwap();
+  Settle();
+  if (std::exchange(refused_, false)) {
+    // The insertion went nowhere, but a selection it was to replace is
+    // already gone: the action's own undo step brings it back.
+    if (std::exchange(removedInAction_, false)) {
+      SendScintilla(SCI_UNDO);
+      Settle();
+    }
+    // Told after the event, not from inside Scintilla's change.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          RunGuarded(this, [this] {
+            TMessageBox::Show(
+                this, QMessageBox::Warning,
+                QStringLiteral(
+                    "O texto não foi inserido: a lista ficaria maior que o "
+                    "limite de %1 bytes do editor. A lista ficou como "
+                    "estava.")
+                    .arg(QLocale().toString(qulonglong{maxBytes_})),
+                QMessageBox::Ok);
+          });
+        },
+        Qt::QueuedConnection);
+  }
+  removedInAction_ = false;
+  UpdateWrap();
+  if (touchedStart_ < 0) {
+    return;
+  }
+  const long first = LineOf(touchedStart_);
+  const long last = LineOf(touchedEnd_);
+  touchedStart_ = touchedEnd_ = -1;
+  // QScintilla only says so itself for the notifications left out above.
+  emit textChanged();
+  emit LinesChanged(first, last);
+}
+
+bool TMemo::event(QEvent* event) {
+  ++eventDepth_;
+  return LeaveEvent(QsciScintilla::event(event));
+}
+
+bool TMemo::viewportEvent(QEvent* event) {
+  ++eventDepth_;
+  return LeaveEvent(QsciScintilla::viewportEvent(event));
+}
+
+bool TMemo::LeaveEvent(bool handled) {
+  if (--eventDepth_ == 0 &&
+      (touchedStart_ >= 0 || refused_ || swap_.Pending())) {
+    Flush();
+  }
+  return handled;
+}
+
+std::uint64_t TMemo::CountLongLines(long firstLine, long lastLine) const {
+  const auto start = SendScintilla(SCI_POSITIONFROMLINE,
+                                   static_cast<unsigned long>(firstLine));
+  const auto end = lastLine + 1 < Lines()
+                       ? SendScintilla(SCI_POSITIONFROMLINE,
+                                       static_cast<unsigned long>(lastLine + 1))
+                       : SendScintilla(SCI_GETLENGTH);
+  if (start < 0 || end <= start) {
+    return 0;
+  }
+  // Columns each byte may take on screen, by a generous count: a tab up to
+  // a full tab stop, a control character its boxed name, a character
+  // outside ASCII up to two (wide faces) for its first byte.
+  const long tab = std::max(1L, SendScintilla(SCI_GETTABWIDTH));
+  std::uint64_t count = 0;
+  long columns = 0;
+  // Copied a slice at a time: asking for a pointer into the text would move
+  // Scintilla's gap, and a copy of a large range would double its memory.
+  constexpr long kSlice = 1 << 20;
+  std::string slice;
+  for (long from = start; from < end; from += kSlice) {
+    const long to = std::min<long>(end, from + kSlice);
+    slice.resize(static_cast<std::size_t>(to - from) + 1);
+    SendScintilla(SCI_GETTEXTRANGE, from, to, slice.data());
+    for (long i = 0; i < to - from; ++i) {
+      const auto c =
+          static_cast<unsigned char>(slice[static_cast<std::size_t>(i)]);
+      if (c == '\n') {
+        count += columns > columns_ ? 1 : 0;
+        columns = 0;
+      } else if (c >= 0x20 && c < 0x7F) {
+        ++columns;
+      } else if (c == '\t') {
+        columns += tab;
+      } else if (c == '\r') {
+        // drawn as nothing
+      } else if (c >= 0xC0) {
+        columns += 2;
+      } else if (c >= 0x80) {
+        columns += 1;
+      } else {
+        columns += 5;
+      }
+    }
+  }
+  return count + (columns > columns_ ? 1 : 0);
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+  QsciScintilla::resizeEvent(event);
+  Measure();
+}
+
+void TMemo::Measure() {
+  long glyph = 1;
+  for (const char* probe : {"0", "W", "M", "@"}) {
+    glyph = std::max(
+        glyph, SendScintilla(SCI_TEXTWIDTH,
+                             static_cast<unsigned long>(STYLE_DEFAULT), probe));
+  }
+  long width = viewport()->width() - SendScintilla(SCI_GETMARGINLEFT) -
+               SendScintilla(SCI_GETMARGINRIGHT);
+  for (int margin = 0; margin < margins(); ++margin) {
+    width -= marginWidth(margin);
+  }
+  // One column less for the caret after the last character.
+  const long columns = std::max(0L, width / glyph - 1);
+  if (columns == columns_) {
+    return;
+  }
+  columns_ = columns;
+  if (updateDepth_ > 0) {
+    recountAtEnd_ = true;
+    return;
+  }
+  Recount();
+  UpdateWrap();
+}
+
+void TMemo::Recount() {
+  countStart_ = countEnd_ = -1;
+  longLines_ = CountLongLines(0, Lines() - 1);
+}
+
+void TMemo::UpdateWrap() {
+  if (updateDepth_ > 0) {
+    return;
+  }
+  const bool wrap = longLines_ > 0;
+  if (wrap != Wrapping()) {
+    SendScintilla(SCI_SETWRAPMODE,
+                  static_cast<long>(wrap ? SC_WRAP_WORD : SC_WRAP_NONE));
+  }
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (std::optional<QVariant> answer = CaretLineQuery(*this, query)) {
+    return *answer;
+  }
+  return QsciScintilla::inputMethodQuery(query);
+}
+
+void TMemo::selectAll(bool select) {
+  if (!select) {
+    QsciScintilla::selectAll(false);
+    return;
+  }
+  emit QSCN_SELCHANGED(SelectAllLazily(*this) > 0);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+  // A list has no use for tabs: Tab moves on to the next control, as in any
+  // other text box of the window; Ctrl+Tab still types one.
+  const auto key = event->key();
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+      !(event->modifiers() & Qt::ControlModifier)) {
+    QWidget::focusNextPrevChild(key == Qt::Key_Tab &&
+                                !(event->modifiers() & Qt::ShiftModifier));
+    return;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+    return;
+  }
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (key == Qt::Key_B && modifiers == Qt::ControlModifier) {
+    emit PreviewRequested();
+    return;
+  }
+  if (key == Qt::Key_F8 && modifiers == Qt::NoModifier) {
+    emit NextInvalidRequested();
+    return;
+  }
+  if (SwapsOnRemoval()) {
+    // The keys of Scintilla's own map that remove a selection, and typed
+    // text, which replaces it.
+    if ((key == Qt::Key_X && modifiers == Qt::ControlModifier) ||
+        (key == Qt::Key_Delete && modifiers == Qt::ShiftModifier)) {
+      cut();
+      return;
+    }
+    if ((key == Qt::Key_Delete && modifiers == Qt::NoModifier) ||
+        (key == Qt::Key_Backspace &&
+         (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier))) {
+      SwapOut({});
+      return;
+    }
+    const bool typed =
+        !(modifiers &
+          (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        ((!event->text().isEmpty() && event->text()[0].isPrint()) ||
+         key == Qt::Key_Return || key == Qt::Key_Enter);
+    if (typed) {
+      SwapOut([this, event] { QsciScintilla::keyPressEvent(event); });
+      return;
+    }
+  }
+  QsciScintilla::keyPressEvent(event);
+}
+
+void TMemo::undo() {
+  QsciScintilla::undo();
+  ApplyPendingSwap();
+}
+
+void TMemo::redo() {
+  QsciScintilla::redo();
+  ApplyPendingSwap();
+}
+
+void TMemo::cut() {
+  if (!SwapsOnRemoval()) {
+    QsciScintilla::cut();
+    return;
+  }
+  SendScintilla(SCI_COPY);
+  SwapOut({});
+}
+
+void TMemo::removeSelectedText() {
+  if (!SwapsOnRemoval()) {
+    QsciScintilla::removeSelectedText();
+    return;
+  }
+  SwapOut({});
+}
+
+bool TMemo::SwapsOnRemoval() const {
+  return updateDepth_ == 0 && swap_.AppliesToSelection();
+}
+
+void TMemo::SwapOut(const std::function<void()>& edit) {
+  Settle();
+  const DocumentCounts shown{longLines_, columns_};
+  longLines_ = 0;
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = 0;
+  removedInAction_ = false;
+  swap_.SwapOut(shown, edit);
+  emit DocumentSwapped();
+  if (refused_) {
+    // Nothing went in: the list comes back as if never touched.
+    SendScintilla(SCI_UNDO);
+    ApplyPendingSwap();
+  }
+  SyncModified();
+  ScheduleFlush();
+}
+
+void TMemo::ApplyPendingSwap() {
+  if (!swap_.Pending()) {
+    return;
+  }
+  Settle();
+  const bool shown = swap_.ShowPending({longLines_, columns_},
+                                       [this](const DocumentCounts& kept) {
+                                         // Edits of the action were counted in
+                                         // the document now put aside.
+                                         countStart_ = countEnd_ = -1;
+                                         touchedStart_ = touchedEnd_ = -1;
+                                         if (kept.columns == columns_) {
+                                           longLines_ = kept.longLines;
+                                         } else {
+                                           Recount();
+                                         }
+                                       });
+  if (!shown) {
+    return;
+  }
+  UpdateWrap();
+  emit textChanged();
+  emit DocumentSwapped();
+  SyncModified();
+}
+
+void TMemo::SyncModified() {
+  // QScintilla keeps the flag from save point notifications, which a
+  // change of document and a container step do not send.
+  const bool modified = SendScintilla(SCI_GETMODIFY) != 0;
+  if (modified != isModified()) {
+    if (modified) {
+      emit SCN_SAVEPOINTLEFT();
+    } else {
+      emit SCN_SAVEPOINTREACHED();
+    }
+  }
+}
+
+QMenu* TMemo::CreateContextMenu() {
+  QMenu* menu = createStandardContextMenu();
+  if (!menu) {
+    menu = new QMenu(this);
+  }
+  // QScintilla's Delete goes straight to Scintilla, past removeSelectedText.
+  const QString deleteText =
+      QCoreApplication::translate("QsciScintilla", "Delete");
+  for (QAction* action : menu->actions()) {
+    if (action->text() == deleteText) {
+      action->disconnect(this);
+      connect(action, &QAction::triggered, this, [this] {
+        if (SwapsOnRemoval()) {
+          SwapOut({});
+        } else {
+          SendScintilla(SCI_CLEAR);
+        }
+      });
+    }
+  }
+  menu->addSeparator();
+  QAction* preview = menu->addAction(QStringLiteral("Código de barras"), this,
+                                     &TMemo::PreviewRequested);
+  preview->setObjectName(QStringLiteral("previewAction"));
+  preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+  QAction* next = menu->addAction(QStringLiteral("Próxima linha inválida"),
+                                  this, &TMemo::NextInvalidRequested);
+  next->setObjectName(QStringLiteral("nextInvalidAction"));
+  next->setShortcut(QKeySequence(Qt::Key_F8));
+  return menu;
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How the window shows that an action runs: a busy cursor, and for a long
+// action a progress box with "Cancelar".
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+// A window-modal progress box, "<verb> X de Y números (n%)", that only comes
+// up once the action has run for minimumDuration milliseconds.
+class ProgressBox {
+ public:
+  ProgressBox(QWidget* parent, QString verb, int minimumDuration = 500);
+
+  // Tells how far the action is, a few times a second rather than at every
+  // call (the box runs the events, its Cancel among them, once it is up).
+  // Returns false once the user has pressed "Cancelar".
+  bool Report(std::uint64_t done, std::uint64_t total);
+  bool Cancelled() const { return dialog_.wasCanceled(); }
+  void SetText(const QString& text) { dialog_.setLabelText(text); }
+
+ private:
+  QProgressDialog dialog_;
+  const QString verb_;
+  const QLocale locale_;
+  QElapsedTimer sinceShown_;
+};
+
+// A busy cursor for as long as an action runs; it only shows when the
+// action outlasts the next repaint, so short actions do not flicker.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
