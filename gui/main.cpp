@@ -14,6 +14,7 @@
 #include "progress.h"
 #include "safe_file_writer.h"
 #include "sequence.h"
+#include "sequence_file.h"
 
 namespace {
 

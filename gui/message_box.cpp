@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "sequence.h"
+#include "errors.h"
 
 QMessageBox::StandardButton TMessageBox::Show(
     QWidget* parent, QMessageBox::Icon icon, const QString& text,

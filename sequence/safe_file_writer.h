@@ -7,9 +7,6 @@
 #include <string_view>
 
 #include "errors.h"
-// The sequence file's functions were declared here before they had a header
-// of their own; callers that still include only this one keep finding them.
-#include "sequence_file.h"
 
 namespace vantrel {
 

@@ -10,10 +10,6 @@
 #include <string>
 #include <string_view>
 
-// ErrorBoxText was declared here before it joined the errors; callers that
-// still include only this header keep finding it.
-#include "errors.h"
-
 namespace vantrel {
 
 // A sequence value runs from 0 to 999,999,999: at most 9 significant
