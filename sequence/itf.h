@@ -120,6 +120,7 @@ std::string ItfPattern(std::string_view digits);
 // Readers take wide:narrow ratios from 2 to 3; printers are told 2.25 to 3.
 inline constexpr double kMinWideRatio = 2.0;
 inline constexpr double kMaxWideRatio = 3.0;
+inline constexpr double kMinPrintWideRatio = 2.25;
 
 // ItfPattern as widths in narrow modules: 1 for narrow, wideRatio for wide.
 // Throws std::invalid_argument as ItfPattern does, and for a ratio outside
