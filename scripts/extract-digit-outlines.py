@@ -7,6 +7,8 @@ Run once and commit the result; run again only to change the face:
   scripts/extract-digit-outlines.py [FONT] [OUT]
 Needs python3-fonttools (Debian's python3, hence the explicit interpreter).
 """
+import shutil
+import subprocess
 import sys
 
 from fontTools.pens.recordingPen import RecordingPen
@@ -96,3 +98,7 @@ lines += ["}};", "", "}  // namespace vantrel", ""]
 
 with open(out_path, "w", encoding="ascii") as out:
     out.write("\n".join(lines))
+
+# The committed file is in the project's format.
+if shutil.which("clang-format"):
+    subprocess.run(["clang-format", "-i", out_path], check=True)
