@@ -137,7 +137,8 @@ bool ReadOption(const std::vector<std::string>& args, std::size_t& i,
                 vantrel::cli::LabelOptions& labels, std::string& name,
                 UsageProblem& problem) {
   std::string message;
-  switch (vantrel::cli::ReadLabelOption(args, i, labels, name, message)) {
+  std::string option;
+  switch (vantrel::cli::ReadLabelOption(args, i, labels, option, message)) {
     case vantrel::cli::OptionRead::kNotMine:
       return false;
     case vantrel::cli::OptionRead::kBad:
@@ -146,6 +147,7 @@ bool ReadOption(const std::vector<std::string>& args, std::size_t& i,
     case vantrel::cli::OptionRead::kTaken:
       break;
   }
+  name = std::move(option);
   return true;
 }
 

@@ -200,7 +200,7 @@ TEST(PdfLabelWriter, RefusesBeforeWritingAndKeepsTheFileWhole) {
   for (const char* bad : {"0000001234568", "0000001234568x", ""}) {
     EXPECT_THROW(writer.Add(bad), std::invalid_argument) << bad;
   }
-  writer.Add("00000012345690");
+  writer.Add(vantrel::SequenceLine(1234569));
   writer.Finish();
   EXPECT_EQ(writer.Labels(), 2u);
   EXPECT_EQ(vantrel::test::ReadPdfPages(kept.Bytes()).size(), 2u);
