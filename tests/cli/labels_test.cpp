@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,8 +136,9 @@ TEST_F(Labels, InvalidListLinesAreReportedAndNothingIsWritten) {
   const ProcessResult missing =
       Run({"--labels", "novo.pdf", "--from", "nada.txt"});
   EXPECT_EQ(missing.exitCode, 2);
+  // The C runtime's words, as --check prints them.
   EXPECT_EQ(missing.err, "vantrel-seq: nada.txt: " +
-                             vantrel::test::SystemText(ENOENT) + "\n");
+                             std::string(std::strerror(ENOENT)) + "\n");
   EXPECT_EQ(Read("novo.pdf"), "(missing)");
 }
 
