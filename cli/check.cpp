@@ -43,24 +43,6 @@ constexpr int kTrouble = 2;
 // Large enough that the system calls vanish next to the checking.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-std::string Reason(const LineCheck& check) {
-  switch (check.problem) {
-    case LineProblem::kNone:
-      break;
-    case LineProblem::kNonDigit:
-      return "not a digit at position " + std::to_string(check.position);
-    case LineProblem::kLength:
-      if (check.length == 0) {
-        return "empty line";
-      }
-      return std::to_string(check.length) + " digits, not 14";
-    case LineProblem::kCheckDigit:
-      return std::string("check digit ") + check.found + ", expected " +
-             check.expected;
-  }
-  return "valid";
-}
-
 class FileChecker {
  public:
   FileChecker(const char* name, std::FILE* out, char* buffer)
@@ -99,7 +81,7 @@ class FileChecker {
       anyInvalid_ = true;
       std::fprintf(out_, "%s:%llu: %s\n", name_,
                    static_cast<unsigned long long>(line_),
-                   Reason(check).c_str());
+                   LineProblemText(check).c_str());
     }
   }
 
@@ -185,6 +167,24 @@ class FileChecker {
 };
 
 }  // namespace
+
+std::string LineProblemText(const LineCheck& check) {
+  switch (check.problem) {
+    case LineProblem::kNone:
+      break;
+    case LineProblem::kNonDigit:
+      return "not a digit at position " + std::to_string(check.position);
+    case LineProblem::kLength:
+      if (check.length == 0) {
+        return "empty line";
+      }
+      return std::to_string(check.length) + " digits, not 14";
+    case LineProblem::kCheckDigit:
+      return std::string("check digit ") + check.found + ", expected " +
+             check.expected;
+  }
+  return "valid";
+}
 
 int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
              std::FILE* err) {

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "itf.h"
+
 namespace vantrel::cli {
+
+// Why a line is not a sequence line, as the reports print it after
+// "FILE:LINE: ": "empty line", "13 digits, not 14", "not a digit at
+// position 3", "check digit 7, expected 3".
+std::string LineProblemText(const LineCheck& check);
 
 // Checks each file (no file, or "-": standard input, named "-" in the
 // report) and prints "FILE:LINE: reason" on out for every line that is not

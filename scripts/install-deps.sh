@@ -28,6 +28,11 @@ packages=(
   qt6-svg-dev
   # tests only: real barcode readers, a reference encoder, a PDF rasteriser
   libzint-dev libzxing-dev libzbar-dev poppler-utils
+  # tests and benchmark only: PDF structure check (qpdf), the label
+  # benchmark's reference (zint) and its memory figures (GNU time)
+  qpdf zint time
+  # scripts/extract-digit-outlines.py only: the digits' face and its reader
+  fonts-ocr-b python3-fonttools
   # the Windows build of the core and vantrel-seq, and running its tests
   g++-mingw-w64-x86-64-posix wine wine64 ninja-build
 )

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Decimal numbers as text, the same on every system and locale: the label
+// files want '.' and as few digits as exact, the messages a decimal comma.
+#pragma once
+
+#include <string>
+
+namespace vantrel {
+
+// Appends value rounded to `decimals` places (at most 9), without trailing
+// zeros or a trailing mark: 12.5 -> "12.5", 3.0 -> "3", -0.0001 (0 places
+// left) -> "0". mark is '.' in files and ',' in what the user reads.
+void AppendDecimal(std::string& out, double value, int decimals,
+                   char mark = '.');
+
+// The same as a new string.
+std::string DecimalText(double value, int decimals, char mark = '.');
+
+// Millimetres as messages show them: "66,7", "70,25", "0,495".
+std::string MmText(double mm);
+
+}  // namespace vantrel

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// vantrel-seq --labels as a user runs it: the pages it makes, list files
+// with every line end, the exact messages of a refusal, and nothing left
+// behind when it refuses or fails.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pdf_reading.h"
+#include "sequence.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using vantrel::test::ProcessResult;
+
+namespace {
+
+std::string Lines(std::string text) {
+  std::string lines;
+  for (char c : text) {
+    if (c != '\r') {
+      lines.push_back(c);
+    }
+  }
+  return lines;
+}
+
+class Labels : public ::testing::Test {
+ protected:
+  ProcessResult Run(const std::vector<std::string>& args) {
+    vantrel::test::ProcessOptions options;
+    options.workingFolder = tmp_.Path();
+    ProcessResult result =
+        vantrel::test::RunProgram(VANTREL_SEQ_PATH, args, options);
+    result.err = Lines(result.err);
+    return result;
+  }
+  std::string Read(const std::string& name) const {
+    return vantrel::test::ReadFile(tmp_.Path() / name);
+  }
+  void Write(const std::string& name, const std::string& bytes) const {
+    vantrel::test::WriteFile(tmp_.Path() / name, bytes);
+  }
+
+  vantrel::test::TempDir tmp_;
+};
+
+}  // namespace
+
+TEST_F(Labels, RangeOnSheetsOnARollAndOnPagesOfAGivenSize) {
+  // The issue's own example: 10 000 labels, 30 a page.
+  ProcessResult r = Run({"--labels", "folha.pdf", "--sheet", "a4:3x10",
+                         "--module", "0.33", "0", "9999"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "vantrel-seq: aviso: o módulo estreito (0,33 mm) está abaixo de "
+            "0,495 mm, o mínimo do ITF-14 na logística\n");
+  const auto sheets = vantrel::test::ReadPdfPages(Read("folha.pdf"));
+  ASSERT_EQ(sheets.size(), 334u);
+  EXPECT_NEAR(sheets[0].widthPt / vantrel::test::kPtPerMm, 210, 1e-4);
+
+  // No --sheet or --page: one label a page of the symbol's own size.
+  r = Run({"--labels", "rolo.pdf", "5", "12"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const auto roll = vantrel::test::ReadPdfPages(Read("rolo.pdf"));
+  ASSERT_EQ(roll.size(), 8u);
+  EXPECT_NEAR(roll[0].widthPt / vantrel::test::kPtPerMm, 72.25, 1e-4);
+
+  // A comma works as the decimal mark too.
+  r = Run({"--labels", "etiqueta.pdf", "--page", "100x50", "--module", "0,4",
+           "--ratio", "3", "--height", "20", "--bearer", "box", "--no-digits",
+           "7", "7"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto page = vantrel::test::ReadPdfPages(Read("etiqueta.pdf"));
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_NEAR(page[0].widthPt / vantrel::test::kPtPerMm, 100, 1e-4);
+  EXPECT_NEAR(page[0].heightPt / vantrel::test::kPtPerMm, 50, 1e-4);
+  const auto painted = vantrel::test::ScanContent(page[0].content);
+  EXPECT_TRUE(painted.forms.empty());
+  EXPECT_EQ(painted.rects.size(), 4u + 39u);  // the box and the bars
+}
+
+TEST_F(Labels, ListFilesWithEveryLineEnd) {
+  const std::string a = vantrel::SequenceLine(1);
+  const std::string b = vantrel::SequenceLine(2);
+  const std::string c = vantrel::SequenceLine(3);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } lists[] = {
+      {"crlf", a + "\r\n" + b + "\r\n" + c + "\r\n"},
+      {"lf", a + "\n" + b + "\n" + c},
+      {"cr", a + "\r" + b + "\r" + c + "\r"},
+      {"mixed", a + "\r" + b + "\r\n" + c + "\n"},
+  };
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.name);
+    Write("lista.txt", list.bytes);
+    const ProcessResult r = Run({"--labels", "out.pdf", "--from", "lista.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto pages = vantrel::test::ReadPdfPages(Read("out.pdf"));
+    ASSERT_EQ(pages.size(), 3u);
+    const auto forms = vantrel::test::ScanContent(pages[2].content).forms;
+    ASSERT_EQ(forms.size(), 14u);
+    EXPECT_EQ(forms[13].name, std::string("/D") + c[13]);
+  }
+}
+
+TEST_F(Labels, InvalidListLinesAreReportedAndNothingIsWritten) {
+  Write("antes.pdf", "earlier");
+  const std::string good = vantrel::SequenceLine(1234568);
+  Write("lista.txt", good + "\r\n\r\n" + good.substr(0, 13) + "\r\n" +
+                         "00000012345687\r" + "0000001234568x\n" + good);
+  const ProcessResult r = Run({"--labels", "antes.pdf", "--from", "lista.txt"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "lista.txt:2: empty line\n"
+            "lista.txt:3: 13 digits, not 14\n"
+            "lista.txt:4: check digit 7, expected 3\n"
+            "lista.txt:5: not a digit at position 14\n");
+  EXPECT_EQ(Read("antes.pdf"), "earlier");
+  EXPECT_EQ(tmp_.Entries(), (std::set<std::string>{"antes.pdf", "lista.txt"}));
+
+  Write("vazia.txt", "");
+  const ProcessResult empty =
+      Run({"--labels", "novo.pdf", "--from", "vazia.txt"});
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_EQ(empty.err, "vantrel-seq: vazia.txt: the list has no lines\n");
+  EXPECT_EQ(Read("novo.pdf"), "(missing)");
+
+  const ProcessResult missing =
+      Run({"--labels", "novo.pdf", "--from", "nada.txt"});
+  EXPECT_EQ(missing.exitCode, 2);
+  // The C runtime's words, as --check prints them.
+  EXPECT_EQ(missing.err, "vantrel-seq: nada.txt: " +
+                             std::string(std::strerror(ENOENT)) + "\n");
+  EXPECT_EQ(Read("novo.pdf"), "(missing)");
+}
+
+TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--quiet-zone", "10", "0",
+        "9"},
+       "o código (70,25 mm) não cabe na etiqueta (66,7 mm)"},
+      {{"--labels", "x.pdf", "--module", "5", "0", "9"},
+       "o módulo estreito (5 mm) está fora do intervalo de 0,17 a 2 mm"},
+      {{"--labels", "x.pdf", "--ratio", "2", "0", "9"},
+       "a razão largo:estreito (2) está fora do intervalo de 2,25 a 3"},
+      {{"--labels", "x.pdf", "--module", "0.5mm", "0", "9"},
+       "'--module' needs a number, not '0.5mm'"},
+      {{"--labels", "x.pdf", "--height", "1.2.3", "0", "9"},
+       "'--height' needs a number, not '1.2.3'"},
+      {{"--labels", "x.pdf", "--bearer", "frame", "0", "9"},
+       "'--bearer' takes none, bars or box, not 'frame'"},
+      {{"--labels", "x.pdf", "--sheet", "letter:3x10", "0", "9"},
+       "'--sheet' takes a4:COLSxROWS, e.g. a4:3x10, not 'letter:3x10'"},
+      {{"--labels", "x.pdf", "--sheet", "a4:0x10", "0", "9"},
+       "colunas e linhas vão de 1 a 100, não 0 x 10"},
+      {{"--labels", "x.pdf", "--page", "100", "0", "9"},
+       "'--page' takes WIDTHxHEIGHT in mm, e.g. 100x50, not '100'"},
+      {{"--labels", "x.pdf", "--page", "50x30", "0", "9"},
+       "o código (72,25 mm) não cabe na etiqueta (50 mm)"},
+      {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--page", "99x99", "0", "9"},
+       "'--sheet' and '--page' do not go together"},
+      {{"--labels", "x.pdf", "--from", "l.txt", "0", "9"},
+       "'--from' and FIRST LAST do not go together"},
+      {{"--labels", "x.pdf", "9", "0"},
+       "LAST is below FIRST: no labels to write"},
+      {{"--labels", "x.svg", "0", "9"},
+       "an SVG file holds one label: FIRST and LAST must be the same, or "
+       "write a PDF"},
+      {{"--module", "0.5", "0", "9"}, "'--module' needs '--labels'"},
+      {{"--labels", "x.pdf", "-o", "y.txt", "0", "9"},
+       "'-o' and '--labels' do not go together"},
+      {{"--labels"}, "option '--labels' needs a file name"},
+      {{"--labels", "x.pdf", "0", "9", "--ratio"},
+       "option '--ratio' needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "vantrel-seq: " + c.message + "\nTry 'vantrel-seq --help'.\n");
+    EXPECT_TRUE(tmp_.Entries().empty());
+  }
+}
+
+TEST_F(Labels, OneLabelAsSvg) {
+  ProcessResult r = Run({"--labels", "um.svg", "1234568", "1234568"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string svg = Read("um.svg");
+  EXPECT_NE(svg.find("<title>00000012345683</title>"), std::string::npos);
+  EXPECT_NE(svg.find("width=\"72.25mm\""), std::string::npos);
+
+  Write("um.txt", "00000012345683\r\n");
+  r = Run({"--labels", "lista.svg", "--from", "um.txt"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(Read("lista.svg").find("<title>00000012345683</title>"),
+            std::string::npos);
+
+  Write("dois.txt",
+        vantrel::SequenceLine(1) + "\r\n" + vantrel::SequenceLine(2) + "\r\n");
+  r = Run({"--labels", "dois.svg", "--from", "dois.txt"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err,
+            "vantrel-seq: an SVG file holds one label, and dois.txt has 2 "
+            "lines: write a PDF instead\n");
+  EXPECT_EQ(Read("dois.svg"), "(missing)");
+}
+
+TEST_F(Labels, AFolderThatCannotBeWrittenFailsWithTheSaveMessage) {
+  const ProcessResult r = Run({"--labels", "nada/x.pdf", "0", "9"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("vantrel-seq: Cannot create file"), std::string::npos)
+      << r.err;
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bars of the label PDF against libzint's, module for module: at zint's
+// fixed 3:1 every bar and space read from the page's content stream is a
+// whole number of modules and the runs must be zint's.
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "label_layout.h"
+#include "pdf_reading.h"
+#include "pdf_writer.h"
+#include "sequence.h"
+
+namespace {
+
+std::vector<int> ZintRuns(const std::string& digits) {
+  const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(
+      ZBarcode_Create(), ZBarcode_Delete);
+  symbol->symbology = BARCODE_C25INTER;
+  symbol->option_2 = 0;
+  EXPECT_LT(
+      ZBarcode_Encode(symbol.get(),
+                      reinterpret_cast<const unsigned char*>(digits.data()),
+                      static_cast<int>(digits.size())),
+      ZINT_ERROR)
+      << symbol->errtxt;
+  std::vector<int> runs;
+  bool previous = false;
+  for (int column = 0; column < symbol->width; ++column) {
+    const bool dark =
+        ((symbol->encoded_data[0][column / 8] >> (column % 8)) & 1) != 0;
+    if (runs.empty() || dark != previous) {
+      runs.push_back(0);
+    }
+    ++runs.back();
+    previous = dark;
+  }
+  return runs;
+}
+
+}  // namespace
+
+TEST(PdfAgainstZint, BarsAndSpacesOfEveryLabelAreZints) {
+  vantrel::LabelStyle style;
+  style.moduleMm = 0.33;
+  style.wideRatio = 3.0;
+  style.bearer = vantrel::Bearer::kNone;
+  style.digits = false;
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<std::int32_t> value(vantrel::kMinValue,
+                                                    vantrel::kMaxValue);
+  std::vector<std::string> lines;
+  for (int n = 0; n < 60; ++n) {
+    lines.push_back(vantrel::SequenceLine(value(random)));
+  }
+  vantrel::StringSink sink;
+  vantrel::PdfLabelWriter writer(sink, style, vantrel::A4Sheet(3, 10));
+  for (const std::string& line : lines) {
+    writer.Add(line);
+  }
+  writer.Finish();
+  const auto pages = vantrel::test::ReadPdfPages(sink.Bytes());
+  ASSERT_EQ(pages.size(), 2u);
+  const auto perLabel = ZintRuns(lines[0]).size() / 2 + 1;  // bars
+  std::size_t label = 0;
+  for (const auto& page : pages) {
+    const auto rects = vantrel::test::ScanContent(page.content).rects;
+    ASSERT_EQ(rects.size(), 30 * perLabel);
+    for (std::size_t at = 0; at < rects.size(); at += perLabel, ++label) {
+      std::vector<int> runs;
+      for (std::size_t i = at; i < at + perLabel; ++i) {
+        const double bar = rects[i].width / style.moduleMm;
+        runs.push_back(static_cast<int>(std::lround(bar)));
+        ASSERT_NEAR(bar, runs.back(), 0.01 / style.moduleMm);
+        if (i + 1 < at + perLabel) {
+          const double space =
+              (rects[i + 1].x - rects[i].x - rects[i].width) / style.moduleMm;
+          runs.push_back(static_cast<int>(std::lround(space)));
+          ASSERT_NEAR(space, runs.back(), 0.01 / style.moduleMm);
+        }
+      }
+      ASSERT_EQ(runs, ZintRuns(lines[label])) << lines[label];
+    }
+  }
+}
