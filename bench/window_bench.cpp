@@ -12,6 +12,13 @@
 //     30 digits typed at the top or the end of a list of LINES, the window
 //     maximised: seconds from the first key to the process settling. Prints
 //     "<mode> <lines> <s>".
+//   window_bench type-wrap LINES
+//     The same at the top of the list at its designed size, where the line
+//     grows wider than the list and wraps. Prints "type-wrap <lines> <s>".
+//   window_bench regen-wrapped LINES
+//     "Gerar sequência" of LINES over a list of LINES whose first and last
+//     lines were made wider than the list: click to settled. Prints
+//     "regen-wrapped <lines> <s>".
 //   window_bench edit LINES
 //     Ctrl+A, Delete, Ctrl+Z on a list of LINES, against its generation
 //     (click to settled), both to the process settling. Prints "edit
@@ -76,8 +83,8 @@ void Generate(TForm1& form, int lines) {
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: window_bench memo|plaintext|type-top|type-end|edit "
-                 "LINES\n");
+                 "usage: window_bench memo|plaintext|type-top|type-end|"
+                 "type-wrap|regen-wrapped|edit LINES\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -91,7 +98,8 @@ int main(int argc, char** argv) {
   start.start();
   Settle(start);
 
-  if (mode == "type-top" || mode == "type-end" || mode == "edit") {
+  if (mode == "type-top" || mode == "type-end" || mode == "type-wrap" ||
+      mode == "edit" || mode == "regen-wrapped") {
     QElapsedTimer timer;
     timer.start();
     Generate(form, lines);
@@ -114,20 +122,38 @@ int main(int argc, char** argv) {
       std::printf("edit %d %.4f %.4f\n", lines, edit, generation);
       return 0;
     }
-    // Maximised, so that the 30 digits still fit one row: the figure is the
-    // cost of a keystroke, not of wrapping a list that got a long line.
-    form.showMaximized();
+    const auto typeDigits = [&form] {
+      for (int i = 0; i < 30; ++i) {
+        const int digit = i % 10;
+        Key(form.Memo1, Qt::Key_0 + digit, {}, QString::number(digit));
+        QApplication::processEvents();
+      }
+      form.Memo1->viewport()->repaint();
+    };
+    if (mode == "regen-wrapped") {
+      for (const auto end : {Qt::Key_Home, Qt::Key_End}) {
+        Key(form.Memo1, end, Qt::ControlModifier);
+        typeDigits();
+      }
+      Settle(timer);
+      timer.restart();
+      Generate(form, lines);
+      form.Memo1->viewport()->repaint();
+      std::printf("%s %d %.4f\n", mode.c_str(), lines, Settle(timer));
+      return 0;
+    }
+    // type-top and type-end maximised, so that the 30 digits still fit one
+    // row: the cost of a keystroke alone; type-wrap at the designed size,
+    // where the line outgrows the list and wraps.
+    if (mode != "type-wrap") {
+      form.showMaximized();
+    }
     Settle(timer);
-    Key(form.Memo1, mode == "type-top" ? Qt::Key_Home : Qt::Key_End,
+    Key(form.Memo1, mode == "type-end" ? Qt::Key_End : Qt::Key_Home,
         Qt::ControlModifier);
     Settle(timer);
     timer.restart();
-    for (int i = 0; i < 30; ++i) {
-      const int digit = i % 10;
-      Key(form.Memo1, Qt::Key_0 + digit, {}, QString::number(digit));
-      QApplication::processEvents();
-    }
-    form.Memo1->viewport()->repaint();
+    typeDigits();
     std::printf("%s %d %.4f\n", mode.c_str(), lines, Settle(timer));
     return 0;
   }

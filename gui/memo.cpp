@@ -53,6 +53,7 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), swap_(*this) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Scintilla keeps a layout for every line by default, some 270 bytes a
   // line once wrapping has run over a long list; the caret line is enough.
+  SendScintilla(SCI_ANNOTATIONSETVISIBLE, static_cast<long>(ANNOTATION_HIDDEN));
   SendScintilla(SCI_SETLAYOUTCACHE, static_cast<long>(SC_CACHE_CARET));
 
   // Scintilla sizes its styles in points: 12 pt is 16 px at 96 dpi.
@@ -107,12 +108,18 @@ void TMemo::ThrowIfOutOfMemory() {
   }
 }
 
+// Room for the user's first edits after a list goes in: without it the first
+// keystroke makes Scintilla copy the whole text and its styles into new,
+// larger buffers.
+constexpr std::uint64_t kEditRoom = 64 * 1024;
+
 void TMemo::Reserve(std::uint64_t bytes) {
   const auto length = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
   if (bytes > maxBytes_ || length + bytes > maxBytes_) {
     throw std::length_error("the list cannot hold this text");
   }
-  SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + bytes + 1));
+  SendScintilla(SCI_ALLOCATE,
+                static_cast<unsigned long>(length + bytes + kEditRoom));
   ThrowIfOutOfMemory();
 }
 
@@ -405,6 +412,7 @@ void TMemo::Measure() {
     return;
   }
   columns_ = columns;
+  SendScintilla(2998, static_cast<unsigned long>(columns_));
   if (updateDepth_ > 0) {
     recountAtEnd_ = true;
     return;
@@ -422,7 +430,7 @@ void TMemo::UpdateWrap() {
   if (updateDepth_ > 0) {
     return;
   }
-  const bool wrap = longLines_ > 0;
+  const bool wrap = true;
   if (wrap != Wrapping()) {
     SendScintilla(SCI_SETWRAPMODE,
                   static_cast<long>(wrap ? SC_WRAP_WORD : SC_WRAP_NONE));

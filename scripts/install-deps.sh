@@ -10,7 +10,10 @@ packages=(
   # toolchain and test frameworks
   g++ cmake make googletest libgtest-dev libbenchmark-dev
   # the window
-  qt6-base-dev libqscintilla2-qt6-dev libgl-dev
+  qt6-base-dev libgl-dev
+  # QScintilla, built from Debian's source with the project's patches
+  # (scripts/build-qscintilla.sh; dpkg-dev and ninja-build below)
+  patch
   # Portuguese for Qt's dialogs and QScintilla's context menu
   qt6-translations-l10n libqscintilla2-qt6-l10n
   # faces that stand in for Courier New (Liberation Mono) and Tahoma (Wine's)

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
+# The list's editor, patched, from Debian's source (cached after the first run).
+./scripts/build-qscintilla.sh >/dev/null
 cmake -S . -B build
 cmake --build build --parallel "$(nproc)" --target vantrel
 

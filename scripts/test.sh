@@ -8,6 +8,8 @@ build="${1:-build}"
 shift || true
 
 ./scripts/install-deps.sh
+# The list's editor, patched, from Debian's source (cached after the first run).
+./scripts/build-qscintilla.sh >/dev/null
 cmake -S . -B "$build" "$@"
 cmake --build "$build" --parallel "$(nproc)"
 # The window's tests need no display.

@@ -1,0 +1,107 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What the scripts that build dependencies from Debian's source packages
+# share: progress lines, a failure that names its step and shows its log, the
+# deb-src entry, unpacking a source package with the project's patches, and
+# the hash that names a cached build. Sourced, not run; the caller sets
+# `script_name` and `work` (a scratch folder with logs/, download/, src/).
+
+say() { printf '%s: %s\n' "$script_name" "$*" >&2; }
+
+elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+
+step_name=""
+step_log=""
+step_started=0
+step() {
+  step_name="$1"
+  step_log="${2:-}"
+  step_started=$SECONDS
+  say "== $step_name"
+}
+step_done() {
+  say "   $step_name: done in $(elapsed $((SECONDS - step_started)))"
+}
+
+on_error() {
+  local rc=$?
+  say "FAILED at step '$step_name' (exit $rc)"
+  if [[ -n "$step_log" && -s "$step_log" ]]; then
+    # A failed compile is the usual cause: show ninja's FAILED block first,
+    # then the end of the log, where CMake and apt put their errors.
+    if grep -q '^FAILED:' "$step_log"; then
+      grep -A40 '^FAILED:' "$step_log" | head -n 120 >&2
+    else
+      tail -n 60 "$step_log" >&2
+    fi
+    say "full log: $step_log"
+  fi
+  say "rerun the script to continue from this step"
+  exit "$rc"
+}
+trap on_error ERR
+
+apt_sudo=()
+[[ $(id -u) -ne 0 ]] && apt_sudo=(sudo)
+
+pkg_version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true; }
+src_version() { dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null || true; }
+
+# A short hash of the lines it is given on stdin, to name a cached build.
+build_key() { sha256sum | cut -c1-12; }
+
+# Debian 12 images list only binary packages; adds the matching sources
+# beside them, once, in a file of their own.
+ensure_deb_src() {
+  local package="$1" version="$2"
+  step "Debian source entries" "$work/logs/apt.log"
+  if ! apt-get source --print-uris "$package=$version" >"$step_log" 2>&1 ||
+    grep -q "deb-src" "$step_log"; then
+    say "   adding a deb-src entry for bookworm"
+    "${apt_sudo[@]}" tee /etc/apt/sources.list.d/vantrel-bookworm-src.sources \
+      >/dev/null <<'SOURCES'
+# Added by Vantrel I2of5's build scripts: the sources of the Qt and
+# QScintilla the project builds itself.
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    "${apt_sudo[@]}" apt-get update -q >>"$step_log" 2>&1
+  fi
+  step_done
+}
+
+# Unpacks one Debian source package into $work/src/<name> with Debian's
+# patches (dpkg-source applies them) and then the given patch files,
+# atomically: a half-unpacked tree from an interrupted run is thrown away.
+fetch_source() {
+  local package="$1" version="$2" name="$3"
+  shift 3
+  step "source: $package $version" "$work/logs/source-$name.log"
+  if [[ -f "$work/src/$name/.unpacked" ]]; then
+    say "   already unpacked"
+    return
+  fi
+  mkdir -p "$work/download" "$work/src"
+  rm -rf "$work/src/$name" "$work/src/$name.tmp"
+  (cd "$work/download" && apt-get source --download-only "$package=$version") \
+    >"$step_log" 2>&1
+  local dsc="$work/download/${package}_${version#*:}.dsc"
+  dpkg-source --no-check -x "$dsc" "$work/src/$name.tmp" >>"$step_log" 2>&1
+  local patch_file
+  for patch_file in "$@"; do
+    say "   applying $(basename "$patch_file")"
+    patch -d "$work/src/$name.tmp" -p1 --forward <"$patch_file" \
+      >>"$step_log" 2>&1
+  done
+  touch "$work/src/$name.tmp/.unpacked"
+  mv "$work/src/$name.tmp" "$work/src/$name"
+  step_done
+}
