@@ -188,6 +188,8 @@ void TForm1::ConnectList() {
   });
   connect(Memo1, &TMemo::PreviewRequested, this, &TForm1::ShowPreview);
   connect(Memo1, &TMemo::NextInvalidRequested, this, &TForm1::GoToNextInvalid);
+  connect(Memo1, &TMemo::ExportLabelsRequested, this, &TForm1::ExportLabels);
+  connect(Memo1, &TMemo::PrintLabelsRequested, this, &TForm1::PrintLabels);
   connect(Memo1, &QsciScintilla::cursorPositionChanged, this,
           &TForm1::UpdatePreviewLine);
   connect(Marks, &TLineMarks::MarksChanged, this, [this] {
@@ -369,6 +371,10 @@ void TForm1::BitBtn1Click() {
 void TForm1::ShowPreview() {
   if (!Preview) {
     Preview = new TBarcodePreview(this);
+    connect(Preview, &TBarcodePreview::ExportListRequested, this,
+            &TForm1::ExportLabels);
+    connect(Preview, &TBarcodePreview::PrintListRequested, this,
+            &TForm1::PrintLabels);
   }
   Preview->show();
   Preview->raise();
@@ -399,6 +405,23 @@ void TForm1::GoToNextInvalid() {
   }
   Memo1->setCursorPosition(static_cast<int>(next), 0);
   Memo1->ensureLineVisible(static_cast<int>(next));
+}
+
+void TForm1::ExportLabels() { RunLabelAction(ExportListLabels); }
+
+void TForm1::PrintLabels() { RunLabelAction(PrintListLabels); }
+
+void TForm1::RunLabelAction(void (*action)(QWidget*, const ListSpan&,
+                                           const std::optional<ListSpan>&)) {
+  if (acting_) {
+    return;
+  }
+  const QScopedValueRollback<bool> acting(acting_, true);
+  const bool readOnly = Memo1->isReadOnly();
+  Memo1->setReadOnly(true);
+  RunGuarded(this,
+             [&] { action(this, WholeList(*Memo1), SelectedLines(*Memo1)); });
+  Memo1->setReadOnly(readOnly);
 }
 
 void TForm1::LayOut() {

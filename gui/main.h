@@ -13,6 +13,7 @@
 #include "barcode_preview.h"
 #include "line_marks.h"
 #include "list_budget.h"
+#include "list_labels.h"
 #include "memo.h"
 #include "save_dialog.h"
 #include "spin_edit.h"
@@ -64,6 +65,9 @@ class TForm1 : public QWidget {
   void ShowPreview();
   // F8: the caret to the next marked line, wrapping to the top.
   void GoToNextInvalid();
+  // Ctrl+E / Ctrl+P: the list's labels to a PDF file or a printer.
+  void ExportLabels();
+  void PrintLabels();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -101,6 +105,11 @@ class TForm1 : public QWidget {
   // "Cancelar" when it takes long; false when the user cancelled (the list
   // is then empty).
   bool FillList(vantrel::SequenceGenerator& generator);
+
+  // Runs one of the label actions with the list held still: it is read in
+  // place while the progress box lets events through.
+  void RunLabelAction(void (*action)(QWidget*, const ListSpan&,
+                                     const std::optional<ListSpan>&));
 
   // Set while an action runs: a long one lets events through (its progress
   // box), and a second click must not start inside it.

@@ -467,6 +467,14 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     emit NextInvalidRequested();
     return;
   }
+  if (key == Qt::Key_E && modifiers == Qt::ControlModifier) {
+    emit ExportLabelsRequested();
+    return;
+  }
+  if (key == Qt::Key_P && modifiers == Qt::ControlModifier) {
+    emit PrintLabelsRequested();
+    return;
+  }
   if (SwapsOnRemoval()) {
     // The keys of Scintilla's own map that remove a selection, and typed
     // text, which replaces it.
@@ -611,6 +619,14 @@ QMenu* TMemo::CreateContextMenu() {
                                   this, &TMemo::NextInvalidRequested);
   next->setObjectName(QStringLiteral("nextInvalidAction"));
   next->setShortcut(QKeySequence(Qt::Key_F8));
+  QAction* exportLabels = menu->addAction(QStringLiteral("Exportar lista..."),
+                                          this, &TMemo::ExportLabelsRequested);
+  exportLabels->setObjectName(QStringLiteral("exportLabelsAction"));
+  exportLabels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  QAction* printLabels = menu->addAction(QStringLiteral("Imprimir..."), this,
+                                         &TMemo::PrintLabelsRequested);
+  printLabels->setObjectName(QStringLiteral("printLabelsAction"));
+  printLabels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   return menu;
 }
 

@@ -93,6 +93,10 @@ class TMemo : public QsciScintilla {
   void PreviewRequested();
   // F8 or the context menu: go to the next line that is not a sequence line.
   void NextInvalidRequested();
+  // Ctrl+E / Ctrl+P or the context menu: the list's labels to a PDF or a
+  // printer.
+  void ExportLabelsRequested();
+  void PrintLabelsRequested();
   // Another document is shown: a whole list was put aside or came back.
   void DocumentSwapped();
 
