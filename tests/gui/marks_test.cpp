@@ -127,14 +127,15 @@ class MarksTest : public QObject {
     Memo()->setCursorPosition(2, 0);
     Memo()->paste();
     QCoreApplication::processEvents();
-    // Lines 0-1 generated, 2-7 pasted; an empty line is not marked.
-    QCOMPARE(Marked(), (std::set<long>{3, 4, 6}));
+    // Lines 0-1 generated, 2-7 pasted; the empty line 5 would print an
+    // empty label, the empty row 8 after the last line end is no line.
+    QCOMPARE(Marked(), (std::set<long>{3, 4, 5, 6}));
 
     // Joining a pasted line to a good one: only the joined line changes.
     Type(1, 14, Qt::Key_Delete);
     QCOMPARE(Memo()->text(1),
              QStringLiteral("0000000000006800000000000068\r\n"));
-    QCOMPARE(Marked(), (std::set<long>{1, 2, 3, 5}));
+    QCOMPARE(Marked(), (std::set<long>{1, 2, 3, 4, 5}));
   }
 
   void f8GoesToTheNextMarkedLineAndWraps() {
