@@ -100,7 +100,11 @@ void TLineMarks::Recheck(long firstLine, long lastLine) {
     }
     const bool marked = IsMarked(line);
     if (valid && marked) {
-      memo_->SendScintilla(TMemo::SCI_MARKERDELETE, l, TLineMarks::kMarker);
+      // Lines joined by a deletion pile their marks onto the one left, and
+      // each call takes one off.
+      do {
+        memo_->SendScintilla(TMemo::SCI_MARKERDELETE, l, TLineMarks::kMarker);
+      } while (IsMarked(line));
     } else if (!valid && !marked) {
       memo_->SendScintilla(TMemo::SCI_MARKERADD, l, TLineMarks::kMarker);
     }

@@ -1,8 +1,8 @@
 #include "main.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -66,14 +66,15 @@ bool AcceptsLostCharacters(QWidget* parent, std::uint64_t lost) {
     return true;
   }
   const QString text =
-      lost == 1
-          ? QStringLiteral("1 caractere da lista não existe na codificação "
-                           "do arquivo (Windows-1252) e será gravado como "
-                           "\"?\".")
-          : QStringLiteral("%1 caracteres da lista não existem na "
-                           "codificação do arquivo (Windows-1252) e serão "
-                           "gravados como \"?\".")
-                .arg(QLocale().toString(qulonglong{lost}));
+      lost == 1 ? QStringLiteral(
+                      "1 caractere da lista não existe na codificação "
+                      "do arquivo (Windows-1252) e será gravado como "
+                      "\"?\".")
+                : QStringLiteral(
+                      "%1 caracteres da lista não existem na "
+                      "codificação do arquivo (Windows-1252) e serão "
+                      "gravados como \"?\".")
+                      .arg(QLocale().toString(qulonglong{lost}));
   return TMessageBox::Show(
              parent, QMessageBox::Warning,
              text + QStringLiteral("\n\nDeseja salvar assim mesmo?"),

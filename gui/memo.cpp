@@ -469,8 +469,8 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   }
   if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
     // The desktop's other key for the context menu, besides the Menu key.
-    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(),
-                                QPoint(), modifiers);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(),
+                                modifiers);
     contextMenuEvent(&menuEvent);
     return;
   }
@@ -629,9 +629,9 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     // the caret goes there, unless the click is on the selection, which the
     // menu's Cut and Copy are for.
     const QPoint local = viewport()->mapFromGlobal(at);
-    const long clicked =
-        SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(local.x()),
-                      static_cast<long>(local.y()));
+    const long clicked = SendScintilla(SCI_POSITIONFROMPOINT,
+                                       static_cast<unsigned long>(local.x()),
+                                       static_cast<long>(local.y()));
     const long from = SendScintilla(SCI_GETSELECTIONSTART);
     const long to = SendScintilla(SCI_GETSELECTIONEND);
     if (clicked >= 0 && (from == to || clicked < from || clicked > to)) {
@@ -639,12 +639,11 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     }
   } else {
     // From the keyboard, at the caret, just below its line.
-    const auto x = static_cast<int>(SendScintilla(
-        SCI_POINTXFROMPOSITION, 0UL, caret));
-    const auto y = static_cast<int>(SendScintilla(
-        SCI_POINTYFROMPOSITION, 0UL, caret));
-    const auto height =
-        static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL));
+    const auto x =
+        static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, caret));
+    const auto y =
+        static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret));
+    const auto height = static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL));
     const QPoint below = viewport()->rect().contains(QPoint(x, y))
                              ? QPoint(x, y + height)
                              : viewport()->rect().center();

@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -60,12 +61,13 @@ void TEdit::FitTextMargins() {
   // whole inside of the frame instead.
   QStyleOptionSpinBox option;
   initStyleOption(&option);
-  const int frame = hasFrame() ? style()->pixelMetric(
-                                     QStyle::PM_SpinBoxFrameWidth, &option, this)
-                               : 0;
+  const int frame =
+      hasFrame()
+          ? style()->pixelMetric(QStyle::PM_SpinBoxFrameWidth, &option, this)
+          : 0;
   const QRect inside = rect().adjusted(frame, frame, -frame, -frame);
-  const QRect area = style()->subControlRect(
-      QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+  const QRect area = style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                             QStyle::SC_SpinBoxEditField, this);
   edit->setGeometry(inside.x(), area.y(), inside.width(), area.height());
 
   // QLineEdit scrolls its text as soon as the text, one pixel for the caret
@@ -76,7 +78,8 @@ void TEdit::FitTextMargins() {
   // left edge.
   const QFontMetrics metrics(edit->font());
   int widest = 0;
-  const int digits = static_cast<int>(QString::number(vantrel::kMaxValue).size());
+  const int digits =
+      static_cast<int>(QString::number(vantrel::kMaxValue).size());
   for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
     widest = std::max(widest,
                       metrics.horizontalAdvance(QString(digits, QChar(digit))));
@@ -232,7 +235,13 @@ void TEdit::PasteText(const QString& text) {
 
 void TEdit::Refuse(const QString& why) {
   setToolTip(why);
-  QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+  // Shown from the event loop, after the focus and activation changes a
+  // closing menu leaves behind: any of them would hide it at once.
+  QTimer::singleShot(0, this, [this, why] {
+    if (toolTip() == why) {
+      QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    }
+  });
 }
 
 std::int32_t TEdit::CommitText() {

@@ -297,10 +297,10 @@ TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
       {"CR only, a damaged line",
        "00000000000055\r00000000000069\r00000000000071\r", 1,
        "in:2: check digit 9, expected 8\n"},
-      {"mixed line ends", "00000000000055\n00000000000068\r\n00000000000071\r", 0,
-       ""},
-      {"CR CR LF: an empty line between", "00000000000055\r\r\n00000000000068", 1,
-       "in:2: empty line\n"},
+      {"mixed line ends", "00000000000055\n00000000000068\r\n00000000000071\r",
+       0, ""},
+      {"CR CR LF: an empty line between", "00000000000055\r\r\n00000000000068",
+       1, "in:2: empty line\n"},
       // An empty line prints an empty label; the end of a list that ends in
       // its line end (the editor's empty last row) is no line.
       {"ends in an empty line", valid + "\r\n", 1, "in:9: empty line\n"},

@@ -433,10 +433,10 @@ class MemoTest : public QObject {
     Generate(0, 20);
     const auto pointOf = [this](int line, int index) {
       const long pos = memo_->positionFromLineIndex(line, index);
-      const auto x = static_cast<int>(memo_->SendScintilla(
-          TMemo::SCI_POINTXFROMPOSITION, 0UL, pos));
-      const auto y = static_cast<int>(memo_->SendScintilla(
-          TMemo::SCI_POINTYFROMPOSITION, 0UL, pos));
+      const auto x = static_cast<int>(
+          memo_->SendScintilla(TMemo::SCI_POINTXFROMPOSITION, 0UL, pos));
+      const auto y = static_cast<int>(
+          memo_->SendScintilla(TMemo::SCI_POINTYFROMPOSITION, 0UL, pos));
       return QPoint(x + 2, y + 3);
     };
     const auto rightClick = [this](QPoint at) {

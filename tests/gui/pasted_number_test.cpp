@@ -36,21 +36,19 @@ class PastedNumberTest : public QObject {
         {"minus", "1234567", 0, 7, "-5", "", "negativo"},
         {"minus sign U+2212", "1234567", 0, 7, "\u22125", "", "negativo"},
         {"ten digits", "1234567", 0, 7, "9999999999", "", "999999999"},
-        {"grouped past the range", "1", 0, 1, "1.000.000.000", "",
-         "999999999"},
+        {"grouped past the range", "1", 0, 1, "1.000.000.000", "", "999999999"},
         {"decimal comma", "1", 0, 1, "1,5", "", "não é um número inteiro"},
         {"a dot not between groups", "1", 0, 1, "12.34", "",
          "não é um número inteiro"},
-        {"group of four", "1", 0, 1, "1234.567", "",
-         "não é um número inteiro"},
+        {"group of four", "1", 0, 1, "1234.567", "", "não é um número inteiro"},
         {"letters", "1", 0, 1, "abc", "", "não é um número inteiro"},
         {"nothing to paste", "1", 0, 1, "  ", "", "Não há texto"},
         // Into part of the value: the result counts, not the paste alone.
         {"at the caret", "12", 2, 0, "3.456", "123456", ""},
         {"replacing the middle", "19", 1, 0, "0", "109", ""},
         {"result past the range", "1234567", 7, 0, "890", "", "1234567890"},
-        {"leading zeros do not count", "000", 3, 0, "999999999",
-         "000999999999", ""},
+        {"leading zeros do not count", "000", 3, 0, "999999999", "000999999999",
+         ""},
     };
     for (const auto& row : rows) {
       QTest::newRow(row.name)

@@ -35,6 +35,9 @@ class SpinEditTest : public QObject {
  private slots:
   void initTestCase() { SetUpTestApplication(settings_.path()); }
   void init() {
+    // A tool tip hidden by the last test is deleted later, and its deletion
+    // would make QToolTip forget one shown by this test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     form_ = std::make_unique<TForm1>();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -51,8 +54,8 @@ class SpinEditTest : public QObject {
     QTest::addColumn<int>("value");
     for (const char* field : {"Edit1", "Edit2"}) {
       for (const int value : {123456789, 999999999, 0}) {
-        const QByteArray name = QByteArray(field) + ' ' +
-                                QByteArray::number(value);
+        const QByteArray name =
+            QByteArray(field) + ' ' + QByteArray::number(value);
         QTest::newRow(name.constData()) << QString::fromLatin1(field) << value;
       }
     }
@@ -178,7 +181,7 @@ class SpinEditTest : public QObject {
   void pastesTakeTheNumberMeant_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("shown");     // the field after
+    QTest::addColumn<QString>("shown");  // the field after
     QTest::addColumn<bool>("refused");
     const QString start = QStringLiteral("1234567");
     const struct {
@@ -221,8 +224,13 @@ class SpinEditTest : public QObject {
       QVERIFY(menu);
       auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
       QVERIFY(paste);
+      // As QMenu does: the menu goes (the focus back to the field), then
+      // the action runs.
+      menu->setAttribute(Qt::WA_DeleteOnClose, false);
+      const std::unique_ptr<QMenu> owned(menu);
+      menu->hide();
+      QCoreApplication::processEvents();
       paste->trigger();
-      menu->close();
       QCoreApplication::processEvents();
     }
     QCOMPARE(edit1->text(), shown);
@@ -232,7 +240,7 @@ class SpinEditTest : public QObject {
     QCOMPARE(edit1->toolTip().contains(QStringLiteral("ficou como estava")),
              refused);
     if (refused) {
-      QVERIFY(QToolTip::isVisible());
+      QTRY_VERIFY(QToolTip::isVisible());
       QCOMPARE(QToolTip::text(), edit1->toolTip());
       // The next value taken clears it.
       edit1->selectAll();
