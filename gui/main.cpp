@@ -1,13 +1,16 @@
 #include "main.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "message_box.h"
 #include "program_icon.h"
@@ -15,6 +18,7 @@
 #include "safe_file_writer.h"
 #include "sequence.h"
 #include "sequence_file.h"
+#include "window_position.h"
 
 namespace {
 
@@ -54,6 +58,28 @@ template <typename Control>
 Control* Named(Control* control, const char* name) {
   control->setObjectName(QString::fromLatin1(name));
   return control;
+}
+
+// Before a save that loses characters: how many, and whether to go on.
+bool AcceptsLostCharacters(QWidget* parent, std::uint64_t lost) {
+  if (lost == 0) {
+    return true;
+  }
+  const QString text =
+      lost == 1 ? QStringLiteral(
+                      "1 caractere da lista não existe na codificação "
+                      "do arquivo (Windows-1252) e será gravado como "
+                      "\"?\".")
+                : QStringLiteral(
+                      "%1 caracteres da lista não existem na "
+                      "codificação do arquivo (Windows-1252) e serão "
+                      "gravados como \"?\".")
+                      .arg(QLocale().toString(qulonglong{lost}));
+  return TMessageBox::Show(
+             parent, QMessageBox::Warning,
+             text + QStringLiteral("\n\nDeseja salvar assim mesmo?"),
+             QMessageBox::Yes | QMessageBox::No,
+             QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -362,6 +388,16 @@ void TForm1::BitBtn1Click() {
     if (!AskFileName(JvUpDown1->Position(), JvUpDown2->Position())) {
       return;
     }
+    // Counted in place: a long list is copied once, by the conversion, and
+    // only when it holds anything but ASCII.
+    std::uint64_t lost = 0;
+    {
+      BusyCursor busy;
+      lost = vantrel::CountLostInWindows1252(Memo1->Bytes());
+    }
+    if (!AcceptsLostCharacters(this, lost)) {
+      return;
+    }
     BusyCursor busy;
     vantrel::WriteSequenceFile(JvSaveDialog1->FileName.toStdString(),
                                Memo1->Bytes());
@@ -431,6 +467,35 @@ void TForm1::LayOut() {
   bvl1->setGeometry(0, 49, width(), 2);
   Memo1->setGeometry(16, 152, 249 + grow, 193 + rise);
   BitBtn1->setGeometry(16, 352 + rise, 249, 41);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (std::exchange(placed_, true)) {
+    return;
+  }
+  FitOnItsScreen();
+  // Some window managers tell the frame's size only once the window is
+  // mapped: look again when they have.
+  QTimer::singleShot(0, this, &TForm1::FitOnItsScreen);
+}
+
+void TForm1::FitOnItsScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    return;
+  }
+  const QRect frame = frameGeometry();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) {
+    screen = this->screen();
+  }
+  if (!screen) {
+    return;
+  }
+  const QPoint place = FitOnScreen(frame, screen->availableGeometry());
+  if (place != frame.topLeft()) {
+    move(place);
+  }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -71,6 +71,7 @@ class TForm1 : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The constructor's steps, in this order: the controls as designed, their
@@ -84,6 +85,10 @@ class TForm1 : public QWidget {
   void ConnectList();
   void ConnectActions();
   void LayOut();
+  // Keeps the designed place where the whole window fits the screen it
+  // opens on, and moves it the least needed where it does not.
+  void FitOnItsScreen();
+  bool placed_ = false;
 
   // How many lines the list can take now: by free memory and by the
   // editor's own bound (Memo1->MaxBytes()).

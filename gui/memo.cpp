@@ -475,6 +475,13 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     emit PrintLabelsRequested();
     return;
   }
+  if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+    // The desktop's other key for the context menu, besides the Menu key.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(),
+                                modifiers);
+    contextMenuEvent(&menuEvent);
+    return;
+  }
   if (SwapsOnRemoval()) {
     // The keys of Scintilla's own map that remove a selection, and typed
     // text, which replaces it.
@@ -631,7 +638,34 @@ QMenu* TMemo::CreateContextMenu() {
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+  QPoint at = event->globalPos();
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    // The menu acts on the line clicked ("Código de barras" shows it), as
+    // the caret goes there, unless the click is on the selection, which the
+    // menu's Cut and Copy are for.
+    const QPoint local = viewport()->mapFromGlobal(at);
+    const long clicked = SendScintilla(SCI_POSITIONFROMPOINT,
+                                       static_cast<unsigned long>(local.x()),
+                                       static_cast<long>(local.y()));
+    const long from = SendScintilla(SCI_GETSELECTIONSTART);
+    const long to = SendScintilla(SCI_GETSELECTIONEND);
+    if (clicked >= 0 && (from == to || clicked < from || clicked > to)) {
+      SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(clicked));
+    }
+  } else {
+    // From the keyboard, at the caret, just below its line.
+    const auto x =
+        static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, caret));
+    const auto y =
+        static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret));
+    const auto height = static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL));
+    const QPoint below = viewport()->rect().contains(QPoint(x, y))
+                             ? QPoint(x, y + height)
+                             : viewport()->rect().center();
+    at = viewport()->mapToGlobal(below);
+  }
   QMenu* menu = CreateContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  menu->popup(at);
 }

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -214,6 +215,72 @@ class WindowTest : public QObject {
     QVERIFY(saved.startsWith("00000000000055\r\n"));
     // Enter gives CR LF; non-ASCII becomes single Windows-1252 bytes.
     QVERIFY(saved.endsWith("00000000000127\r\nfim\r\na\xE7\xE3o"));
+  }
+
+  // Characters Windows-1252 has no byte for are saved as "?": the save says
+  // how many first, and "No" writes nothing. A list that fits is saved
+  // without a word.
+  void saveSaysHowManyCharactersBecomeQuestionMarks_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("count");  // "": no question
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray fits =
+        "Gr\xC3\xA1"
+        "fica \xE2\x82\xAC\r\n";
+    QTest::newRow("fits: no question")
+        << fits << int{QMessageBox::No} << QString()
+        << QByteArray(
+               "Gr\xE1"
+               "fica \x80\r\n");
+    const QByteArray emoji =
+        "00000000000055 \xF0\x9F\x98\x80\r\n\xE4\xB8\xAD\r\n";
+    QTest::newRow("two lost, saved anyway")
+        << emoji << int{QMessageBox::Yes} << QStringLiteral("2 caracteres")
+        << QByteArray("00000000000055 ?\r\n?\r\n");
+    QTest::newRow("two lost, not saved")
+        << emoji << int{QMessageBox::No} << QStringLiteral("2 caracteres")
+        << QByteArray("(missing)");
+    QTest::newRow("one lost")
+        << QByteArray("\xF0\x9F\x98\x80") << int{QMessageBox::Yes}
+        << QStringLiteral("1 caractere ") << QByteArray("?");
+  }
+  void saveSaysHowManyCharactersBecomeQuestionMarks() {
+    QFETCH(QByteArray, list);
+    QFETCH(int, answer);
+    QFETCH(QString, count);
+    QFETCH(QByteArray, saved);
+    form_->Memo1->SetBytes(list.toStdString());
+    BoxSeen box;
+    AnswerNextBox(&box, static_cast<QMessageBox::StandardButton>(answer));
+    const QString path = Path(QStringLiteral("lost.txt"));
+    QFile::remove(path);
+    Save(path);
+    QCOMPARE(box.seen, !count.isEmpty());
+    if (box.seen) {
+      QVERIFY2(box.text.startsWith(count), qPrintable(box.text));
+      QVERIFY(box.text.contains(QStringLiteral("\"?\"")));
+      QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    QCOMPARE(ReadFile(path), saved);
+    TMessageBox::SetNextAnswer(nullptr);
+  }
+
+  // The window opens at its designed place where it fits the screen, and
+  // moved the least needed where it does not (the offscreen screen is
+  // 800 x 600: the right edge alone is past it).
+  void opensWhollyOnItsScreen() {
+    QTRY_VERIFY(form_->frameGeometry().right() <
+                form_->screen()->availableGeometry().right() + 1);
+    const QRect frame = form_->frameGeometry();
+    const QRect available = form_->screen()->availableGeometry();
+    QVERIFY(available.contains(frame));
+    // Down, nothing moved: the frame or the client area (as the platform
+    // takes a place given before the frame is known) is at the designed 194.
+    QVERIFY2(frame.top() == 194 || form_->geometry().top() == 194,
+             qPrintable(QString::number(frame.top())));
+    // Across, just as far as the right edge needs.
+    QCOMPARE(frame.right(), available.right());
   }
 
   void saveOfAnEmptyListMakesAnEmptyFile() {
