@@ -9,23 +9,36 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 
-// A window-modal progress box, "<verb> X de Y números (n%)", that only comes
-// up once the action has run for minimumDuration milliseconds.
+// A progress box, "<verb> X de Y números (n%)", that only comes up once
+// the action has run for minimumDuration milliseconds.
+//
+// For as long as it lives, the input meant for the parent's window (keys,
+// clicks, the wheel, drops) is dropped: nothing edits the list or starts a
+// second action while one runs. The box is not modal for that: Qt drops a
+// close request to a window a modal box blocks, and the user must be able
+// to close the window during long work.
 class ProgressBox {
  public:
   ProgressBox(QWidget* parent, QString verb, int minimumDuration = 500);
+  ~ProgressBox();
+  ProgressBox(const ProgressBox&) = delete;
+  ProgressBox& operator=(const ProgressBox&) = delete;
 
   // Tells how far the action is, a few times a second rather than at every
-  // call (the box runs the events, its Cancel among them, once it is up).
+  // call, and then runs the events (its Cancel among them) once it is up.
   // Returns false once the user has pressed "Cancelar".
   bool Report(std::uint64_t done, std::uint64_t total);
   bool Cancelled() const { return dialog_.wasCanceled(); }
   void SetText(const QString& text) { dialog_.setLabelText(text); }
+  // As if the user had pressed "Cancelar".
+  void Cancel() { dialog_.cancel(); }
 
  private:
+  std::unique_ptr<QObject> hold_;
   QProgressDialog dialog_;
   const QString verb_;
   const QLocale locale_;
