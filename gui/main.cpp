@@ -20,6 +20,10 @@
 
 namespace {
 
+// A list this long takes some 0.5 s to make room for and fill (or to let
+// go); shorter ones show progress only if they turn out slow.
+constexpr std::uint64_t kLongListLines = 4000000;
+
 // Sizes are pixels at 96 dpi; Qt scales them for other densities.
 constexpr int kClientWidth = 280;
 constexpr int kClientHeight = 407;
@@ -282,6 +286,14 @@ bool TForm1::FillList(vantrel::SequenceGenerator& generator, bool keepForUndo) {
   ProgressBox progress(this, QStringLiteral("Gerando"));
   const QScopedValueRollback<ProgressBox*> running(running_, &progress);
   const std::uint64_t lines = generator.Total();
+  // Making room for a long list (Scintilla zeroes it all) and letting a
+  // long one go take seconds before the first line goes in: the box is up
+  // first.
+  if (lines >= kLongListLines ||
+      (!keepForUndo &&
+       HeldBytes() >= kLongListLines * ListBudget::kBytesPerLine)) {
+    progress.ShowNow(0, lines);
+  }
   const MemoUpdate update(Memo1);
   Marks->ListGoingAside();
   // Constant time whatever the list held: no copy, nothing freed line by
@@ -289,7 +301,8 @@ bool TForm1::FillList(vantrel::SequenceGenerator& generator, bool keepForUndo) {
   Memo1->Replace(keepForUndo);
   // Generated lines are valid by construction: nothing to mark.
   Marks->ListGenerated();
-  progress.Report(0, lines);
+  // False already when the box, up at once, was cancelled.
+  bool going = progress.Report(0, lines);
   // Never a part of the list that could pass for all of it.
   const auto takeBack = [&] {
     if (keepForUndo) {
@@ -298,9 +311,10 @@ bool TForm1::FillList(vantrel::SequenceGenerator& generator, bool keepForUndo) {
       Memo1->Clear();
     }
   };
-  bool going = true;
   try {
-    Memo1->Reserve(lines * vantrel::kLineBytes);
+    if (going) {
+      Memo1->Reserve(lines * vantrel::kLineBytes);
+    }
     // Updates come between two blocks of the list; the box runs the events
     // (its Cancel) once it is up.
     std::string block(vantrel::kBlockLines * vantrel::kLineBytes, '\0');

@@ -74,22 +74,32 @@ ProgressBox::ProgressBox(QWidget* parent, QString verb, int minimumDuration)
 
 ProgressBox::~ProgressBox() = default;
 
+void ProgressBox::ShowNow(std::uint64_t done, std::uint64_t total) {
+  SetProgress(done, total);
+  dialog_.show();
+  QCoreApplication::processEvents();
+}
+
 bool ProgressBox::Report(std::uint64_t done, std::uint64_t total) {
   if (done == 0 || done == total || sinceShown_.elapsed() >= 100) {
-    sinceShown_.restart();
-    const double share =
-        total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
-    dialog_.setLabelText(QStringLiteral("%1 %2 de %3 números (%4%)")
-                             .arg(verb_, locale_.toString(qulonglong{done}),
-                                  locale_.toString(qulonglong{total}))
-                             .arg(static_cast<int>(share * 100)));
-    dialog_.setValue(static_cast<int>(share * 1000));
+    SetProgress(done, total);
     // A modal box would run the events itself; this one is not modal.
     if (dialog_.isVisible()) {
       QCoreApplication::processEvents();
     }
   }
   return !dialog_.wasCanceled();
+}
+
+void ProgressBox::SetProgress(std::uint64_t done, std::uint64_t total) {
+  sinceShown_.restart();
+  const double share =
+      total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+  dialog_.setLabelText(QStringLiteral("%1 %2 de %3 números (%4%)")
+                           .arg(verb_, locale_.toString(qulonglong{done}),
+                                locale_.toString(qulonglong{total}))
+                           .arg(static_cast<int>(share * 100)));
+  dialog_.setValue(static_cast<int>(share * 1000));
 }
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -36,8 +36,13 @@ class ProgressBox {
   void SetText(const QString& text) { dialog_.setLabelText(text); }
   // As if the user had pressed "Cancelar".
   void Cancel() { dialog_.cancel(); }
+  // Shows the box now, painted, for work known to be long before its first
+  // report (done, total) can come.
+  void ShowNow(std::uint64_t done, std::uint64_t total);
 
  private:
+  void SetProgress(std::uint64_t done, std::uint64_t total);
+
   std::unique_ptr<QObject> hold_;
   QProgressDialog dialog_;
   const QString verb_;
