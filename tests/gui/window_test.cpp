@@ -714,6 +714,17 @@ class WindowTest : public QObject {
     QCOMPARE(ReadFile(path), edited);
   }
 
+  void startUpTextComesBackMarked() {
+    // Never marked while untouched; once a list has been generated, every
+    // line that is not a sequence line is, the start-up text's too.
+    QCOMPARE(form_->Marks->MarkedCount(), 0L);
+    Generate();
+    form_->Memo1->undo();
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+    QCOMPARE(form_->Marks->MarkedCount(), 1L);
+    QVERIFY(form_->Marks->IsMarked(0));
+  }
+
   void generationThatCannotBeKeptAsksFirst_data() {
     QTest::addColumn<bool>("chainBefore");
     QTest::addColumn<int>("answer");
