@@ -28,6 +28,12 @@ TLineMarks::TLineMarks(TMemo* memo) : QObject(memo), memo_(memo) {
   connect(memo_, &TMemo::DocumentSwapped, this, &TLineMarks::MarksChanged);
 }
 
+void TLineMarks::ListGoingAside() {
+  if (!active_ && enabled_) {
+    Recheck(0, memo_->Lines() - 1);
+  }
+}
+
 void TLineMarks::ListGenerated() {
   memo_->SendScintilla(TMemo::SCI_MARKERDELETEALL, TLineMarks::kMarker);
   active_ = true;

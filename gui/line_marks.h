@@ -22,6 +22,10 @@ class TLineMarks : public QObject {
 
   explicit TLineMarks(TMemo* memo);
 
+  // The shown list is about to go aside for a new one, and may come back
+  // by undo: it must come back marked as any list the user has seen
+  // generated. Only the untouched start-up text was never marked.
+  void ListGoingAside();
   // A freshly generated list: every line valid, no mark left.
   void ListGenerated();
 

@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -21,6 +22,10 @@
 #include "window_position.h"
 
 namespace {
+
+// A list this long takes some 0.5 s to make room for and fill (or to let
+// go); shorter ones show progress only if they turn out slow.
+constexpr std::uint64_t kLongListLines = 4000000;
 
 // Sizes are pixels at 96 dpi; Qt scales them for other densities.
 constexpr int kClientWidth = 280;
@@ -242,51 +247,100 @@ void TForm1::Button1Click() {
   if (acting_) {
     return;
   }
-  const QScopedValueRollback<bool> acting(acting_, true);
-  RunGuarded(this, [this] {
-    // Read before anything changes: a range the list cannot hold leaves the
-    // list exactly as it was.
-    const std::int32_t first = JvUpDown1->Position();
-    const std::int32_t last = JvUpDown2->Position();
-    vantrel::SequenceGenerator generator(first, last);
-    const std::uint64_t lines = generator.Total();
-    if (lines > ListCapacity()) {
-      OfferStraightToFile(first, last, TooLongForTheList(first, last, lines));
-      return;
-    }
-    bool outOfMemory = false;
-    {
-      BusyCursor busy;
-      try {
-        FillList(generator);
-      } catch (const std::bad_alloc&) {
-        outOfMemory = true;
+  {
+    const QScopedValueRollback<bool> acting(acting_, true);
+    RunGuarded(this, [this] {
+      // Read before anything changes: a range the list cannot hold leaves
+      // the list exactly as it was.
+      const std::int32_t first = JvUpDown1->Position();
+      const std::int32_t last = JvUpDown2->Position();
+      vantrel::SequenceGenerator generator(first, last);
+      const std::uint64_t lines = generator.Total();
+      if (lines > ListCapacity(false)) {
+        OfferStraightToFile(first, last, TooLongForTheList(first, last, lines));
+        return;
       }
-    }
-    if (outOfMemory) {
-      const QLocale locale;
-      OfferStraightToFile(
-          first, last,
-          QStringLiteral("A memória acabou ao montar a lista de %1 números "
-                         "(de %2 a %3); a lista foi esvaziada.")
-              .arg(locale.toString(qulonglong{lines}))
-              .arg(first)
-              .arg(last));
-    }
-  });
+      const bool keep = lines <= ListCapacity(true);
+      if (!keep && !AcceptNoUndo(lines)) {
+        return;
+      }
+      bool outOfMemory = false;
+      {
+        BusyCursor busy;
+        try {
+          FillList(generator, keep);
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+        }
+      }
+      if (outOfMemory) {
+        const QLocale locale;
+        OfferStraightToFile(
+            first, last,
+            QStringLiteral("A memória acabou ao montar a lista de %1 números "
+                           "(de %2 a %3); %4")
+                .arg(locale.toString(qulonglong{lines}))
+                .arg(first)
+                .arg(last)
+                .arg(keep ? QStringLiteral("a lista ficou como estava.")
+                          : QStringLiteral("a lista foi esvaziada.")));
+      }
+    });
+  }
+  CloseIfAsked();
 }
 
-bool TForm1::FillList(vantrel::SequenceGenerator& generator) {
-  const MemoUpdate update(Memo1);
-  Memo1->Clear();
-  // Generated lines are valid by construction: nothing to mark.
-  Marks->ListGenerated();
+bool TForm1::AcceptNoUndo(std::uint64_t lines) {
+  // Nothing to lose: no list, and no step of the undo chain.
+  if (Memo1->length() == 0 && !Memo1->isUndoAvailable() &&
+      !Memo1->isRedoAvailable()) {
+    return true;
+  }
+  const QLocale locale;
+  const auto answer = TMessageBox::Show(
+      this, QMessageBox::Question,
+      QStringLiteral("Não há memória livre para guardar a lista atual junto "
+                     "com a nova lista de %1 números: esta geração não "
+                     "poderá ser desfeita (Ctrl+Z), e a lista atual será "
+                     "perdida.\n\nDeseja gerar a sequência assim mesmo?")
+          .arg(locale.toString(qulonglong{lines})),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+bool TForm1::FillList(vantrel::SequenceGenerator& generator, bool keepForUndo) {
+  // First, so that it counts from the click and holds the window's input.
   ProgressBox progress(this, QStringLiteral("Gerando"));
   const std::uint64_t lines = generator.Total();
-  progress.Report(0, lines);
-  bool going = true;
+  // Making room for a long list (Scintilla zeroes it all) and letting a
+  // long one go take seconds before the first line goes in: the box is up
+  // first.
+  if (lines >= kLongListLines ||
+      (!keepForUndo &&
+       HeldBytes() >= kLongListLines * ListBudget::kBytesPerLine)) {
+    progress.ShowNow(0, lines);
+  }
+  const MemoUpdate update(Memo1);
+  Marks->ListGoingAside();
+  // Constant time whatever the list held: no copy, nothing freed line by
+  // line.
+  Memo1->Replace(keepForUndo);
+  // Generated lines are valid by construction: nothing to mark.
+  Marks->ListGenerated();
+  // False already when the box, up at once, was cancelled.
+  bool going = progress.Report(0, lines);
+  // Never a part of the list that could pass for all of it.
+  const auto takeBack = [&] {
+    if (keepForUndo) {
+      Memo1->RestoreReplaced();
+    } else {
+      Memo1->Clear();
+    }
+  };
   try {
-    Memo1->Reserve(lines * vantrel::kLineBytes);
+    if (going) {
+      Memo1->Reserve(lines * vantrel::kLineBytes);
+    }
     // Updates come between two blocks of the list; the box runs the events
     // (its Cancel) once it is up.
     std::string block(vantrel::kBlockLines * vantrel::kLineBytes, '\0');
@@ -304,27 +358,40 @@ bool TForm1::FillList(vantrel::SequenceGenerator& generator) {
     }
   } catch (const std::bad_alloc&) {
     // Give the memory back before anything else is asked of it.
-    Memo1->Clear();
+    takeBack();
     throw;
   }
   if (!going) {
-    // Never a part of the list that could pass for all of it.
-    Memo1->Clear();
+    takeBack();
   }
   return going;
 }
 
-std::uint64_t TForm1::ListCapacity() const {
+std::uint64_t TForm1::HeldBytes() const {
+  std::uint64_t held =
+      ListBudget::PlannedBytes(static_cast<std::uint64_t>(Memo1->length()),
+                               static_cast<std::uint64_t>(Memo1->Lines() - 1));
+  for (const DocumentSize& aside : Memo1->AsideSizes()) {
+    held += ListBudget::PlannedBytes(aside.bytes, aside.lines);
+  }
+  return held;
+}
+
+std::uint64_t TForm1::ListCapacity(bool keepForUndo) const {
   const std::optional<std::uint64_t> available =
       AvailableMemory ? AvailableMemory() : std::nullopt;
   const std::uint64_t editor = ListBudget::EditorLines(Memo1->MaxBytes());
-  return available ? ListBudget::MaxLines(*available, editor) : editor;
+  if (!available) {
+    return editor;
+  }
+  const std::uint64_t held = HeldBytes();
+  return ListBudget::MaxLines(*available, editor, held, keepForUndo ? held : 0);
 }
 
 QString TForm1::TooLongForTheList(std::int32_t first, std::int32_t last,
                                   std::uint64_t lines) const {
   const QLocale locale;
-  const std::uint64_t capacity = ListCapacity();
+  const std::uint64_t capacity = ListCapacity(false);
   const bool editorBound =
       capacity == ListBudget::EditorLines(Memo1->MaxBytes());
   return QStringLiteral(
@@ -376,7 +443,38 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
   }
   progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
   QCoreApplication::processEvents();
+  if (progress.Cancelled()) {
+    return;  // closing: not even a complete file replaces the earlier one
+  }
   writer.Commit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (ProgressBox::Running() == nullptr) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (closeAfterWork_) {
+    return;
+  }
+  const auto answer = TMessageBox::Show(
+      this, QMessageBox::Question, QStringLiteral("Cancelar e fechar?"),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  // The work may have ended while the question was up.
+  if (answer == QMessageBox::Yes) {
+    closeAfterWork_ = true;
+    if (ProgressBox* running = ProgressBox::Running()) {
+      running->Cancel();
+    }
+  }
+}
+
+void TForm1::CloseIfAsked() {
+  if (std::exchange(closeAfterWork_, false)) {
+    // From the event loop, once the action has unwound.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 void TForm1::BitBtn1Click() {
@@ -458,6 +556,7 @@ void TForm1::RunLabelAction(void (*action)(QWidget*, const ListSpan&,
   RunGuarded(this,
              [&] { action(this, WholeList(*Memo1), SelectedLines(*Memo1)); });
   Memo1->setReadOnly(readOnly);
+  CloseIfAsked();
 }
 
 void TForm1::LayOut() {

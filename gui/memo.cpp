@@ -86,8 +86,14 @@ void TMemo::EndUpdate() {
   if (updateDepth_ == 0 || --updateDepth_ > 0) {
     return;
   }
-  swap_.DropAll();
-  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  if (std::exchange(keepUndo_, false)) {
+    // The undo record holds the replacement (or, for a list shown again,
+    // the user's own steps): it stays.
+    swap_.CommitReplace();
+  } else {
+    swap_.DropAll();
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+  }
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
   if (std::exchange(recountAtEnd_, false)) {
@@ -95,9 +101,61 @@ void TMemo::EndUpdate() {
     Recount();
   }
   UpdateWrap();
-  SendScintilla(SCI_GOTOPOS, 0L);
+  if (const std::optional<View> view = std::exchange(restoredView_, {})) {
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(view->anchor),
+                  view->caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE,
+                  static_cast<unsigned long>(view->firstLine));
+  } else {
+    SendScintilla(SCI_GOTOPOS, 0L);
+  }
+  SyncModified();
   setUpdatesEnabled(true);
   viewport()->update();
+}
+
+void TMemo::Replace(bool keep) {
+  if (updateDepth_ == 0) {
+    return;
+  }
+  const View view{SendScintilla(SCI_GETANCHOR),
+                  SendScintilla(SCI_GETCURRENTPOS),
+                  SendScintilla(SCI_GETFIRSTVISIBLELINE)};
+  Settle();
+  const DocumentCounts shown{longLines_, columns_};
+  if (keep) {
+    // The old list goes aside recording undo, as it will be used again.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  }
+  swap_.BeginReplace(shown, keep);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  keepUndo_ = keep;
+  replacedView_ = view;
+  restoredView_.reset();
+  longLines_ = 0;
+  recountAtEnd_ = false;
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = -1;
+  removedInAction_ = false;
+  emit DocumentSwapped();
+}
+
+void TMemo::RestoreReplaced() {
+  if (updateDepth_ == 0 || !swap_.Replacing()) {
+    return;
+  }
+  const DocumentCounts kept = swap_.AbandonReplace();
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = -1;
+  if (kept.columns == columns_) {
+    longLines_ = kept.longLines;
+    recountAtEnd_ = false;
+  } else {
+    recountAtEnd_ = true;
+  }
+  restoredView_ = replacedView_;
+  emit DocumentSwapped();
 }
 
 void TMemo::ThrowIfOutOfMemory() {

@@ -462,6 +462,31 @@ class ListLabelsTest : public QObject {
     QVERIFY(!form_->Memo1->isReadOnly());
   }
 
+  // Closing the window during an export asks first; yes cancels it, leaves
+  // no file and closes.
+  void closeDuringExportAsksAndLeavesNothing() {
+    const QString path = Path("fechar.pdf");
+    form_->JvUpDown1->SetPosition(0);
+    form_->JvUpDown2->SetPosition(299999);
+    form_->Button1Click();
+    Answer(Job(SmallStyle(), paper_kind::kFirstPreset, path));
+    BoxSeen box;
+    bool requested = false;
+    WhenProgressShows(
+        this, form_.get(),
+        [&](QProgressDialog*) {
+          AnswerNextBox(&box, QMessageBox::Yes);
+          requested = RequestClose(form_.get());
+        },
+        QStringLiteral("Exportando"));
+    ExportByKey();
+    QVERIFY(requested);
+    QCOMPARE(box.text, QStringLiteral("Cancelar e fechar?"));
+    QTRY_VERIFY(!form_->isVisible());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+  }
+
   // The printer gets the export's pages: the page in whole points rounded
   // up, every bar where the PDF has it (to a pixel at 600 dpi), every
   // label read back.
