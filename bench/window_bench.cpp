@@ -23,11 +23,21 @@
 //     Ctrl+A, Delete, Ctrl+Z on a list of LINES, against its generation
 //     (click to settled), both to the process settling. Prints "edit
 //     <lines> <edit s> <generation s>".
+//   window_bench replace|replace-drop LINES
+//     "Gerar sequência" of LINES numbers over a list of LINES already
+//     there: seconds from the click to the progress box painted, and to the
+//     process settling with the new list on screen. replace keeps the old
+//     list for undo where the build can; replace-drop gives the budget just
+//     the room for the new list, so the old one is let go (the question
+//     that says so is answered yes). Only uses what the window had before
+//     the generation was undoable, so that an older build runs it too.
+//     Prints "<mode> <lines> <box s> <settled s>".
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +45,9 @@
 
 #include "application.h"
 #include "bench_support.h"
+#include "list_budget.h"
 #include "main.h"
+#include "message_box.h"
 #include "sequence.h"
 
 namespace {
@@ -78,13 +90,68 @@ void Generate(TForm1& form, int lines) {
   vantrel::bench::Generate(form, 0, lines - 1);
 }
 
+// Notes the first paint of a progress box on the clock.
+class FirstBoxPaint : public QObject {
+ public:
+  explicit FirstBoxPaint(const QElapsedTimer& clock) : clock_(clock) {
+    qApp->installEventFilter(this);
+  }
+  double Seconds() const { return seconds_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (seconds_ < 0 && event->type() == QEvent::Paint &&
+        qobject_cast<QProgressDialog*>(watched) != nullptr) {
+      seconds_ = vantrel::bench::Seconds(clock_);
+    }
+    return false;
+  }
+
+ private:
+  const QElapsedTimer& clock_;
+  double seconds_ = -1;
+};
+
+int Replace(TForm1& form, const std::string& mode, int lines) {
+  QElapsedTimer timer;
+  timer.start();
+  Generate(form, lines);
+  form.Memo1->viewport()->repaint();
+  Settle(timer);
+  if (mode == "replace-drop") {
+    // Room for the new list alone: the old one cannot stay beside it.
+    const std::uint64_t room =
+        2 * static_cast<std::uint64_t>(lines) * ListBudget::kBytesPerLine;
+    form.AvailableMemory = [room] {
+      return std::optional<std::uint64_t>(room);
+    };
+    TMessageBox::SetNextAnswer(
+        [](const TMessageBox::Shown&) { return QMessageBox::Yes; });
+  }
+  // Another range of the same size, so that the list does change.
+  form.JvUpDown1->SetPosition(1);
+  form.JvUpDown2->SetPosition(lines);
+  timer.restart();
+  const FirstBoxPaint box(timer);
+  form.Button1->click();
+  form.Memo1->viewport()->repaint();
+  const double settled = Settle(timer);
+  if (form.Memo1->Bytes().substr(0, vantrel::kLineBytes) !=
+      vantrel::SequenceText(1, 1)) {
+    std::fprintf(stderr, "the new list is not shown\n");
+    return 1;
+  }
+  std::printf("%s %d %.4f %.4f\n", mode.c_str(), lines, box.Seconds(), settled);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr,
                  "usage: window_bench memo|plaintext|type-top|type-end|"
-                 "type-wrap|regen-wrapped|edit LINES\n");
+                 "type-wrap|regen-wrapped|edit|replace|replace-drop LINES\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -98,6 +165,9 @@ int main(int argc, char** argv) {
   start.start();
   Settle(start);
 
+  if (mode == "replace" || mode == "replace-drop") {
+    return Replace(form, mode, lines);
+  }
   if (mode == "type-top" || mode == "type-end" || mode == "type-wrap" ||
       mode == "edit" || mode == "regen-wrapped") {
     QElapsedTimer timer;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "itf.h"
 
@@ -43,6 +45,31 @@ constexpr int kTrouble = 2;
 // Large enough that the system calls vanish next to the checking.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
+// Where the next byte of one kind lies in a block, searched for again only
+// once the scan has passed it: finding the end of each line costs one pass
+// over the block per kind of line end, however the lines are ended.
+class NextByte {
+ public:
+  explicit NextByte(char byte) : byte_(byte) {}
+
+  const char* From(const char* p, const char* end) {
+    if (at_ == nullptr || at_ < p) {
+      at_ = static_cast<const char*>(
+          std::memchr(p, byte_, static_cast<std::size_t>(end - p)));
+      if (at_ == nullptr) {
+        at_ = end;
+      }
+    }
+    return at_;
+  }
+
+ private:
+  char byte_;
+  const char* at_ = nullptr;
+};
+
+// Lines end as in the window's list: CR LF, LF or a lone CR. Whatever
+// follows the last line end is a line only when it is not empty.
 class FileChecker {
  public:
   FileChecker(const char* name, std::FILE* out, char* buffer)
@@ -64,9 +91,8 @@ class FileChecker {
       }
       Scan(buffer_, buffer_ + got);
     }
-    if (inLine_ || pendingCr_) {
-      // The last line without its line end; a lone CR at the very end is
-      // taken for one.
+    if (inLine_) {
+      // The last line, without its line end.
       ++line_;
       Report(partial_.Finish());
     }
@@ -85,72 +111,69 @@ class FileChecker {
     }
   }
 
-  void Scan(const char* p, const char* end) {
-    if (inLine_ || pendingCr_) {
-      p = FinishPartial(p, end);
+  // Past the line end that starts at eol (a CR, or an LF); at the block's
+  // end a CR may still find its LF at the start of the next block.
+  const char* PastLineEnd(const char* eol, const char* end) {
+    if (*eol == '\r') {
+      if (eol + 1 == end) {
+        afterCr_ = true;
+        return end;
+      }
+      if (eol[1] == '\n') {
+        return eol + 2;
+      }
     }
-    for (;;) {
-      // Almost every line of a list is 14 bytes and CR LF (or LF), and
+    return eol + 1;
+  }
+
+  void Scan(const char* p, const char* end) {
+    if (std::exchange(afterCr_, false) && *p == '\n') {
+      ++p;  // the second half of a CR LF split between two reads
+    }
+    NextByte lf('\n');
+    NextByte cr('\r');
+    if (inLine_) {
+      p = FinishPartial(p, end, lf, cr);
+    }
+    while (p != end) {
+      // Almost every line of a list is 14 digits and its line end, and
       // valid: those take no search and no loop. Anything else, a 13-digit
       // line with CR LF included, is left to the plain way below.
-      const auto left = end - p;
-      if (left >= 16 && p[14] == '\r' && p[15] == '\n' && IsValidLine14(p)) {
+      if (end - p >= 15 && (p[14] == '\r' || p[14] == '\n') &&
+          IsValidLine14(p)) {
         ++line_;
-        p += 16;
+        p = PastLineEnd(p + 14, end);
         continue;
       }
-      if (left >= 15 && p[14] == '\n' && IsValidLine14(p)) {
-        ++line_;
-        p += 15;
-        continue;
-      }
-      const auto* nl = static_cast<const char*>(
-          std::memchr(p, '\n', static_cast<std::size_t>(left)));
-      if (nl == nullptr) {
+      const char* eol = std::min(lf.From(p, end), cr.From(p, end));
+      if (eol == end) {
         Feed(p, end);
         return;
       }
       ++line_;
-      const char* stop = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
-      Report(
-          CheckLine(std::string_view(p, static_cast<std::size_t>(stop - p))));
-      p = nl + 1;
+      Report(CheckLine(std::string_view(p, static_cast<std::size_t>(eol - p))));
+      p = PastLineEnd(eol, end);
     }
   }
 
   // The rest of a line begun in an earlier block.
-  const char* FinishPartial(const char* p, const char* end) {
-    const auto* nl = static_cast<const char*>(
-        std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (nl == nullptr) {
-      Feed(p, end);
+  const char* FinishPartial(const char* p, const char* end, NextByte& lf,
+                            NextByte& cr) {
+    const char* eol = std::min(lf.From(p, end), cr.From(p, end));
+    Feed(p, eol);
+    if (eol == end) {
       return end;
     }
-    if (pendingCr_ && nl != p) {
-      partial_.Feed('\r');  // not part of the line end after all
-    }
-    pendingCr_ = false;
-    const char* stop = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
-    partial_.Feed(std::string_view(p, static_cast<std::size_t>(stop - p)));
     ++line_;
     Report(partial_.Finish());
     inLine_ = false;
-    return nl + 1;
+    return PastLineEnd(eol, end);
   }
 
-  // Bytes with no line end after them yet; a CR at the end of the block
-  // may turn out to be half of one.
+  // Bytes with no line end after them yet.
   void Feed(const char* p, const char* end) {
     if (p == end) {
       return;
-    }
-    if (pendingCr_) {
-      partial_.Feed('\r');
-      pendingCr_ = false;
-    }
-    if (end[-1] == '\r') {
-      pendingCr_ = true;
-      --end;
     }
     partial_.Feed(std::string_view(p, static_cast<std::size_t>(end - p)));
     inLine_ = true;
@@ -162,7 +185,8 @@ class FileChecker {
   std::uint64_t line_ = 0;
   LineChecker partial_;
   bool inLine_ = false;
-  bool pendingCr_ = false;
+  // The last block ended in a CR, which ended its line.
+  bool afterCr_ = false;
   bool anyInvalid_ = false;
 };
 

@@ -18,8 +18,11 @@ std::string LineProblemText(const LineCheck& check);
 
 // Checks each file (no file, or "-": standard input, named "-" in the
 // report) and prints "FILE:LINE: reason" on out for every line that is not
-// a sequence line. Lines end in LF or CR LF; the last one may have no line
-// end. An empty line is reported, as it would print an empty label. Memory
+// a sequence line. Lines end in CR LF, LF or a lone CR, as the window's
+// list splits them; the last one may have no line end. An empty line is
+// reported, as it would print an empty label; what follows the last line
+// end is a line only when it is not empty, so a file that ends in its line
+// end has no empty line after it (the window marks the same lines). Memory
 // stays the same whatever the length of the files and of their lines.
 //
 // Returns 0 when every line is valid, 1 when some are not, 2 for an unknown

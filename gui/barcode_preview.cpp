@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "barcode_preview.h"
 
 #include <QHBoxLayout>
@@ -10,8 +11,10 @@
 #include <string_view>
 
 #include "barcode_settings.h"
+#include "barcode_symbol.h"
 #include "export_dialog.h"
 #include "itf.h"
+#include "label_style_form.h"
 #include "message_box.h"
 #include "safe_file_writer.h"
 
@@ -42,6 +45,8 @@ TBarcodePreview::TBarcodePreview(QWidget* parent)
       invalid_(new QLabel(this)),
       hint_(new QLabel(this)),
       export_(new QPushButton(QStringLiteral("Exportar..."), this)),
+      exportList_(new QPushButton(QStringLiteral("Exportar lista..."), this)),
+      print_(new QPushButton(QStringLiteral("Imprimir..."), this)),
       style_(LoadBarcodeStyle()) {
   setWindowTitle(QStringLiteral("Código de barras - Vantrel"));
   line_->setWordWrap(true);
@@ -53,8 +58,16 @@ TBarcodePreview::TBarcodePreview(QWidget* parent)
                      "o dígito desta lista não segue a regra GS1."));
   export_->setEnabled(false);
   connect(export_, &QPushButton::clicked, this, &TBarcodePreview::Export);
+  exportList_->setToolTip(
+      QStringLiteral("Todas as linhas da lista em etiquetas, num PDF"));
+  connect(exportList_, &QPushButton::clicked, this,
+          &TBarcodePreview::ExportListRequested);
+  connect(print_, &QPushButton::clicked, this,
+          &TBarcodePreview::PrintListRequested);
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(exportList_);
+  buttons->addWidget(print_);
   buttons->addStretch();
   buttons->addWidget(export_);
   auto* layout = new QVBoxLayout(this);
@@ -64,6 +77,8 @@ TBarcodePreview::TBarcodePreview(QWidget* parent)
   layout->addWidget(hint_);
   layout->addLayout(buttons);
   SetInvalidCount(0);
+  view_->SetSymbol(QString(), style_);
+  UpdateMinimumSize();
 
   if (!restoreGeometry(LoadPreviewGeometry())) {
     resize(std::max(sizeHint().width(), 560),
@@ -127,6 +142,7 @@ void TBarcodePreview::ShowLine(const QString& line, long lineNumber) {
   }
   view_->SetSymbol(digits_, style_);
   export_->setEnabled(!digits_.isEmpty());
+  UpdateMinimumSize();
 }
 
 void TBarcodePreview::SetInvalidCount(long count) {
@@ -155,17 +171,32 @@ void TBarcodePreview::Export() {
     if (!choice) {
       return;
     }
+    if (const std::string problem = vantrel::StyleProblem(choice->style);
+        !problem.empty()) {
+      ShowErrorReport(this, Sentence(QString::fromStdString(problem)));
+      return;
+    }
     const QByteArray bytes = ExportBarcode(
         digits_, choice->style,
         ExportFormatOf(choice->fileName).value_or(ExportFormat::kSvg));
     style_ = choice->style;
     SaveBarcodeStyle(style_);
     view_->SetSymbol(digits_, style_);
+    UpdateMinimumSize();
     vantrel::SafeFileWriter writer(choice->fileName.toStdString());
     writer.Write(std::string_view(bytes.constData(),
                                   static_cast<std::size_t>(bytes.size())));
     writer.Commit();
   });
+}
+
+void TBarcodePreview::UpdateMinimumSize() {
+  // Word-wrapped texts ask for their height at the width they get: the
+  // smallest window is as wide as the symbol, its texts and its buttons,
+  // and as high as all of them at that width.
+  layout()->invalidate();
+  const int width = std::max(layout()->minimumSize().width(), 420);
+  setMinimumSize(width, layout()->totalHeightForWidth(width));
 }
 
 void TBarcodePreview::hideEvent(QHideEvent* event) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The barcode of one list line as it will be printed: a tool window that
 // shows it so that it scans from the screen, says why a line cannot be
 // printed, and exports the symbol for print.
@@ -6,8 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "barcode_symbol.h"
 #include "barcode_view.h"
+#include "label_style.h"
 
 class QLabel;
 class QPushButton;
@@ -33,23 +34,37 @@ class TBarcodePreview : public QWidget {
   const QString& Digits() const { return digits_; }
   QString Message() const;
   QString InvalidCountText() const;
-  const BarcodeStyle& Style() const { return style_; }
+  const vantrel::LabelStyle& Style() const { return style_; }
   TBarcodeView* View() const { return view_; }
   QPushButton* ExportButton() const { return export_; }
+  QPushButton* ExportListButton() const { return exportList_; }
+  QPushButton* PrintButton() const { return print_; }
 
   // "Exportar...": asks for settings and a file name and writes the file
   // through the safe writer; a failure goes to the error box.
   void Export();
 
+ signals:
+  // "Exportar lista..." and "Imprimir...": the whole list's labels, which
+  // the window that holds the list makes.
+  void ExportListRequested();
+  void PrintListRequested();
+
  protected:
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // At its smallest the window still shows a readable symbol and every
+  // text whole.
+  void UpdateMinimumSize();
+
   QLabel* line_;
   TBarcodeView* view_;
   QLabel* invalid_;
   QLabel* hint_;
   QPushButton* export_;
+  QPushButton* exportList_;
+  QPushButton* print_;
   QString digits_;
-  BarcodeStyle style_;
+  vantrel::LabelStyle style_;
 };

@@ -4,150 +4,110 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSvgGenerator>
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
-#include "sequence.h"
+#include "label_layout.h"
+#include "label_painter.h"
+#include "label_symbol.h"
+#include "number_text.h"
+#include "output_sink.h"
+#include "pdf_writer.h"
+#include "svg_writer.h"
 
 namespace {
 
-// Bearer bars three modules thick; quiet zones of ten modules, the least
-// that readers are made for.
-constexpr double kBearerModules = 3;
-constexpr double kQuietModules = 10;
-
-// About 600 dpi, rounded to whole pixels per narrow module.
 constexpr double kPngDotsPerMm = 600 / 25.4;
-// Vector output in hundredths of a millimetre.
-constexpr double kVectorUnitsPerMm = 100;
+// How far from 600 dpi a resolution may go to hold the ratio exactly.
+constexpr int kMaxExtraPixels = 3;
 
-bool InRange(double value, double low, double high) {
-  return value >= low && value <= high;  // false for NaN
-}
+QString Mm(double mm) { return QString::fromStdString(vantrel::MmText(mm)); }
 
 }  // namespace
 
-void CheckStyle(const BarcodeStyle& style) {
-  if (!InRange(style.narrowMm, kMinNarrowMm, kMaxNarrowMm) ||
-      !InRange(style.ratio, kMinRatio, kMaxRatio) ||
-      !InRange(style.heightMm, kMinHeightMm, kMaxHeightMm)) {
-    throw std::invalid_argument(
-        "Configuração de exportação fora dos limites: módulo de 0,25 a 2 mm, "
-        "razão de 2,25 a 3, altura de 5 a 100 mm");
-  }
+bool PngPlan::Exact(double wantedRatio) const {
+  return std::abs(ratio - wantedRatio) < 1e-9 &&
+         SizeHeld(widthMm, wantedWidthMm) && SizeHeld(heightMm, wantedHeightMm);
 }
 
-double BarcodeLayout::Width() const {
-  // The core counts the symbol in narrow modules, a + b * ratio: a narrow
-  // modules and b wide elements. Taken apart, a layout in whole pixels
-  // stays whole.
-  static const double narrowModules =
-      vantrel::ItfSymbolModules(vantrel::kLineChars, 0);
-  static const double wideElements =
-      vantrel::ItfSymbolModules(vantrel::kLineChars, 1) - narrowModules;
-  const double symbol = narrowModules * narrow + wideElements * wide;
-  return symbol + 2 * quiet + (box ? 2 * bearer : 0);
+bool PngPlan::SizeHeld(double got, double wanted) const {
+  // The digits' outlines end anywhere in a pixel: within one pixel is as
+  // close as whole pixels come.
+  return std::abs(got - wanted) < 1 / dotsPerMm;
 }
 
-double BarcodeLayout::Height() const {
-  // Room below the digits' baseline for the face's descent.
-  return bars + 2 * bearer + (text > 0 ? gap + text * 1.25 : 0);
-}
-
-BarcodeLayout BarcodeLayoutMm(const BarcodeStyle& style, double unitsPerMm) {
-  BarcodeLayout layout;
-  layout.narrow = style.narrowMm * unitsPerMm;
-  layout.wide = layout.narrow * style.ratio;
-  layout.quiet = kQuietModules * layout.narrow;
-  layout.bars = style.heightMm * unitsPerMm;
-  layout.bearer =
-      style.bearer == BearerStyle::kNone ? 0 : kBearerModules * layout.narrow;
-  layout.box = style.bearer == BearerStyle::kBox;
-  layout.text = style.text ? std::max(2.0 * unitsPerMm, 6 * layout.narrow) : 0;
-  layout.gap = style.text ? 2 * layout.narrow : 0;
-  return layout;
-}
-
-BarcodeLayout BarcodeLayoutPixels(const BarcodeStyle& style, int narrowPx) {
-  BarcodeLayout layout;
-  const double k = std::max(1, narrowPx);
-  layout.narrow = k;
-  layout.wide = std::round(k * style.ratio);
-  layout.quiet = kQuietModules * k;
-  layout.bars = std::round(style.heightMm / style.narrowMm * k);
-  layout.bearer = style.bearer == BearerStyle::kNone ? 0 : kBearerModules * k;
-  layout.box = style.bearer == BearerStyle::kBox;
-  layout.text = style.text ? std::max(12.0, 6 * k) : 0;
-  layout.gap = style.text ? 2 * k : 0;
-  return layout;
-}
-
-void PaintBarcode(QPainter& painter, const QString& digits,
-                  const BarcodeLayout& layout) {
-  const std::string pattern = vantrel::ItfPattern(digits.toStdString());
-  const double width = layout.Width();
-  const QColor black(Qt::black);
-  painter.fillRect(QRectF(0, 0, width, layout.Height()), Qt::white);
-
-  const double left = layout.box ? layout.bearer : 0;
-  const double top = layout.bearer;
-  double x = left + layout.quiet;
-  bool bar = true;
-  for (const char element : pattern) {
-    const double w = element == 'w' ? layout.wide : layout.narrow;
-    if (bar) {
-      painter.fillRect(QRectF(x, top, w, layout.bars), black);
-    }
-    x += w;
-    bar = !bar;
-  }
-
-  if (layout.bearer > 0) {
-    const double bottom = top + layout.bars;
-    painter.fillRect(QRectF(0, 0, width, layout.bearer), black);
-    painter.fillRect(QRectF(0, bottom, width, layout.bearer), black);
-    if (layout.box) {
-      painter.fillRect(QRectF(0, 0, layout.bearer, bottom + layout.bearer),
-                       black);
-      painter.fillRect(QRectF(width - layout.bearer, 0, layout.bearer,
-                              bottom + layout.bearer),
-                       black);
+PngPlan PlanPng(const vantrel::LabelStyle& style) {
+  const int nearest = std::max(
+      1, static_cast<int>(std::lround(style.moduleMm * kPngDotsPerMm)));
+  int narrow = nearest;
+  for (int n = nearest; n <= nearest + kMaxExtraPixels; ++n) {
+    const double wide = style.wideRatio * n;
+    if (std::abs(wide - std::round(wide)) < 1e-9) {
+      narrow = n;
+      break;
     }
   }
-
-  if (layout.text > 0) {
-    QFont font(QStringLiteral("Liberation Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(layout.text))));
-    painter.setFont(font);
-    painter.setPen(black);
-    const double y = top + layout.bars + layout.bearer + layout.gap;
-    painter.drawText(QRectF(0, y, width, layout.Height() - y),
-                     Qt::AlignHCenter | Qt::AlignTop, digits);
-  }
+  PngPlan plan;
+  plan.narrowPx = narrow;
+  plan.widePx = static_cast<int>(std::lround(style.wideRatio * narrow));
+  plan.ratio = static_cast<double>(plan.widePx) / narrow;
+  // A PNG carries whole dots per metre: the module comes out exact to a
+  // thousandth of a percent.
+  plan.dotsPerMm = std::round(narrow / style.moduleMm * 1000) / 1000;
+  const QSizeF pixels = SymbolPixels(style, narrow);
+  plan.pixels = QSize(static_cast<int>(std::ceil(pixels.width() - 1e-6)),
+                      static_cast<int>(std::ceil(pixels.height() - 1e-6)));
+  plan.widthMm = plan.pixels.width() / plan.dotsPerMm;
+  plan.heightMm = plan.pixels.height() / plan.dotsPerMm;
+  const vantrel::SymbolLayout wanted(style);
+  plan.wantedWidthMm = wanted.Width();
+  plan.wantedHeightMm = wanted.Height();
+  return plan;
 }
 
-namespace {
-
-// Paints the symbol on a file's device; false when the device would not
-// take it.
-bool PaintOn(QPaintDevice& device, const QString& digits,
-             const BarcodeLayout& layout) {
-  QPainter painter;
-  if (!painter.begin(&device)) {
-    return false;
+QString PngNote(const vantrel::LabelStyle& style) {
+  const PngPlan plan = PlanPng(style);
+  const QString pixels =
+      QStringLiteral(
+          "PNG: %1 x %2 pixels a %3 dpi, módulo estreito de %4 px e "
+          "largo de %5 px")
+          .arg(plan.pixels.width())
+          .arg(plan.pixels.height())
+          .arg(static_cast<int>(std::lround(plan.dotsPerMm * 25.4)))
+          .arg(plan.narrowPx)
+          .arg(plan.widePx);
+  if (plan.Exact(style.wideRatio)) {
+    return pixels + QStringLiteral(": medidas exatas.");
   }
-  PaintBarcode(painter, digits, layout);
-  return painter.end();
+  QStringList off;
+  if (std::abs(plan.ratio - style.wideRatio) >= 1e-9) {
+    off << QStringLiteral("razão %1 em vez de %2")
+               .arg(QString::fromStdString(
+                        vantrel::DecimalText(plan.ratio, 2, ',')),
+                    QString::fromStdString(
+                        vantrel::DecimalText(style.wideRatio, 3, ',')));
+  }
+  const auto side = [&](const char* what, double got, double wanted) {
+    if (!plan.SizeHeld(got, wanted)) {
+      off << QStringLiteral("%1 %2 mm em vez de %3 mm (%4%5 %)")
+                 .arg(QString::fromUtf8(what), Mm(got), Mm(wanted),
+                      got > wanted ? QStringLiteral("+") : QString(),
+                      QString::fromStdString(vantrel::DecimalText(
+                          (got - wanted) / wanted * 100, 1, ',')));
+    }
+  };
+  side("largura", plan.widthMm, plan.wantedWidthMm);
+  side("altura", plan.heightMm, plan.wantedHeightMm);
+  return pixels +
+         QStringLiteral(
+             ". Pixels inteiros não comportam estas "
+             "medidas: ") +
+         off.join(QStringLiteral("; ")) +
+         QStringLiteral(". Para medidas exatas, use SVG ou PDF.");
 }
-
-}  // namespace
 
 std::optional<ExportFormat> ExportFormatOf(const QString& fileName) {
   const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -163,66 +123,48 @@ std::optional<ExportFormat> ExportFormatOf(const QString& fileName) {
   return std::nullopt;
 }
 
-QByteArray ExportBarcode(const QString& digits, const BarcodeStyle& style,
+QByteArray ExportBarcode(const QString& digits,
+                         const vantrel::LabelStyle& style,
                          ExportFormat format) {
-  CheckStyle(style);
-  vantrel::ItfPattern(digits.toStdString());  // throws before any output
+  vantrel::CheckStyle(style);
+  const std::string line = digits.toStdString();
+  const vantrel::SymbolLayout symbol(style);
+  if (format != ExportFormat::kPng) {
+    vantrel::StringSink sink;
+    if (format == ExportFormat::kSvg) {
+      vantrel::WriteSymbolSvg(sink, style, line);
+    } else {
+      vantrel::PdfLabelWriter pdf(sink, style,
+                                  vantrel::SymbolPageLayout(symbol));
+      pdf.Add(line);
+      pdf.Finish();
+    }
+    return QByteArray::fromStdString(sink.Bytes());
+  }
+
+  const PngPlan plan = PlanPng(style);
+  std::vector<vantrel::MmRect> bars;
+  symbol.Bars(line, bars);  // throws before any drawing
+  QImage image(plan.pixels, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    const double scale = PixelsPerMm(style, plan.narrowPx);
+    painter.scale(scale, scale);
+    PaintSymbol(painter,
+                vantrel::SymbolLayout(PixelStyle(style, plan.narrowPx)), line,
+                QPointF(0, 0));
+  }
+  image = image.convertToFormat(QImage::Format_Grayscale8);
+  const auto dotsPerMetre =
+      static_cast<int>(std::lround(plan.dotsPerMm * 1000));
+  image.setDotsPerMeterX(dotsPerMetre);
+  image.setDotsPerMeterY(dotsPerMetre);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-
-  if (format == ExportFormat::kPng) {
-    const auto narrowPx = std::max(
-        1, static_cast<int>(std::lround(style.narrowMm * kPngDotsPerMm)));
-    const BarcodeLayout layout = BarcodeLayoutPixels(style, narrowPx);
-    QImage image(static_cast<int>(std::ceil(layout.Width())),
-                 static_cast<int>(std::ceil(layout.Height())),
-                 QImage::Format_RGB32);
-    {
-      QPainter painter(&image);
-      PaintBarcode(painter, digits, layout);
-    }
-    image = image.convertToFormat(QImage::Format_Grayscale8);
-    // Printed at its own resolution, a module is the chosen size exactly.
-    const auto dotsPerMetre =
-        static_cast<int>(std::lround(narrowPx / style.narrowMm * 1000));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-    if (!image.save(&buffer, "PNG")) {
-      throw std::runtime_error("Não foi possível gerar a imagem PNG");
-    }
-    return bytes;
-  }
-
-  const BarcodeLayout layout = BarcodeLayoutMm(style, kVectorUnitsPerMm);
-  const double widthMm = layout.Width() / kVectorUnitsPerMm;
-  const double heightMm = layout.Height() / kVectorUnitsPerMm;
-  const int dpi = static_cast<int>(std::lround(kVectorUnitsPerMm * 25.4));
-  bool painted = false;
-  if (format == ExportFormat::kSvg) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setResolution(dpi);
-    const QSize size(static_cast<int>(std::ceil(layout.Width())),
-                     static_cast<int>(std::ceil(layout.Height())));
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(digits);
-    painted = PaintOn(svg, digits, layout);
-  } else {
-    QPdfWriter pdf(&buffer);
-    pdf.setResolution(dpi);
-    pdf.setPageSize(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter,
-                              QString(), QPageSize::ExactMatch));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    pdf.setCreator(QStringLiteral("Vantrel I2of5"));
-    pdf.setTitle(digits);
-    painted = PaintOn(pdf, digits, layout);
-  }
-  if (!painted || bytes.isEmpty()) {
-    throw std::runtime_error(format == ExportFormat::kSvg
-                                 ? "Não foi possível gerar o SVG"
-                                 : "Não foi possível gerar o PDF");
+  if (!image.save(&buffer, "PNG")) {
+    throw std::runtime_error("Não foi possível gerar a imagem PNG");
   }
   return bytes;
 }

@@ -1,79 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The barcode of a sequence line as it is printed: its style, where each
-// part goes, the drawing on any QPainter, and the bytes of an exported
-// file (SVG, PDF, PNG). Knows no widget; the symbol itself comes from the
-// core (itf.h).
+// The bytes of one exported symbol. SVG and PDF come from the core's label
+// writers (exact millimetres, pure black, digits as outlines); PNG is drawn
+// by Qt at whole pixels per module, and PlanPng tells what that costs.
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <optional>
 
-#include "itf.h"
-
-class QPainter;
-
-enum class BearerStyle { kNone, kTopBottom, kBox };
-
-// The style's limits, as the export dialog offers them and as a stored
-// setting is held to. The ratio is the core's printable range.
-inline constexpr double kMinNarrowMm = 0.25;
-inline constexpr double kMaxNarrowMm = 2.0;
-inline constexpr double kMinRatio = vantrel::kMinPrintWideRatio;
-inline constexpr double kMaxRatio = vantrel::kMaxWideRatio;
-inline constexpr double kMinHeightMm = 5.0;
-inline constexpr double kMaxHeightMm = 100.0;
-
-// How a symbol is printed. The defaults suit the label printers in use.
-struct BarcodeStyle {
-  double narrowMm = 0.5;  // kMinNarrowMm .. kMaxNarrowMm
-  double ratio = 2.5;     // wide:narrow, kMinRatio .. kMaxRatio
-  double heightMm = 15;   // bars, kMinHeightMm .. kMaxHeightMm
-  BearerStyle bearer = BearerStyle::kTopBottom;
-  bool text = true;  // the digits under the bars
-
-  bool operator==(const BarcodeStyle&) const = default;
-};
-
-// std::invalid_argument for a style outside the limits above (NaN too).
-void CheckStyle(const BarcodeStyle& style);
-
-// Where everything goes, in the units of the device drawn on; made from a
-// style by BarcodeLayoutMm (export) or BarcodeLayoutPixels (screen, PNG).
-struct BarcodeLayout {
-  double narrow = 1;
-  double wide = 2.5;
-  double quiet = 10;  // each side of the symbol, inside any box
-  double bars = 30;   // height
-  double bearer = 0;  // thickness; 0 for none
-  bool box = false;   // bearer on the left and right too
-  double text = 0;    // height of the digits; 0 for none
-  double gap = 0;     // between the bars (or bearer) and the digits
-
-  // Of the symbol of a sequence line, quiet zones and bearers included.
-  double Width() const;
-  double Height() const;
-};
-
-// In millimetres times unitsPerMm.
-BarcodeLayout BarcodeLayoutMm(const BarcodeStyle& style, double unitsPerMm);
-// In whole pixels: narrowPx for a narrow module, the wide one rounded.
-BarcodeLayout BarcodeLayoutPixels(const BarcodeStyle& style, int narrowPx);
-
-// Paints the symbol of an even number of digits with its top left corner at
-// the painter's origin, on white.
-void PaintBarcode(QPainter& painter, const QString& digits,
-                  const BarcodeLayout& layout);
+#include "label_style.h"
 
 enum class ExportFormat { kSvg, kPdf, kPng };
 
-// The bytes of an exported file. SVG and PDF are sized in millimetres; a
-// PNG has whole pixels per module at about 600 dpi and carries the
-// resolution that prints it at the chosen size. Throws std::invalid_argument
-// for a style outside the limits or digits that make no symbol.
-QByteArray ExportBarcode(const QString& digits, const BarcodeStyle& style,
-                         ExportFormat format);
+// What a PNG of a style is in pixels: a narrow module of narrowPx and a wide
+// one of widePx at dotsPerMm, which the file carries. Pixels are whole, so
+// the ratio and the size may differ a little from the style's.
+struct PngPlan {
+  int narrowPx = 0;
+  int widePx = 0;
+  double dotsPerMm = 0;
+  QSize pixels;
+  double ratio = 0;    // widePx / narrowPx
+  double widthMm = 0;  // printed at dotsPerMm
+  double heightMm = 0;
+  double wantedWidthMm = 0;  // the style's, as SVG and PDF have it
+  double wantedHeightMm = 0;
+
+  // Whether the ratio is the style's and both sides are within a pixel.
+  bool Exact(double wantedRatio) const;
+  bool SizeHeld(double got, double wanted) const;
+};
+
+// About 600 dpi; among the nearby whole numbers of pixels per module the
+// first that holds the ratio exactly.
+PngPlan PlanPng(const vantrel::LabelStyle& style);
+
+// What the dialog says of a PNG: its pixels and resolution, and where whole
+// pixels cannot hold the ratio or the size, the figures it will get.
+QString PngNote(const vantrel::LabelStyle& style);
+
+// The bytes of an exported file. Throws vantrel::LabelSettingsError for a
+// style outside its limits and std::invalid_argument for digits that make
+// no symbol (14 digits).
+QByteArray ExportBarcode(const QString& digits,
+                         const vantrel::LabelStyle& style, ExportFormat format);
 
 // The format a file name asks for by its extension; empty for another one.
 std::optional<ExportFormat> ExportFormatOf(const QString& fileName);

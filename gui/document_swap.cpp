@@ -36,33 +36,11 @@ bool DocumentSwap::AppliesToSelection() const {
 void DocumentSwap::SwapOut(const DocumentCounts& shown,
                            const std::function<void()>& edit) {
   DropAfterShown();
-  if (kept_.empty()) {
-    void* list = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
-    editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, list);
-    kept_.push_back({list, {}});
-    shown_ = 0;
-  }
-  kept_[shown_].counts = shown;
-  // What a new document does not inherit from the one it replaces.
-  const long codePage = editor_.SendScintilla(Sci::SCI_GETCODEPAGE);
-  const long eolMode = editor_.SendScintilla(Sci::SCI_GETEOLMODE);
-  const long tabWidth = editor_.SendScintilla(Sci::SCI_GETTABWIDTH);
-  const long indent = editor_.SendScintilla(Sci::SCI_GETINDENT);
-  const long useTabs = editor_.SendScintilla(Sci::SCI_GETUSETABS);
+  KeepShown(shown);
   // The list's own step: its redo shows the new document again.
   editor_.SendScintilla(Sci::SCI_ADDUNDOACTION,
                         static_cast<unsigned long>(kSwapToken), 0L);
-  editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL,
-                        static_cast<void*>(nullptr));
-  void* fresh = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
-  editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, fresh);
-  kept_.push_back({fresh, {0, shown.columns}});
-  shown_ = kept_.size() - 1;
-  editor_.SendScintilla(Sci::SCI_SETCODEPAGE, codePage);
-  editor_.SendScintilla(Sci::SCI_SETEOLMODE, eolMode);
-  editor_.SendScintilla(Sci::SCI_SETTABWIDTH, tabWidth);
-  editor_.SendScintilla(Sci::SCI_SETINDENT, indent);
-  editor_.SendScintilla(Sci::SCI_SETUSETABS, useTabs);
+  ShowNew(shown.columns);
   // The new document's first step, undone as one with what is typed over
   // the list.
   editor_.SendScintilla(Sci::SCI_BEGINUNDOACTION);
@@ -72,6 +50,115 @@ void DocumentSwap::SwapOut(const DocumentCounts& shown,
     edit();
   }
   editor_.SendScintilla(Sci::SCI_ENDUNDOACTION);
+}
+
+std::size_t DocumentSwap::KeepShown(const DocumentCounts& shown) {
+  if (kept_.empty()) {
+    void* list = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+    editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, list);
+    kept_.push_back({list, {}, {}});
+    shown_ = 0;
+  }
+  kept_[shown_].counts = shown;
+  kept_[shown_].size = ShownSize();
+  return shown_;
+}
+
+DocumentSize DocumentSwap::ShownSize() const {
+  // Line ends: Scintilla counts one line more, after the last one.
+  return {static_cast<std::uint64_t>(editor_.SendScintilla(Sci::SCI_GETLENGTH)),
+          static_cast<std::uint64_t>(
+              editor_.SendScintilla(Sci::SCI_GETLINECOUNT) - 1)};
+}
+
+void DocumentSwap::ShowNew(long columns) {
+  // What a new document does not inherit from the one it replaces.
+  const long codePage = editor_.SendScintilla(Sci::SCI_GETCODEPAGE);
+  const long eolMode = editor_.SendScintilla(Sci::SCI_GETEOLMODE);
+  const long tabWidth = editor_.SendScintilla(Sci::SCI_GETTABWIDTH);
+  const long indent = editor_.SendScintilla(Sci::SCI_GETINDENT);
+  const long useTabs = editor_.SendScintilla(Sci::SCI_GETUSETABS);
+  const long collecting = editor_.SendScintilla(Sci::SCI_GETUNDOCOLLECTION);
+  editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL,
+                        static_cast<void*>(nullptr));
+  void* fresh = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+  editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, fresh);
+  kept_.push_back({fresh, {0, columns}, {}});
+  shown_ = kept_.size() - 1;
+  editor_.SendScintilla(Sci::SCI_SETCODEPAGE, codePage);
+  editor_.SendScintilla(Sci::SCI_SETEOLMODE, eolMode);
+  editor_.SendScintilla(Sci::SCI_SETTABWIDTH, tabWidth);
+  editor_.SendScintilla(Sci::SCI_SETINDENT, indent);
+  editor_.SendScintilla(Sci::SCI_SETUSETABS, useTabs);
+  editor_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, collecting);
+}
+
+void DocumentSwap::BeginReplace(const DocumentCounts& shown, bool keep) {
+  if (!keep) {
+    DropAll();
+    // Held until the new one is shown, so that no empty document is made
+    // and dropped in between; the old one goes when that reference does.
+    void* list = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+    editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, list);
+    ShowNew(shown.columns);
+    editor_.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, list);
+    // Nothing to undo or redo into: the new document stands alone.
+    DropAll();
+    return;
+  }
+  DropAfterShown();
+  KeepShown(shown);
+  // The old document may be seen again only by undo: it takes edits (and
+  // records them) as it did before.
+  ShowNew(shown.columns);
+  replacing_ = true;
+  editor_.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+  editor_.SendScintilla(Sci::SCI_ADDUNDOACTION,
+                        static_cast<unsigned long>(kSwapToken), 0L);
+  editor_.SendScintilla(Sci::SCI_ENDUNDOACTION);
+}
+
+void DocumentSwap::CommitReplace() {
+  if (!std::exchange(replacing_, false)) {
+    return;
+  }
+  // The old document's half of the step is recorded only now, so that an
+  // abandoned list leaves no step behind in it. Showing a document is
+  // constant time, and nothing is painted in between.
+  void* fresh = kept_[shown_].document;
+  editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL,
+                        kept_[shown_ - 1].document);
+  editor_.SendScintilla(Sci::SCI_ADDUNDOACTION,
+                        static_cast<unsigned long>(kSwapToken), 0L);
+  editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, fresh);
+  // A list just generated is as saved: what it holds is all there is.
+  editor_.SendScintilla(Sci::SCI_SETSAVEPOINT);
+}
+
+DocumentCounts DocumentSwap::AbandonReplace() {
+  if (!std::exchange(replacing_, false)) {
+    return {};
+  }
+  const Kept fresh = kept_.back();
+  kept_.pop_back();
+  shown_ = kept_.size() - 1;
+  const DocumentCounts counts = kept_[shown_].counts;
+  editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, kept_[shown_].document);
+  editor_.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, fresh.document);
+  if (kept_.size() == 1) {
+    DropAll();
+  }
+  return counts;
+}
+
+std::vector<DocumentSize> DocumentSwap::AsideSizes() const {
+  std::vector<DocumentSize> sizes;
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    if (i != shown_) {
+      sizes.push_back(kept_[i].size);
+    }
+  }
+  return sizes;
 }
 
 bool DocumentSwap::OnStep(int modificationType, int token) {
@@ -102,6 +189,7 @@ bool DocumentSwap::ShowPending(
     return false;
   }
   kept_[shown_].counts = shown;
+  kept_[shown_].size = ShownSize();
   const bool back = index < shown_;
   shown_ = index;
   editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, kept_[index].document);
@@ -143,4 +231,5 @@ void DocumentSwap::DropAll() {
   kept_.clear();
   shown_ = 0;
   pending_ = 0;
+  replacing_ = false;
 }

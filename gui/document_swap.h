@@ -9,6 +9,10 @@
 // Scintilla's undo record, one at the end of the document put aside and one
 // at the start of the new one; the swap itself waits until Scintilla is out
 // of its undo or redo.
+//
+// A generated list replaces the shown one the same way (BeginReplace): the
+// new document is filled while the old one waits aside, and only a complete
+// list makes the replacement a step of the undo chain.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +27,13 @@ class QsciScintillaBase;
 struct DocumentCounts {
   std::uint64_t longLines = 0;
   long columns = 0;
+};
+
+// The size of a document put aside, as it was when it went: its bytes and
+// its line ends.
+struct DocumentSize {
+  std::uint64_t bytes = 0;
+  std::uint64_t lines = 0;
 };
 
 class DocumentSwap {
@@ -65,12 +76,36 @@ class DocumentSwap {
   // Lets go of every document put aside: nothing can reach them any more.
   void DropAll();
 
+  // Shows a new, empty document with the same settings in constant time,
+  // whatever the shown one holds. With `keep` the shown one (and its
+  // counts) waits aside until CommitReplace or AbandonReplace, and every
+  // document a redo would have shown goes; without, it and every document
+  // put aside are let go. Call it with undo recording off: the new
+  // document's first step is recorded here.
+  void BeginReplace(const DocumentCounts& shown, bool keep);
+  // The new document is complete: undo shows the old one again, redo the
+  // new one, each as one step.
+  void CommitReplace();
+  // Lets the new document go and shows the old one again, as it was; its
+  // undo chain is untouched. Returns the counts kept with it.
+  DocumentCounts AbandonReplace();
+  bool Replacing() const { return replacing_; }
+
+  // The documents put aside (the shown one is not among them).
+  std::vector<DocumentSize> AsideSizes() const;
+
  private:
   struct Kept {
     void* document = nullptr;
     DocumentCounts counts;
+    DocumentSize size;
   };
   void DropAfterShown();
+  DocumentSize ShownSize() const;
+  // Keeps the shown document, unless it is kept already; returns its index.
+  std::size_t KeepShown(const DocumentCounts& shown);
+  // Shows a new, empty document with the shown one's settings and keeps it.
+  void ShowNew(long columns);
 
   QsciScintillaBase& editor_;
   // Documents linked by swaps, oldest first; each holds a reference of
@@ -82,4 +117,6 @@ class DocumentSwap {
   int pending_ = 0;
   // Set while the shown document's own half of a step runs.
   bool swapping_ = false;
+  // Set between BeginReplace (keeping) and its commit or abandon.
+  bool replacing_ = false;
 };

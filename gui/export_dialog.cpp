@@ -1,64 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export_dialog.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFormLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
-TExportDialog::TExportDialog(const BarcodeStyle& style, QWidget* parent)
-    : QDialog(parent),
-      narrow_(new QDoubleSpinBox(this)),
-      ratio_(new QDoubleSpinBox(this)),
-      height_(new QDoubleSpinBox(this)),
-      bearer_(new QComboBox(this)),
-      text_(new QCheckBox(QStringLiteral("Dígitos sob as barras"), this)) {
-  setWindowTitle(QStringLiteral("Exportar código de barras"));
-  narrow_->setRange(kMinNarrowMm, kMaxNarrowMm);
-  narrow_->setDecimals(2);
-  narrow_->setSingleStep(0.05);
-  narrow_->setSuffix(QStringLiteral(" mm"));
-  narrow_->setValue(style.narrowMm);
-  ratio_->setRange(kMinRatio, kMaxRatio);
-  ratio_->setDecimals(2);
-  ratio_->setSingleStep(0.05);
-  ratio_->setValue(style.ratio);
-  height_->setRange(kMinHeightMm, kMaxHeightMm);
-  height_->setDecimals(1);
-  height_->setSuffix(QStringLiteral(" mm"));
-  height_->setValue(style.heightMm);
-  bearer_->addItems({QStringLiteral("Nenhuma"),
-                     QStringLiteral("Em cima e embaixo"),
-                     QStringLiteral("Moldura")});
-  bearer_->setCurrentIndex(static_cast<int>(style.bearer));
-  text_->setChecked(style.text);
+#include "barcode_symbol.h"
+#include "label_style_form.h"
+#include "message_box.h"
 
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Módulo estreito:"), narrow_);
-  form->addRow(QStringLiteral("Razão larga:estreita:"), ratio_);
-  form->addRow(QStringLiteral("Altura das barras:"), height_);
-  form->addRow(QStringLiteral("Barras de proteção:"), bearer_);
-  form->addRow(text_);
+TExportDialog::TExportDialog(const vantrel::LabelStyle& style, QWidget* parent)
+    : QDialog(parent),
+      form_(new TLabelStyleForm(style, this)),
+      png_(new QLabel(this)),
+      style_(style) {
+  setWindowTitle(QStringLiteral("Exportar código de barras"));
+  png_->setObjectName(QStringLiteral("pngNote"));
+  png_->setWordWrap(true);
+  png_->setTextFormat(Qt::PlainText);
   auto* buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(form_, &TLabelStyleForm::Changed, this, &TExportDialog::UpdatePng);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
+  layout->addWidget(form_);
+  layout->addWidget(png_);
   layout->addWidget(buttons);
+  UpdatePng();
 }
 
-BarcodeStyle TExportDialog::Style() const {
-  BarcodeStyle style;
-  style.narrowMm = narrow_->value();
-  style.ratio = ratio_->value();
-  style.heightMm = height_->value();
-  style.bearer = static_cast<BearerStyle>(bearer_->currentIndex());
-  style.text = text_->isChecked();
-  return style;
+QString TExportDialog::PngText() const { return png_->text(); }
+
+void TExportDialog::UpdatePng() {
+  const std::optional<vantrel::LabelStyle> style = form_->Style();
+  png_->setText(style ? PngNote(*style) : QString());
+  png_->setVisible(style.has_value());
+}
+
+void TExportDialog::accept() {
+  QString problem;
+  const std::optional<vantrel::LabelStyle> style = form_->Style(&problem);
+  if (!style) {
+    TMessageBox::Show(this, QMessageBox::Warning, Sentence(problem),
+                      QMessageBox::Ok);
+    return;
+  }
+  style_ = *style;
+  QDialog::accept();
 }
 
 std::optional<ExportChoice> TExportDialog::Execute(

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Exportar...": the export settings, then the file name.
+// "Exportar...": the settings of one symbol, then the file name.
 #pragma once
 
 #include <QDialog>
@@ -8,16 +8,15 @@
 #include <functional>
 #include <optional>
 
-#include "barcode_symbol.h"
+#include "label_style.h"
 #include "test_seam.h"
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
+class QLabel;
+class TLabelStyleForm;
 
 // What the user settles on for an export.
 struct ExportChoice {
-  BarcodeStyle style;
+  vantrel::LabelStyle style;
   QString fileName;
 };
 
@@ -29,9 +28,18 @@ class TExportDialog : public QDialog, public TestSeam<TExportDialog> {
   using Answer =
       std::function<std::optional<ExportChoice>(const ExportChoice& proposed)>;
 
-  explicit TExportDialog(const BarcodeStyle& style, QWidget* parent = nullptr);
+  explicit TExportDialog(const vantrel::LabelStyle& style,
+                         QWidget* parent = nullptr);
 
-  BarcodeStyle Style() const;
+  // The style as accepted; valid once the dialog was accepted.
+  const vantrel::LabelStyle& Style() const { return style_; }
+  TLabelStyleForm* Form() const { return form_; }
+  // What a PNG of the style typed will be.
+  QString PngText() const;
+
+  // OK: a field that is not a number or a setting outside its limits is
+  // told in a box, and the dialog stays open with what was typed.
+  void accept() override;
 
   // Settings, then the save dialog; nothing when either is cancelled. The
   // file name gets the extension of the chosen type when it has none of the
@@ -40,9 +48,9 @@ class TExportDialog : public QDialog, public TestSeam<TExportDialog> {
                                              const ExportChoice& proposed);
 
  private:
-  QDoubleSpinBox* narrow_;
-  QDoubleSpinBox* ratio_;
-  QDoubleSpinBox* height_;
-  QComboBox* bearer_;
-  QCheckBox* text_;
+  void UpdatePng();
+
+  TLabelStyleForm* form_;
+  QLabel* png_;
+  vantrel::LabelStyle style_;
 };

@@ -28,6 +28,12 @@ TLineMarks::TLineMarks(TMemo* memo) : QObject(memo), memo_(memo) {
   connect(memo_, &TMemo::DocumentSwapped, this, &TLineMarks::MarksChanged);
 }
 
+void TLineMarks::ListGoingAside() {
+  if (!active_ && enabled_) {
+    Recheck(0, memo_->Lines() - 1);
+  }
+}
+
 void TLineMarks::ListGenerated() {
   memo_->SendScintilla(TMemo::SCI_MARKERDELETEALL, TLineMarks::kMarker);
   active_ = true;
@@ -79,15 +85,20 @@ void TLineMarks::Recheck(long firstLine, long lastLine) {
     firstLine = 0;
     lastLine = memo_->Lines() - 1;
   }
+  const long lines = memo_->Lines();
   firstLine = std::max(firstLine, 0L);
-  lastLine = std::min(lastLine, memo_->Lines() - 1);
+  lastLine = std::min(lastLine, lines - 1);
   for (long line = firstLine; line <= lastLine; ++line) {
     const auto l = static_cast<unsigned long>(line);
     const long start = memo_->SendScintilla(TMemo::SCI_POSITIONFROMLINE, l);
     const long end = memo_->SendScintilla(TMemo::SCI_GETLINEENDPOSITION, l);
+    // An empty line prints an empty label, so it is marked; but the empty
+    // row after the list's last line end is no line of the list (a saved
+    // file ends there). A line only becomes or stops being that row by an
+    // edit at its start, which brings it here.
+    bool valid = end == start && line == lines - 1;
     // A sequence line is 14 digits, so 14 bytes; any other non-empty line
     // is wrong whatever it holds, and its text need not be read.
-    bool valid = end == start;
     if (end - start == static_cast<long>(vantrel::kLineChars)) {
       char text[vantrel::kLineChars + 1];
       memo_->SendScintilla(TMemo::SCI_GETTEXTRANGE, start, end, text);
@@ -95,7 +106,11 @@ void TLineMarks::Recheck(long firstLine, long lastLine) {
     }
     const bool marked = IsMarked(line);
     if (valid && marked) {
-      memo_->SendScintilla(TMemo::SCI_MARKERDELETE, l, TLineMarks::kMarker);
+      // Lines joined by a deletion pile their marks onto the one left, and
+      // each call takes one off.
+      do {
+        memo_->SendScintilla(TMemo::SCI_MARKERDELETE, l, TLineMarks::kMarker);
+      } while (IsMarked(line));
     } else if (!valid && !marked) {
       memo_->SendScintilla(TMemo::SCI_MARKERADD, l, TLineMarks::kMarker);
     }

@@ -6,11 +6,14 @@
 
 class TMemo;
 
-// A tinted background on each non-empty line that is not 14 digits ending
-// in their check digit; the text, the layout and the saved bytes are never
-// touched. The untouched start-up text is not marked; from the first
-// generation or edit on, only the lines an edit touches are checked again,
-// and a generated list costs nothing, being valid by construction.
+// A tinted background on each line that is not 14 digits ending in their
+// check digit, empty lines included (they print empty labels), but not the
+// empty row after the list's last line end, which is no line of the saved
+// file: the same lines vantrel-seq --check reports. The text, the layout
+// and the saved bytes are never touched. The untouched start-up text is not
+// marked; from the first generation or edit on, only the lines an edit touches
+// are checked again, and a generated list costs nothing, being valid by
+// construction.
 class TLineMarks : public QObject {
   Q_OBJECT
  public:
@@ -19,6 +22,10 @@ class TLineMarks : public QObject {
 
   explicit TLineMarks(TMemo* memo);
 
+  // The shown list is about to go aside for a new one, and may come back
+  // by undo: it must come back marked as any list the user has seen
+  // generated. Only the untouched start-up text was never marked.
+  void ListGoingAside();
   // A freshly generated list: every line valid, no mark left.
   void ListGenerated();
 

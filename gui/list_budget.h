@@ -13,6 +13,10 @@
 // Measured (bench/window_ratio.py), the editor holds about 36 bytes a line
 // once settled and peaks near 39 while a list goes in; planning with 48 and
 // half of the memory the machine has free leaves room for everything else.
+//
+// A list put aside for undo stays in memory and counts against the budget:
+// the lists together (shown, put aside and new) take at most half of what
+// would be free without them.
 struct ListBudget {
   static constexpr std::uint64_t kBytesPerLine = 48;
 
@@ -24,6 +28,21 @@ struct ListBudget {
   static std::uint64_t MaxLines(
       std::uint64_t availableBytes,
       std::uint64_t maxLines = EditorLines(TMemo::kMaxBytes));
+
+  // Memory planned for a list the editor holds: as many generated lines
+  // would take, or three times its bytes where its lines are longer.
+  static constexpr std::uint64_t PlannedBytes(std::uint64_t bytes,
+                                              std::uint64_t lines) {
+    const std::uint64_t byLines = lines * kBytesPerLine;
+    const std::uint64_t byBytes = bytes * (kBytesPerLine / vantrel::kLineBytes);
+    return byLines > byBytes ? byLines : byBytes;
+  }
+  // Lines a new list may take while the editor's lists plan heldBytes, of
+  // which keptBytes stay in memory beside the new list (the rest is let go
+  // first); availableBytes is free memory with all of them held.
+  static std::uint64_t MaxLines(std::uint64_t availableBytes,
+                                std::uint64_t maxLines, std::uint64_t heldBytes,
+                                std::uint64_t keptBytes);
 };
 
 using vantrel::AvailableMemoryBytes;

@@ -1,13 +1,17 @@
 #include "main.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "message_box.h"
 #include "program_icon.h"
@@ -15,8 +19,13 @@
 #include "safe_file_writer.h"
 #include "sequence.h"
 #include "sequence_file.h"
+#include "window_position.h"
 
 namespace {
+
+// A list this long takes some 0.5 s to make room for and fill (or to let
+// go); shorter ones show progress only if they turn out slow.
+constexpr std::uint64_t kLongListLines = 4000000;
 
 // Sizes are pixels at 96 dpi; Qt scales them for other densities.
 constexpr int kClientWidth = 280;
@@ -54,6 +63,28 @@ template <typename Control>
 Control* Named(Control* control, const char* name) {
   control->setObjectName(QString::fromLatin1(name));
   return control;
+}
+
+// Before a save that loses characters: how many, and whether to go on.
+bool AcceptsLostCharacters(QWidget* parent, std::uint64_t lost) {
+  if (lost == 0) {
+    return true;
+  }
+  const QString text =
+      lost == 1 ? QStringLiteral(
+                      "1 caractere da lista não existe na codificação "
+                      "do arquivo (Windows-1252) e será gravado como "
+                      "\"?\".")
+                : QStringLiteral(
+                      "%1 caracteres da lista não existem na "
+                      "codificação do arquivo (Windows-1252) e serão "
+                      "gravados como \"?\".")
+                      .arg(QLocale().toString(qulonglong{lost}));
+  return TMessageBox::Show(
+             parent, QMessageBox::Warning,
+             text + QStringLiteral("\n\nDeseja salvar assim mesmo?"),
+             QMessageBox::Yes | QMessageBox::No,
+             QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace
@@ -188,6 +219,8 @@ void TForm1::ConnectList() {
   });
   connect(Memo1, &TMemo::PreviewRequested, this, &TForm1::ShowPreview);
   connect(Memo1, &TMemo::NextInvalidRequested, this, &TForm1::GoToNextInvalid);
+  connect(Memo1, &TMemo::ExportLabelsRequested, this, &TForm1::ExportLabels);
+  connect(Memo1, &TMemo::PrintLabelsRequested, this, &TForm1::PrintLabels);
   connect(Memo1, &QsciScintilla::cursorPositionChanged, this,
           &TForm1::UpdatePreviewLine);
   connect(Marks, &TLineMarks::MarksChanged, this, [this] {
@@ -214,51 +247,100 @@ void TForm1::Button1Click() {
   if (acting_) {
     return;
   }
-  const QScopedValueRollback<bool> acting(acting_, true);
-  RunGuarded(this, [this] {
-    // Read before anything changes: a range the list cannot hold leaves the
-    // list exactly as it was.
-    const std::int32_t first = JvUpDown1->Position();
-    const std::int32_t last = JvUpDown2->Position();
-    vantrel::SequenceGenerator generator(first, last);
-    const std::uint64_t lines = generator.Total();
-    if (lines > ListCapacity()) {
-      OfferStraightToFile(first, last, TooLongForTheList(first, last, lines));
-      return;
-    }
-    bool outOfMemory = false;
-    {
-      BusyCursor busy;
-      try {
-        FillList(generator);
-      } catch (const std::bad_alloc&) {
-        outOfMemory = true;
+  {
+    const QScopedValueRollback<bool> acting(acting_, true);
+    RunGuarded(this, [this] {
+      // Read before anything changes: a range the list cannot hold leaves
+      // the list exactly as it was.
+      const std::int32_t first = JvUpDown1->Position();
+      const std::int32_t last = JvUpDown2->Position();
+      vantrel::SequenceGenerator generator(first, last);
+      const std::uint64_t lines = generator.Total();
+      if (lines > ListCapacity(false)) {
+        OfferStraightToFile(first, last, TooLongForTheList(first, last, lines));
+        return;
       }
-    }
-    if (outOfMemory) {
-      const QLocale locale;
-      OfferStraightToFile(
-          first, last,
-          QStringLiteral("A memória acabou ao montar a lista de %1 números "
-                         "(de %2 a %3); a lista foi esvaziada.")
-              .arg(locale.toString(qulonglong{lines}))
-              .arg(first)
-              .arg(last));
-    }
-  });
+      const bool keep = lines <= ListCapacity(true);
+      if (!keep && !AcceptNoUndo(lines)) {
+        return;
+      }
+      bool outOfMemory = false;
+      {
+        BusyCursor busy;
+        try {
+          FillList(generator, keep);
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+        }
+      }
+      if (outOfMemory) {
+        const QLocale locale;
+        OfferStraightToFile(
+            first, last,
+            QStringLiteral("A memória acabou ao montar a lista de %1 números "
+                           "(de %2 a %3); %4")
+                .arg(locale.toString(qulonglong{lines}))
+                .arg(first)
+                .arg(last)
+                .arg(keep ? QStringLiteral("a lista ficou como estava.")
+                          : QStringLiteral("a lista foi esvaziada.")));
+      }
+    });
+  }
+  CloseIfAsked();
 }
 
-bool TForm1::FillList(vantrel::SequenceGenerator& generator) {
-  const MemoUpdate update(Memo1);
-  Memo1->Clear();
-  // Generated lines are valid by construction: nothing to mark.
-  Marks->ListGenerated();
+bool TForm1::AcceptNoUndo(std::uint64_t lines) {
+  // Nothing to lose: no list, and no step of the undo chain.
+  if (Memo1->length() == 0 && !Memo1->isUndoAvailable() &&
+      !Memo1->isRedoAvailable()) {
+    return true;
+  }
+  const QLocale locale;
+  const auto answer = TMessageBox::Show(
+      this, QMessageBox::Question,
+      QStringLiteral("Não há memória livre para guardar a lista atual junto "
+                     "com a nova lista de %1 números: esta geração não "
+                     "poderá ser desfeita (Ctrl+Z), e a lista atual será "
+                     "perdida.\n\nDeseja gerar a sequência assim mesmo?")
+          .arg(locale.toString(qulonglong{lines})),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+bool TForm1::FillList(vantrel::SequenceGenerator& generator, bool keepForUndo) {
+  // First, so that it counts from the click and holds the window's input.
   ProgressBox progress(this, QStringLiteral("Gerando"));
   const std::uint64_t lines = generator.Total();
-  progress.Report(0, lines);
-  bool going = true;
+  // Making room for a long list (Scintilla zeroes it all) and letting a
+  // long one go take seconds before the first line goes in: the box is up
+  // first.
+  if (lines >= kLongListLines ||
+      (!keepForUndo &&
+       HeldBytes() >= kLongListLines * ListBudget::kBytesPerLine)) {
+    progress.ShowNow(0, lines);
+  }
+  const MemoUpdate update(Memo1);
+  Marks->ListGoingAside();
+  // Constant time whatever the list held: no copy, nothing freed line by
+  // line.
+  Memo1->Replace(keepForUndo);
+  // Generated lines are valid by construction: nothing to mark.
+  Marks->ListGenerated();
+  // False already when the box, up at once, was cancelled.
+  bool going = progress.Report(0, lines);
+  // Never a part of the list that could pass for all of it.
+  const auto takeBack = [&] {
+    if (keepForUndo) {
+      Memo1->RestoreReplaced();
+    } else {
+      Memo1->Clear();
+    }
+  };
   try {
-    Memo1->Reserve(lines * vantrel::kLineBytes);
+    if (going) {
+      Memo1->Reserve(lines * vantrel::kLineBytes);
+    }
     // Updates come between two blocks of the list; the box runs the events
     // (its Cancel) once it is up.
     std::string block(vantrel::kBlockLines * vantrel::kLineBytes, '\0');
@@ -276,27 +358,40 @@ bool TForm1::FillList(vantrel::SequenceGenerator& generator) {
     }
   } catch (const std::bad_alloc&) {
     // Give the memory back before anything else is asked of it.
-    Memo1->Clear();
+    takeBack();
     throw;
   }
   if (!going) {
-    // Never a part of the list that could pass for all of it.
-    Memo1->Clear();
+    takeBack();
   }
   return going;
 }
 
-std::uint64_t TForm1::ListCapacity() const {
+std::uint64_t TForm1::HeldBytes() const {
+  std::uint64_t held =
+      ListBudget::PlannedBytes(static_cast<std::uint64_t>(Memo1->length()),
+                               static_cast<std::uint64_t>(Memo1->Lines() - 1));
+  for (const DocumentSize& aside : Memo1->AsideSizes()) {
+    held += ListBudget::PlannedBytes(aside.bytes, aside.lines);
+  }
+  return held;
+}
+
+std::uint64_t TForm1::ListCapacity(bool keepForUndo) const {
   const std::optional<std::uint64_t> available =
       AvailableMemory ? AvailableMemory() : std::nullopt;
   const std::uint64_t editor = ListBudget::EditorLines(Memo1->MaxBytes());
-  return available ? ListBudget::MaxLines(*available, editor) : editor;
+  if (!available) {
+    return editor;
+  }
+  const std::uint64_t held = HeldBytes();
+  return ListBudget::MaxLines(*available, editor, held, keepForUndo ? held : 0);
 }
 
 QString TForm1::TooLongForTheList(std::int32_t first, std::int32_t last,
                                   std::uint64_t lines) const {
   const QLocale locale;
-  const std::uint64_t capacity = ListCapacity();
+  const std::uint64_t capacity = ListCapacity(false);
   const bool editorBound =
       capacity == ListBudget::EditorLines(Memo1->MaxBytes());
   return QStringLiteral(
@@ -348,7 +443,38 @@ void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
   }
   progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
   QCoreApplication::processEvents();
+  if (progress.Cancelled()) {
+    return;  // closing: not even a complete file replaces the earlier one
+  }
   writer.Commit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (ProgressBox::Running() == nullptr) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (closeAfterWork_) {
+    return;
+  }
+  const auto answer = TMessageBox::Show(
+      this, QMessageBox::Question, QStringLiteral("Cancelar e fechar?"),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  // The work may have ended while the question was up.
+  if (answer == QMessageBox::Yes) {
+    closeAfterWork_ = true;
+    if (ProgressBox* running = ProgressBox::Running()) {
+      running->Cancel();
+    }
+  }
+}
+
+void TForm1::CloseIfAsked() {
+  if (std::exchange(closeAfterWork_, false)) {
+    // From the event loop, once the action has unwound.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
 }
 
 void TForm1::BitBtn1Click() {
@@ -360,6 +486,16 @@ void TForm1::BitBtn1Click() {
     if (!AskFileName(JvUpDown1->Position(), JvUpDown2->Position())) {
       return;
     }
+    // Counted in place: a long list is copied once, by the conversion, and
+    // only when it holds anything but ASCII.
+    std::uint64_t lost = 0;
+    {
+      BusyCursor busy;
+      lost = vantrel::CountLostInWindows1252(Memo1->Bytes());
+    }
+    if (!AcceptsLostCharacters(this, lost)) {
+      return;
+    }
     BusyCursor busy;
     vantrel::WriteSequenceFile(JvSaveDialog1->FileName.toStdString(),
                                Memo1->Bytes());
@@ -369,6 +505,10 @@ void TForm1::BitBtn1Click() {
 void TForm1::ShowPreview() {
   if (!Preview) {
     Preview = new TBarcodePreview(this);
+    connect(Preview, &TBarcodePreview::ExportListRequested, this,
+            &TForm1::ExportLabels);
+    connect(Preview, &TBarcodePreview::PrintListRequested, this,
+            &TForm1::PrintLabels);
   }
   Preview->show();
   Preview->raise();
@@ -401,6 +541,24 @@ void TForm1::GoToNextInvalid() {
   Memo1->ensureLineVisible(static_cast<int>(next));
 }
 
+void TForm1::ExportLabels() { RunLabelAction(ExportListLabels); }
+
+void TForm1::PrintLabels() { RunLabelAction(PrintListLabels); }
+
+void TForm1::RunLabelAction(void (*action)(QWidget*, const ListSpan&,
+                                           const std::optional<ListSpan>&)) {
+  if (acting_) {
+    return;
+  }
+  const QScopedValueRollback<bool> acting(acting_, true);
+  const bool readOnly = Memo1->isReadOnly();
+  Memo1->setReadOnly(true);
+  RunGuarded(this,
+             [&] { action(this, WholeList(*Memo1), SelectedLines(*Memo1)); });
+  Memo1->setReadOnly(readOnly);
+  CloseIfAsked();
+}
+
 void TForm1::LayOut() {
   const int grow = width() - kClientWidth;
   const int rise = height() - kClientHeight;
@@ -408,6 +566,35 @@ void TForm1::LayOut() {
   bvl1->setGeometry(0, 49, width(), 2);
   Memo1->setGeometry(16, 152, 249 + grow, 193 + rise);
   BitBtn1->setGeometry(16, 352 + rise, 249, 41);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (std::exchange(placed_, true)) {
+    return;
+  }
+  FitOnItsScreen();
+  // Some window managers tell the frame's size only once the window is
+  // mapped: look again when they have.
+  QTimer::singleShot(0, this, &TForm1::FitOnItsScreen);
+}
+
+void TForm1::FitOnItsScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    return;
+  }
+  const QRect frame = frameGeometry();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) {
+    screen = this->screen();
+  }
+  if (!screen) {
+    return;
+  }
+  const QPoint place = FitOnScreen(frame, screen->availableGeometry());
+  if (place != frame.topLeft()) {
+    move(place);
+  }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

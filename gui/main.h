@@ -13,10 +13,12 @@
 #include "barcode_preview.h"
 #include "line_marks.h"
 #include "list_budget.h"
+#include "list_labels.h"
 #include "memo.h"
 #include "save_dialog.h"
 #include "spin_edit.h"
 
+class ProgressBox;
 class QTimer;
 
 namespace vantrel {
@@ -64,9 +66,15 @@ class TForm1 : public QWidget {
   void ShowPreview();
   // F8: the caret to the next marked line, wrapping to the top.
   void GoToNextInvalid();
+  // Ctrl+E / Ctrl+P: the list's labels to a PDF file or a printer.
+  void ExportLabels();
+  void PrintLabels();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // During long work, asks whether to cancel it and close.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The constructor's steps, in this order: the controls as designed, their
@@ -80,10 +88,18 @@ class TForm1 : public QWidget {
   void ConnectList();
   void ConnectActions();
   void LayOut();
+  // Keeps the designed place where the whole window fits the screen it
+  // opens on, and moves it the least needed where it does not.
+  void FitOnItsScreen();
+  bool placed_ = false;
 
-  // How many lines the list can take now: by free memory and by the
-  // editor's own bound (Memo1->MaxBytes()).
-  std::uint64_t ListCapacity() const;
+  // Planned memory of the lists the editor holds: the one shown and those
+  // put aside for undo.
+  std::uint64_t HeldBytes() const;
+  // How many lines the list can take now, by free memory and by the
+  // editor's own bound (Memo1->MaxBytes()): with the lists held now kept
+  // for undo, or with all of them let go first.
+  std::uint64_t ListCapacity(bool keepForUndo) const;
   // The question for a range the list cannot take, naming what limits it.
   QString TooLongForTheList(std::int32_t first, std::int32_t last,
                             std::uint64_t lines) const;
@@ -97,14 +113,29 @@ class TForm1 : public QWidget {
   // The same dialog and name as "Salvar como...", then the sequence streamed
   // to the file with progress and a way to cancel.
   void SaveStraightToFile(std::int32_t first, std::int32_t last);
-  // Fills the list from the generator block by block, showing progress with
-  // "Cancelar" when it takes long; false when the user cancelled (the list
-  // is then empty).
-  bool FillList(vantrel::SequenceGenerator& generator);
+  // When the list cannot be kept for undo beside the new one, asks whether
+  // to generate anyway; true to go on.
+  bool AcceptNoUndo(std::uint64_t lines);
+  // Puts a new list from the generator in place of the shown one, block by
+  // block, showing progress with "Cancelar" when it takes long. With
+  // keepForUndo, undo brings the old list back and redo the new one;
+  // otherwise the old list and the undo chain are let go first. False when
+  // the user cancelled: the list is then as it was (kept) or empty.
+  bool FillList(vantrel::SequenceGenerator& generator, bool keepForUndo);
+  // Runs after a long action: closes the window if the user asked to
+  // during it.
+  void CloseIfAsked();
+
+  // Runs one of the label actions with the list held still: it is read in
+  // place while the progress box lets events through.
+  void RunLabelAction(void (*action)(QWidget*, const ListSpan&,
+                                     const std::optional<ListSpan>&));
 
   // Set while an action runs: a long one lets events through (its progress
   // box), and a second click must not start inside it.
   bool acting_ = false;
+  // The user chose to cancel the long action and close.
+  bool closeAfterWork_ = false;
 
   // What the open preview shows: the caret line now, the count of marked
   // lines a moment later (it walks the list).

@@ -87,8 +87,14 @@ void TMemo::EndUpdate() {
   if (updateDepth_ == 0 || --updateDepth_ > 0) {
     return;
   }
-  swap_.DropAll();
-  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  if (std::exchange(keepUndo_, false)) {
+    // The undo record holds the replacement (or, for a list shown again,
+    // the user's own steps): it stays.
+    swap_.CommitReplace();
+  } else {
+    swap_.DropAll();
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+  }
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
   if (std::exchange(recountAtEnd_, false)) {
@@ -96,9 +102,61 @@ void TMemo::EndUpdate() {
     Recount();
   }
   UpdateWrap();
-  SendScintilla(SCI_GOTOPOS, 0L);
+  if (const std::optional<View> view = std::exchange(restoredView_, {})) {
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(view->anchor),
+                  view->caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE,
+                  static_cast<unsigned long>(view->firstLine));
+  } else {
+    SendScintilla(SCI_GOTOPOS, 0L);
+  }
+  SyncModified();
   setUpdatesEnabled(true);
   viewport()->update();
+}
+
+void TMemo::Replace(bool keep) {
+  if (updateDepth_ == 0) {
+    return;
+  }
+  const View view{SendScintilla(SCI_GETANCHOR),
+                  SendScintilla(SCI_GETCURRENTPOS),
+                  SendScintilla(SCI_GETFIRSTVISIBLELINE)};
+  Settle();
+  const DocumentCounts shown{longLines_, columns_};
+  if (keep) {
+    // The old list goes aside recording undo, as it will be used again.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+  }
+  swap_.BeginReplace(shown, keep);
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  keepUndo_ = keep;
+  replacedView_ = view;
+  restoredView_.reset();
+  longLines_ = 0;
+  recountAtEnd_ = false;
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = -1;
+  removedInAction_ = false;
+  emit DocumentSwapped();
+}
+
+void TMemo::RestoreReplaced() {
+  if (updateDepth_ == 0 || !swap_.Replacing()) {
+    return;
+  }
+  const DocumentCounts kept = swap_.AbandonReplace();
+  SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+  countStart_ = countEnd_ = -1;
+  touchedStart_ = touchedEnd_ = -1;
+  if (kept.columns == columns_) {
+    longLines_ = kept.longLines;
+    recountAtEnd_ = false;
+  } else {
+    recountAtEnd_ = true;
+  }
+  restoredView_ = replacedView_;
+  emit DocumentSwapped();
 }
 
 void TMemo::ThrowIfOutOfMemory() {
@@ -475,6 +533,21 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     emit NextInvalidRequested();
     return;
   }
+  if (key == Qt::Key_E && modifiers == Qt::ControlModifier) {
+    emit ExportLabelsRequested();
+    return;
+  }
+  if (key == Qt::Key_P && modifiers == Qt::ControlModifier) {
+    emit PrintLabelsRequested();
+    return;
+  }
+  if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+    // The desktop's other key for the context menu, besides the Menu key.
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(),
+                                modifiers);
+    contextMenuEvent(&menuEvent);
+    return;
+  }
   if (SwapsOnRemoval()) {
     // The keys of Scintilla's own map that remove a selection, and typed
     // text, which replaces it.
@@ -619,11 +692,46 @@ QMenu* TMemo::CreateContextMenu() {
                                   this, &TMemo::NextInvalidRequested);
   next->setObjectName(QStringLiteral("nextInvalidAction"));
   next->setShortcut(QKeySequence(Qt::Key_F8));
+  QAction* exportLabels = menu->addAction(QStringLiteral("Exportar lista..."),
+                                          this, &TMemo::ExportLabelsRequested);
+  exportLabels->setObjectName(QStringLiteral("exportLabelsAction"));
+  exportLabels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  QAction* printLabels = menu->addAction(QStringLiteral("Imprimir..."), this,
+                                         &TMemo::PrintLabelsRequested);
+  printLabels->setObjectName(QStringLiteral("printLabelsAction"));
+  printLabels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   return menu;
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+  QPoint at = event->globalPos();
+  const long caret = SendScintilla(SCI_GETCURRENTPOS);
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    // The menu acts on the line clicked ("Código de barras" shows it), as
+    // the caret goes there, unless the click is on the selection, which the
+    // menu's Cut and Copy are for.
+    const QPoint local = viewport()->mapFromGlobal(at);
+    const long clicked = SendScintilla(SCI_POSITIONFROMPOINT,
+                                       static_cast<unsigned long>(local.x()),
+                                       static_cast<long>(local.y()));
+    const long from = SendScintilla(SCI_GETSELECTIONSTART);
+    const long to = SendScintilla(SCI_GETSELECTIONEND);
+    if (clicked >= 0 && (from == to || clicked < from || clicked > to)) {
+      SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(clicked));
+    }
+  } else {
+    // From the keyboard, at the caret, just below its line.
+    const auto x =
+        static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, caret));
+    const auto y =
+        static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret));
+    const auto height = static_cast<int>(SendScintilla(SCI_TEXTHEIGHT, 0UL));
+    const QPoint below = viewport()->rect().contains(QPoint(x, y))
+                             ? QPoint(x, y + height)
+                             : viewport()->rect().center();
+    at = viewport()->mapToGlobal(below);
+  }
   QMenu* menu = CreateContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  menu->popup(at);
 }

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "document_swap.h"
 
@@ -32,7 +34,8 @@
 // Removing a whole long list swaps its document (document_swap.h). Such a
 // swap emits DocumentSwapped and no LinesChanged for the document shown
 // again: its marks (Scintilla markers) went aside with it and are still
-// right. SetBytes, Clear and EndUpdate let the documents put aside go.
+// right. SetBytes, Clear and EndUpdate let the documents put aside go,
+// unless the update replaced the list keeping it (Replace).
 class TMemo : public QsciScintilla {
   Q_OBJECT
  public:
@@ -70,6 +73,19 @@ class TMemo : public QsciScintilla {
   // Replaces the text; std::length_error past MaxBytes.
   void SetBytes(std::string_view utf8);
 
+  // Inside an update: a new, empty list takes the shown one's place in
+  // constant time, whatever it holds. With keep, the shown list waits aside
+  // and EndUpdate makes the replacement one step of the undo chain (undo
+  // shows the old list again, redo the new one); without, it and every list
+  // put aside are let go. Emits DocumentSwapped.
+  void Replace(bool keep);
+  // Inside an update after Replace(true): the new list is let go and the
+  // old one is shown again as it was, with its caret, view and undo chain.
+  // Emits DocumentSwapped.
+  void RestoreReplaced();
+  // The lists put aside for undo and redo, each still in memory.
+  std::vector<DocumentSize> AsideSizes() const { return swap_.AsideSizes(); }
+
   // The text as it is now, without a copy; valid until the next edit.
   std::string_view Bytes() const;
   long Lines() const;
@@ -93,6 +109,10 @@ class TMemo : public QsciScintilla {
   void PreviewRequested();
   // F8 or the context menu: go to the next line that is not a sequence line.
   void NextInvalidRequested();
+  // Ctrl+E / Ctrl+P or the context menu: the list's labels to a PDF or a
+  // printer.
+  void ExportLabelsRequested();
+  void PrintLabelsRequested();
   // Another document is shown: a whole list was put aside or came back.
   void DocumentSwapped();
 
@@ -138,6 +158,16 @@ class TMemo : public QsciScintilla {
   void SyncModified();
 
   DocumentSwap swap_;
+  // Within an update: the list was replaced keeping the old one for undo.
+  bool keepUndo_ = false;
+  // Where the user was in a list shown again by RestoreReplaced.
+  struct View {
+    long anchor = 0;
+    long caret = 0;
+    long firstLine = 0;
+  };
+  View replacedView_;
+  std::optional<View> restoredView_;
   std::uint64_t maxBytes_ = kMaxBytes;
   int updateDepth_ = 0;
   int eventDepth_ = 0;

@@ -9,27 +9,51 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 
-// A window-modal progress box, "<verb> X de Y números (n%)", that only comes
-// up once the action has run for minimumDuration milliseconds.
+// A progress box, "<verb> X de Y números (n%)", that only comes up once
+// the action has run for minimumDuration milliseconds.
+//
+// For as long as it lives, the input meant for the parent's window (keys,
+// clicks, the wheel, drops) is dropped: nothing edits the list or starts a
+// second action while one runs. The box is not modal for that: Qt drops a
+// close request to a window a modal box blocks, and the user must be able
+// to close the window during long work.
 class ProgressBox {
  public:
   ProgressBox(QWidget* parent, QString verb, int minimumDuration = 500);
+  ~ProgressBox();
+  ProgressBox(const ProgressBox&) = delete;
+  ProgressBox& operator=(const ProgressBox&) = delete;
 
   // Tells how far the action is, a few times a second rather than at every
-  // call (the box runs the events, its Cancel among them, once it is up).
+  // call, and then runs the events (its Cancel among them) once it is up.
   // Returns false once the user has pressed "Cancelar".
   bool Report(std::uint64_t done, std::uint64_t total);
   bool Cancelled() const { return dialog_.wasCanceled(); }
   void SetText(const QString& text) { dialog_.setLabelText(text); }
+  // As if the user had pressed "Cancelar".
+  void Cancel() { dialog_.cancel(); }
+  // Shows the box now, painted, for work known to be long before its first
+  // report (done, total) can come.
+  void ShowNow(std::uint64_t done, std::uint64_t total);
+
+  // The box of the long action running now, if any (the innermost, when one
+  // action runs inside another): what a close of the window cancels.
+  static ProgressBox* Running() { return running_; }
 
  private:
+  void SetProgress(std::uint64_t done, std::uint64_t total);
+
+  std::unique_ptr<QObject> hold_;
   QProgressDialog dialog_;
   const QString verb_;
   const QLocale locale_;
   QElapsedTimer sinceShown_;
+  ProgressBox* const outer_;
+  static inline ProgressBox* running_ = nullptr;
 };
 
 // A busy cursor for as long as an action runs; it only shows when the

@@ -14,6 +14,9 @@ class QToolButton;
 
 // A field that takes a whole number: plain decimal, no group separators,
 // nothing but digits accepted, arrow keys step it, no wrapping at the ends.
+// Like the desktop's edit fields, it selects its digits when the keyboard
+// focus comes to it, so that typing replaces the value; its text margins
+// are kept small enough that every value of the range shows whole.
 class TEdit : public QSpinBox {
   Q_OBJECT
  public:
@@ -23,6 +26,28 @@ class TEdit : public QSpinBox {
   // lose the focus; text that is no number in range is put back to the last
   // valid value. Returns the value, which is then also what the field shows.
   std::int32_t CommitText();
+
+  // Pastes text as a number (pasted_number.h): the digits meant go in place
+  // of the selection; a paste that would give no number in range leaves
+  // the field as it was and says why in its tool tip, shown at once.
+  void PasteText(const QString& text);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Refuse(const QString& why);
+  // Trims the margins around the text to what the widest value needs.
+  void FitTextMargins();
+
+  // A click gave the focus: select the digits when the button comes up,
+  // unless the click dragged a selection of its own.
+  bool selectOnRelease_ = false;
 };
 
 // Two stacked arrow buttons that step the field they are bound to. They

@@ -27,7 +27,8 @@ packages=(
   # the Debian package: dependencies from the linked libraries, vantrel-seq's
   # manual page from its --help, and Debian's own check of the package
   dpkg-dev file help2man lintian
-  # the barcode preview's SVG export
+  # tests only: Qt Svg rasterises the exported SVG for the readers (the
+  # program links none)
   qt6-svg-dev
   # tests only: real barcode readers, a reference encoder, a PDF rasteriser
   libzint-dev libzxing-dev libzbar-dev poppler-utils

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,52 +35,84 @@ char ToWindows1252(char32_t cp) {
   return '?';
 }
 
+// Decodes the UTF-8 character at utf8[i] and returns its Windows-1252 byte
+// ('?' when it has none or is malformed, then `lost` is set); i moves past
+// it.
+char NextWindows1252(std::string_view utf8, std::size_t& i, bool& lost) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  lost = false;
+  if (lead < 0x80) {
+    ++i;
+    return static_cast<char>(lead);
+  }
+  std::size_t length = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, cp = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, cp = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, cp = lead & 0x07, minimum = 0x10000;
+  }
+  std::size_t used = 1;
+  bool valid = length != 0;
+  while (valid && used < length) {
+    if (i + used >= utf8.size()) {
+      valid = false;
+      break;
+    }
+    const auto next = static_cast<unsigned char>(utf8[i + used]);
+    if ((next & 0xC0) != 0x80) {
+      valid = false;
+      break;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+    ++used;
+  }
+  if (valid &&
+      (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
+    valid = false;
+  }
+  i += used;
+  const char byte = valid ? ToWindows1252(cp) : '?';
+  lost = byte == '?';
+  return byte;
+}
+
 }  // namespace
 
 std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
+  bool lost = false;
   while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, cp = lead & 0x07, minimum = 0x10000;
-    }
-    std::size_t used = 1;
-    bool valid = length != 0;
-    while (valid && used < length) {
-      if (i + used >= utf8.size()) {
-        valid = false;
-        break;
-      }
-      const auto next = static_cast<unsigned char>(utf8[i + used]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (next & 0x3F);
-      ++used;
-    }
-    if (valid &&
-        (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-      valid = false;
-    }
-    out.push_back(valid ? ToWindows1252(cp) : '?');
-    i += used;
+    out.push_back(NextWindows1252(utf8, i, lost));
   }
   return out;
+}
+
+std::uint64_t CountLostInWindows1252(std::string_view utf8) {
+  std::uint64_t count = 0;
+  std::size_t i = 0;
+  bool lost = false;
+  while (i < utf8.size()) {
+    // A whole list of digits is ASCII: skip it a word at a time.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::uint64_t word = 0;
+    while (i + sizeof word <= utf8.size() &&
+           (std::memcpy(&word, utf8.data() + i, sizeof word),
+            (word & kHighBits) == 0)) {
+      i += sizeof word;
+    }
+    if (i == utf8.size()) {
+      break;
+    }
+    NextWindows1252(utf8, i, lost);
+    count += lost ? 1 : 0;
+  }
+  return count;
 }
 
 void WriteSequenceFile(const std::string& path, std::string_view utf8Text) {

@@ -18,6 +18,12 @@ class SafeFileWriter;
 // and any malformed sequence, becomes '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
 
+// How many characters Utf8ToWindows1252 would turn into '?' that are not
+// '?' already: those with no byte in Windows-1252 and malformed sequences.
+// Reads the text once and copies nothing; plain ASCII goes eight bytes at a
+// time.
+std::uint64_t CountLostInWindows1252(std::string_view utf8);
+
 // Writes utf8Text to path as Windows-1252 bytes, exactly as given: no BOM,
 // no line-end translation. The earlier file is replaced only once every byte
 // has reached the disk; see SafeFileWriter. Fails with FileCreateError or

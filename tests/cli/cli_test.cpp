@@ -3,6 +3,7 @@
 // started directly (no shell) so that the same tests run on every system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -237,28 +238,27 @@ TEST_F(VantrelSeq, FifoReaderThatLeavesEarlyIsAWriteError) {
 
 namespace {
 
-// What --check must find, the plain way: split at LF, drop one CR before
-// it, no line after a final line end.
+// What --check must find, the plain way: split at CR LF, LF or a lone CR,
+// no line after a final line end.
 std::vector<std::uint64_t> InvalidLineNumbers(const std::string& bytes) {
   std::vector<std::uint64_t> numbers;
   std::uint64_t number = 0;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    const bool last = end == std::string::npos;
-    if (last) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
       end = bytes.size();
     }
-    std::size_t stop = end;
-    if (stop > start && bytes[stop - 1] == '\r') {
-      --stop;
-    }
     ++number;
-    if (!vantrel::CheckLine(std::string_view(bytes).substr(start, stop - start))
+    if (!vantrel::CheckLine(std::string_view(bytes).substr(start, end - start))
              .Valid()) {
       numbers.push_back(number);
     }
     start = end + 1;
+    if (end + 1 < bytes.size() && bytes[end] == '\r' &&
+        bytes[end + 1] == '\n') {
+      ++start;
+    }
   }
   return numbers;
 }
@@ -292,6 +292,19 @@ TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
       {"CR LF, last line without end", "00000000000055\r\n00000000000068", 0,
        ""},
       {"lone CR at the very end", "00000000000055\r", 0, ""},
+      // As the window's list splits them: a lone CR ends a line anywhere.
+      {"CR only", "00000000000055\r00000000000068\r00000000000071", 0, ""},
+      {"CR only, a damaged line",
+       "00000000000055\r00000000000069\r00000000000071\r", 1,
+       "in:2: check digit 9, expected 8\n"},
+      {"mixed line ends", "00000000000055\n00000000000068\r\n00000000000071\r",
+       0, ""},
+      {"CR CR LF: an empty line between", "00000000000055\r\r\n00000000000068",
+       1, "in:2: empty line\n"},
+      // An empty line prints an empty label; the end of a list that ends in
+      // its line end (the editor's empty last row) is no line.
+      {"ends in an empty line", valid + "\r\n", 1, "in:9: empty line\n"},
+      {"only a line end", "\r\n", 1, "in:1: empty line\n"},
       {"each reason",
        "00000000000055\r\n"
        "00000000000056\r\n"
@@ -309,7 +322,8 @@ TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
        "in:5: not a digit at position 14\n"
        "in:6: empty line\n"
        "in:7: empty line\n"
-       "in:8: not a digit at position 14\n"},
+       "in:8: 13 digits, not 14\n"
+       "in:9: 1 digits, not 14\n"},
       {"invalid last line without end", valid + "0000000000013", 1,
        "in:9: 13 digits, not 14\n"},
       {"UTF-8 and a byte order mark count as bytes",
@@ -336,7 +350,14 @@ TEST_F(VantrelSeq, CheckFindsTheSameLinesWhereverReadsEnd) {
   std::mt19937 random(7);
   const std::string valid = vantrel::SequenceText(1234567, 1234567 + 140000);
   for (std::size_t shift = 0; shift < 17; ++shift) {
+    // Odd shifts end their lines with a lone CR, so that a CR alone meets
+    // the end of a read too.
     std::string bytes = std::string(shift, '7') + "\r\n" + valid;
+    if (shift % 2 == 1) {
+      bytes.erase(std::remove(bytes.begin() + static_cast<long>(shift) + 2,
+                              bytes.end(), '\n'),
+                  bytes.end());
+    }
     // Damage a line near each read boundary and at random places.
     for (std::size_t at : {std::size_t{1} << 20, std::size_t{2} << 20}) {
       bytes[at - 3 + shift % 5] = '#';

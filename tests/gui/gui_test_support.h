@@ -5,12 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QString>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -113,4 +116,34 @@ inline void AnswerNextQtBox(BoxSeen* seen, QMessageBox::StandardButton answer) {
     seen->buttons = box->standardButtons();
     box->button(answer)->click();
   });
+}
+
+// Acts on the window's progress box once it is up (its label starting with
+// `label`, when given); the poll belongs to `owner`.
+inline void WhenProgressShows(QObject* owner, QWidget* window,
+                              std::function<void(QProgressDialog*)> act,
+                              const QString& label = {}) {
+  auto* poll = new QTimer(owner);
+  QObject::connect(poll, &QTimer::timeout, [window, poll, act, label] {
+    auto* progress =
+        window->findChild<QProgressDialog*>(QStringLiteral("progress"));
+    if (!progress || !progress->isVisible() ||
+        !progress->labelText().startsWith(label)) {
+      return;
+    }
+    poll->deleteLater();
+    act(progress);
+  });
+  poll->start(10);
+}
+
+// A close request as the window manager sends it. Qt drops one for a window
+// a modal box blocks, before the window hears of it.
+inline bool RequestClose(QWidget* window) {
+  if (QGuiApplication::modalWindow() != nullptr) {
+    return false;
+  }
+  QCloseEvent close;
+  QApplication::sendEvent(window->windowHandle(), &close);
+  return true;
 }

@@ -10,11 +10,42 @@
 
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "application.h"
 #include "gui_test_support.h"
+#include "itf.h"
 #include "main.h"
 #include "message_box.h"
+
+namespace {
+
+// The lines vantrel-seq --check reports for the saved text: split at CR LF,
+// LF or a lone CR; what follows the last line end is a line only when it is
+// not empty.
+std::set<long> CheckedInvalid(std::string_view bytes) {
+  std::set<long> invalid;
+  long number = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      end = bytes.size();
+    }
+    if (!vantrel::CheckLine(bytes.substr(start, end - start)).Valid()) {
+      invalid.insert(number);
+    }
+    ++number;
+    start = end + 1;
+    if (end + 1 < bytes.size() && bytes[end] == '\r' &&
+        bytes[end + 1] == '\n') {
+      ++start;
+    }
+  }
+  return invalid;
+}
+
+}  // namespace
 
 class MarksTest : public QObject {
   Q_OBJECT
@@ -127,14 +158,83 @@ class MarksTest : public QObject {
     Memo()->setCursorPosition(2, 0);
     Memo()->paste();
     QCoreApplication::processEvents();
-    // Lines 0-1 generated, 2-7 pasted; an empty line is not marked.
-    QCOMPARE(Marked(), (std::set<long>{3, 4, 6}));
+    // Lines 0-1 generated, 2-7 pasted; the empty line 5 would print an
+    // empty label, the empty row 8 after the last line end is no line.
+    QCOMPARE(Marked(), (std::set<long>{3, 4, 5, 6}));
 
     // Joining a pasted line to a good one: only the joined line changes.
     Type(1, 14, Qt::Key_Delete);
     QCOMPARE(Memo()->text(1),
              QStringLiteral("0000000000006800000000000068\r\n"));
-    QCOMPARE(Marked(), (std::set<long>{1, 2, 3, 5}));
+    QCOMPARE(Marked(), (std::set<long>{1, 2, 3, 4, 5}));
+  }
+
+  // One rule for the marks, the preview's count and --check: an empty line
+  // is a fault (an empty label), the empty row after the last line end is
+  // no line. Each step is made with keys, as the user makes it.
+  void emptyLinesAreMarkedAsCheckReportsThem() {
+    Generate(5, 12);
+    Memo()->setFocus();
+    const struct {
+      const char* what;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      std::set<long> marked;
+    } steps[] = {
+        {"generated: the row after the last CR LF",
+         Qt::Key_End,
+         Qt::ControlModifier,
+         {}},
+        {"Enter there: an empty last line",
+         Qt::Key_Return,
+         Qt::NoModifier,
+         {8}},
+        {"another", Qt::Key_Return, Qt::NoModifier, {8, 9}},
+        {"typed on the new last row", Qt::Key_1, Qt::NoModifier, {8, 9, 10}},
+        {"taken back", Qt::Key_Backspace, Qt::NoModifier, {8, 9}},
+        {"one line end less", Qt::Key_Backspace, Qt::NoModifier, {8}},
+        {"back to the saved list", Qt::Key_Backspace, Qt::NoModifier, {}},
+        // Scintilla joins the Backspaces into one step: the marks follow
+        // whatever comes back (-1: as --check has it).
+        {"undo", Qt::Key_Z, Qt::ControlModifier, {-1}},
+        {"redo", Qt::Key_Y, Qt::ControlModifier, {-1}},
+    };
+    for (const auto& step : steps) {
+      Type(-1, 0, step.key, step.modifiers);
+      if (step.marked != std::set<long>{-1}) {
+        QVERIFY2(Marked() == step.marked, step.what);
+      }
+      const auto show = [](const std::set<long>& lines) {
+        QStringList shown;
+        for (const long line : lines) {
+          shown << QString::number(line);
+        }
+        return shown.join(u',');
+      };
+      QVERIFY2(Marked() == CheckedInvalid(Memo()->Bytes()),
+               qPrintable(QStringLiteral("%1: marked %2, --check %3")
+                              .arg(QString::fromUtf8(step.what), show(Marked()),
+                                   show(CheckedInvalid(Memo()->Bytes())))));
+    }
+    // An empty line in the middle.
+    Type(3, 0, Qt::Key_Return);
+    QCOMPARE(Marked(), (std::set<long>{3}));
+    QCOMPARE(Marked(), CheckedInvalid(Memo()->Bytes()));
+
+    // The preview counts the same lines.
+    Type(-1, 0, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(form_->Preview && form_->Preview->isVisible());
+    QTRY_VERIFY2(
+        form_->Preview->InvalidCountText().startsWith(QStringLiteral("1 ")),
+        qPrintable(form_->Preview->InvalidCountText()));
+
+    // An emptied list has no line at all.
+    Type(-1, 0, Qt::Key_A, Qt::ControlModifier);
+    Type(-1, 0, Qt::Key_Delete);
+    QVERIFY(Marked().empty());
+    QTRY_VERIFY2(
+        form_->Preview->InvalidCountText().contains(QStringLiteral("Nenhuma")),
+        qPrintable(form_->Preview->InvalidCountText()));
   }
 
   void f8GoesToTheNextMarkedLineAndWraps() {

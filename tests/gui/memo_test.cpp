@@ -4,6 +4,7 @@
 // documents, each as the user does it with keys, menu and clipboard.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -26,6 +27,17 @@ QString TakeRange(QSignalSpy& spy) {
   return QStringLiteral("%1..%2")
       .arg(args.at(0).toLongLong())
       .arg(args.at(1).toLongLong());
+}
+
+// The menu that popped up, closed again; null when none did.
+std::unique_ptr<QMenu> TakePopup() {
+  QCoreApplication::processEvents();
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu) {
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    menu->hide();
+  }
+  return std::unique_ptr<QMenu>(menu);
 }
 
 }  // namespace
@@ -377,6 +389,84 @@ class MemoTest : public QObject {
   QByteArray MemoText() const {
     const std::string_view bytes = memo_->Bytes();
     return {bytes.data(), qsizetype(bytes.size())};
+  }
+
+  // Shift+F10 is the desktop's other key for the context menu; both open
+  // the list's own menu (with its barcode entry), under the caret.
+  void shiftF10OpensTheContextMenuAsTheMenuKeyDoes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Shift+F10") << int{Qt::Key_F10} << int{Qt::ShiftModifier};
+    QTest::newRow("Menu key") << int{Qt::Key_Menu} << int{Qt::NoModifier};
+  }
+  void shiftF10OpensTheContextMenuAsTheMenuKeyDoes() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Generate(0, 20);
+    memo_->setFocus();
+    memo_->setCursorPosition(3, 5);
+    const QString before = memo_->text();
+    QTest::keyClick(memo_, static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    if (key == Qt::Key_Menu && !QApplication::activePopupWidget()) {
+      // Offscreen, no platform turns the Menu key into the event it sends
+      // on the desktop.
+      QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(),
+                              memo_->mapToGlobal(QPoint()));
+      QApplication::sendEvent(memo_->viewport(), &event);
+    }
+    const std::unique_ptr<QMenu> menu = TakePopup();
+    QVERIFY(menu);
+    QVERIFY(menu->findChild<QAction*>(QStringLiteral("previewAction")));
+    // Under the caret's line, inside the list.
+    const QPoint at = memo_->viewport()->mapFromGlobal(menu->pos());
+    QVERIFY2(memo_->viewport()->rect().contains(at),
+             qPrintable(QStringLiteral("%1,%2").arg(at.x()).arg(at.y())));
+    QVERIFY(at.y() > 0);
+    // No F10 reached the text.
+    QCOMPARE(memo_->text(), before);
+  }
+
+  // A right click moves the caret to the clicked line, so that the menu's
+  // "Código de barras" shows that line, unless it lands on the selection.
+  void rightClickMovesTheCaretUnlessOnTheSelection() {
+    Generate(0, 20);
+    const auto pointOf = [this](int line, int index) {
+      const long pos = memo_->positionFromLineIndex(line, index);
+      const auto x = static_cast<int>(
+          memo_->SendScintilla(TMemo::SCI_POINTXFROMPOSITION, 0UL, pos));
+      const auto y = static_cast<int>(
+          memo_->SendScintilla(TMemo::SCI_POINTYFROMPOSITION, 0UL, pos));
+      return QPoint(x + 2, y + 3);
+    };
+    const auto rightClick = [this](QPoint at) {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                              memo_->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(memo_->viewport(), &event);
+      QVERIFY(TakePopup());
+    };
+    const auto caretLine = [this] {
+      int line = 0;
+      int index = 0;
+      memo_->getCursorPosition(&line, &index);
+      return line;
+    };
+
+    memo_->setCursorPosition(1, 0);
+    rightClick(pointOf(6, 4));
+    QCOMPARE(caretLine(), 6);
+    QVERIFY(!memo_->hasSelectedText());
+
+    // On the selection: it stays, for Cut and Copy.
+    memo_->setSelection(2, 0, 4, 14);
+    rightClick(pointOf(3, 7));
+    QVERIFY(memo_->hasSelectedText());
+    QCOMPARE(memo_->selectedText(), memo_->text().mid(2 * 16, 2 * 16 + 14));
+
+    // Beside it: the selection goes, the caret comes to the clicked line.
+    rightClick(pointOf(9, 2));
+    QVERIFY(!memo_->hasSelectedText());
+    QCOMPARE(caretLine(), 9);
   }
 };
 

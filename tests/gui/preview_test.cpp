@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The barcode preview and its export, read back the way a scanner or a
 // print shop would: screenshots and rasterised files go through zbar and
 // ZXing.
@@ -11,7 +12,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#ifdef VANTREL_HAVE_QT_SVG
 #include <QSvgRenderer>
+#endif
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -24,22 +27,22 @@
 #include "application.h"
 #include "barcode_preview.h"
 #include "barcode_settings.h"
+#include "barcode_symbol.h"
 #include "export_dialog.h"
 #include "gui_test_support.h"
 #include "itf.h"
+#include "label_layout.h"
+#include "label_painter.h"
+#include "label_style_form.h"
+#include "label_symbol.h"
 #include "sequence.h"
 
 namespace {
 
-void StoreStyle(const BarcodeStyle& style) {
-  namespace keys = barcode_settings;
-  QSettings settings;
-  settings.setValue(keys::kNarrowMm, style.narrowMm);
-  settings.setValue(keys::kRatio, style.ratio);
-  settings.setValue(keys::kHeightMm, style.heightMm);
-  settings.setValue(keys::kBearer, static_cast<int>(style.bearer));
-  settings.setValue(keys::kText, style.text);
-}
+using vantrel::Bearer;
+using vantrel::LabelStyle;
+
+void StoreStyle(const LabelStyle& style) { SaveBarcodeStyle(style); }
 
 // Dark and light runs across one row, from the first dark pixel to the
 // last, with the light margins before and after.
@@ -122,7 +125,7 @@ class PreviewTest : public QObject {
              QStringLiteral("Código de barras - Vantrel"));
     QVERIFY(preview.windowFlags().testFlag(Qt::Tool));
     QVERIFY(!preview.isModal());
-    QCOMPARE(preview.Style(), BarcodeStyle());
+    QCOMPARE(preview.Style(), LabelStyle());
     const auto labels = preview.findChildren<QLabel*>();
     QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
       return label->text().contains(
@@ -137,17 +140,17 @@ class PreviewTest : public QObject {
     if (!kHaveReaders) {
       QSKIP("zbar and ZXing were not found when the tests were configured");
     }
-    BarcodeStyle box;
-    box.ratio = 2.25;
-    box.bearer = BearerStyle::kBox;
-    BarcodeStyle plain;
-    plain.ratio = 3;
-    plain.bearer = BearerStyle::kNone;
-    plain.text = false;
+    LabelStyle box;
+    box.wideRatio = 2.25;
+    box.bearer = Bearer::kBox;
+    LabelStyle plain;
+    plain.wideRatio = 3;
+    plain.bearer = Bearer::kNone;
+    plain.digits = false;
     std::mt19937 random(20240613);
     std::uniform_int_distribution<std::int32_t> value(vantrel::kMinValue,
                                                       vantrel::kMaxValue);
-    for (const BarcodeStyle& style : {BarcodeStyle(), box, plain}) {
+    for (const LabelStyle& style : {LabelStyle(), box, plain}) {
       StoreStyle(style);
       const auto preview = Shown();
       QVERIFY(preview);
@@ -177,9 +180,11 @@ class PreviewTest : public QObject {
           QImage::Format_Grayscale8);
       const int k = preview->View()->NarrowPixels();
       QVERIFY2(k >= 1, qPrintable(QString::number(size.width())));
-      const BarcodeLayout layout = BarcodeLayoutPixels(preview->Style(), k);
-      const int y = static_cast<int>((gray.height() - layout.Height()) / 2 +
-                                     layout.bearer + layout.bars / 2);
+      const vantrel::SymbolLayout symbol(PixelStyle(preview->Style(), k));
+      const double scale = PixelsPerMm(preview->Style(), k);
+      const int y =
+          preview->View()->Origin().y() +
+          static_cast<int>((symbol.BarsTop() + symbol.BarHeight() / 2) * scale);
       const Row row = RowAt(gray, y);
       QList<int> expected;
       for (const double width : vantrel::ItfWidths(line.toStdString(), 2.5)) {
@@ -187,6 +192,7 @@ class PreviewTest : public QObject {
                                      : static_cast<int>(std::lround(2.5 * k)));
       }
       QCOMPARE(row.runs, expected);
+      // The quiet zones lie inside the bearers' ends.
       QVERIFY(row.before >= 10 * k);
       QVERIFY(row.after >= 10 * k);
     }
@@ -257,26 +263,29 @@ class PreviewTest : public QObject {
   }
 
   // Each format at a different style, sized in millimetres and read back.
+  // SVG and PDF are the core writer's: the page is the symbol's size
+  // rounded up to 0.01 mm, the digits are outlines, the ink is gray 0.
   void exportsFilesThatScan() {
     const QString line = QStringLiteral("00000012345683");
-    BarcodeStyle box;
-    box.ratio = 2.25;
-    box.narrowMm = 0.33;
-    box.bearer = BearerStyle::kBox;
-    BarcodeStyle plain;
-    plain.ratio = 3;
-    plain.bearer = BearerStyle::kNone;
-    plain.text = false;
+    LabelStyle box;
+    box.wideRatio = 2.25;
+    box.moduleMm = 0.33;
+    box.bearer = Bearer::kBox;
+    LabelStyle plain;
+    plain.wideRatio = 3;
+    plain.bearer = Bearer::kNone;
+    plain.digits = false;
     const struct {
-      BarcodeStyle style;
+      LabelStyle style;
       QString answer;
       QString file;
     } cases[] = {
-        {BarcodeStyle(), "a.svg", "a.svg"},
+        {LabelStyle(), "a.svg", "a.svg"},
         {box, "b.SVG", "b.SVG"},
         {plain, "c.pdf", "c.pdf"},
-        {box, "d.png", "d.png"},
-        {plain, "e", "e.svg"},  // no type chosen: SVG
+        {box, "d.pdf", "d.pdf"},
+        {box, "e.png", "e.png"},
+        {plain, "f", "f.svg"},  // no type chosen: SVG
     };
     const auto preview = Shown();
     QVERIFY(preview);
@@ -289,7 +298,8 @@ class PreviewTest : public QObject {
       QFile file(Path(c.file));
       QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(c.file));
       const QByteArray bytes = file.readAll();
-      const BarcodeLayout mm = BarcodeLayoutMm(c.style, 1);
+      const vantrel::SymbolLayout mm(c.style);
+      const double pageWidth = vantrel::RoundUpToHundredth(mm.Width());
       const QString format = QFileInfo(c.file).suffix().toLower();
       QImage image;
       if (format == QLatin1String("svg")) {
@@ -297,7 +307,10 @@ class PreviewTest : public QObject {
             QRegularExpression(QStringLiteral("width=\"([0-9.]+)mm\""))
                 .match(QString::fromUtf8(bytes));
         QVERIFY(width.hasMatch());
-        QVERIFY(std::abs(width.captured(1).toDouble() - mm.Width()) < 0.02);
+        QCOMPARE(width.captured(1).toDouble(), pageWidth);
+        QVERIFY(!bytes.contains("<text"));
+        QVERIFY(!bytes.contains("font"));
+#ifdef VANTREL_HAVE_QT_SVG
         QSvgRenderer svg(bytes);
         QVERIFY(svg.isValid());
         // Ten pixels a millimetre: a third of a millimetre is not whole
@@ -308,23 +321,35 @@ class PreviewTest : public QObject {
         image.fill(Qt::white);
         QPainter painter(&image);
         svg.render(&painter);
+#else
+        continue;
+#endif
       } else if (format == QLatin1String("pdf")) {
         QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(!bytes.contains(" rg") && !bytes.contains("RGB"));
+        const QRegularExpressionMatch media =
+            QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) "))
+                .match(QString::fromLatin1(bytes));
+        QVERIFY(media.hasMatch());
+        QVERIFY(std::abs(media.captured(1).toDouble() / (72 / 25.4) -
+                         pageWidth) < 0.001);
 #ifdef VANTREL_PDFTOPPM
         QProcess::execute(
             QStringLiteral(VANTREL_PDFTOPPM),
             {"-r", "254", "-gray", "-singlefile", Path(c.file), Path("pdf")});
         image.load(Path("pdf.pgm"));
         QVERIFY(!image.isNull());
-        QVERIFY(std::abs(image.width() - mm.Width() * 10) <= 2);
+        QVERIFY(std::abs(image.width() - pageWidth * 10) <= 1);
 #else
         qWarning("pdftoppm was not found: the PDF is not read back");
         continue;
 #endif
       } else {
         QVERIFY(image.loadFromData(bytes, "PNG"));
+        const PngPlan plan = PlanPng(c.style);
+        QCOMPARE(image.size(), plan.pixels);
         const double pixelsPerMm = image.dotsPerMeterX() / 1000.0;
-        QVERIFY(std::abs(image.width() / pixelsPerMm - mm.Width()) < 0.05);
+        QVERIFY(std::abs(image.width() / pixelsPerMm - plan.widthMm) < 0.01);
       }
       if (kHaveReaders) {
         QCOMPARE(ReadBoth(image), line);
@@ -334,22 +359,84 @@ class PreviewTest : public QObject {
     QCOMPARE(TBarcodePreview().Style(), plain);
   }
 
+  // Whole pixels hold 2.5 at an even number of pixels, 2.25 at a multiple
+  // of four; 2.33 never: the dialog says what the file will get.
+  void pngSaysWhatWholePixelsGive() {
+    const struct {
+      double module;
+      double ratio;
+      int narrow;
+      int wide;
+      bool exact;
+    } cases[] = {
+        {0.5, 2.5, 12, 30, true},
+        {0.25, 2.25, 8, 18, true},  // 6 px would make the wide bar 13.5
+        {0.33, 2.33, 8, 19, false},
+    };
+    for (const auto& c : cases) {
+      LabelStyle style;
+      style.moduleMm = c.module;
+      style.wideRatio = c.ratio;
+      const PngPlan plan = PlanPng(style);
+      QCOMPARE(plan.narrowPx, c.narrow);
+      QCOMPARE(plan.widePx, c.wide);
+      QCOMPARE(plan.Exact(c.ratio), c.exact);
+      TExportDialog dialog(style);
+      const QString note = dialog.PngText();
+      QVERIFY2(note.contains(QStringLiteral("módulo estreito de %1 px e largo "
+                                            "de %2 px")
+                                 .arg(c.narrow)
+                                 .arg(c.wide)),
+               qPrintable(note));
+      QCOMPARE(note.contains(QStringLiteral("medidas exatas.")), c.exact);
+      if (!c.exact) {
+        QVERIFY2(note.contains(QStringLiteral("razão 2,38 em vez de 2,33")),
+                 qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("largura ")), qPrintable(note));
+      }
+    }
+  }
+
+  // At its smallest the window keeps a symbol of three pixels a module and
+  // every text whole.
+  void smallestWindowHoldsAReadableSymbol() {
+    const auto preview = Shown();
+    QVERIFY(preview);
+    preview->ShowLine(QStringLiteral("0000001234568"), 3);  // the long text
+    preview->ShowLine(QStringLiteral("00000012345683"), 1);
+    preview->resize(1, 1);
+    QTRY_VERIFY(preview->width() <= preview->minimumWidth() + 1);
+    QCOMPARE(preview->size(), preview->minimumSize());
+    QVERIFY(preview->minimumWidth() >= 420);
+    preview->View()->grab();
+    QVERIFY(preview->View()->NarrowPixels() >= TBarcodeView::kMinNarrowPixels);
+    for (QLabel* label : preview->findChildren<QLabel*>()) {
+      if (label->wordWrap()) {
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(label->text()));
+      }
+    }
+    if (kHaveReaders) {
+      QCOMPARE(ReadBoth(preview->View()->grab().toImage()),
+               QStringLiteral("00000012345683"));
+    }
+  }
+
   void exportFailuresGoToTheErrorBoxAndWriteNothing() {
     const auto preview = Shown();
     QVERIFY(preview);
     preview->ShowLine(QStringLiteral("00000012345683"), 1);
-    BarcodeStyle tooWide;
-    tooWide.ratio = 3.5;
+    LabelStyle tooWide;
+    tooWide.wideRatio = 3.5;
     const struct {
       ExportChoice choice;
       QString message;
     } cases[] = {
-        {{BarcodeStyle(), Path("falta/x.svg")},
+        {{LabelStyle(), Path("falta/x.svg")},
          "Cannot create file \"" + Path("falta/x.svg") +
              "\". No such file or directory."},
         {{tooWide, Path("x.svg")},
-         "Configuração de exportação fora dos limites: módulo de 0,25 a 2 "
-         "mm, razão de 2,25 a 3, altura de 5 a 100 mm."},
+         "A razão largo:estreito (3,5) está fora do intervalo de 2,25 a 3."},
     };
     for (const auto& c : cases) {
       BoxSeen box;
@@ -358,7 +445,7 @@ class PreviewTest : public QObject {
       QCOMPARE(box.title + ": " + box.text,
                QStringLiteral("Vantrel: ") + c.message);
       QVERIFY(!QFile::exists(c.choice.fileName));
-      QCOMPARE(preview->Style(), BarcodeStyle());
+      QCOMPARE(preview->Style(), LabelStyle());
     }
   }
 

@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -182,8 +185,14 @@ class WindowTest : public QObject {
     QVERIFY(form_->Memo1->updatesEnabled());
     // Generated lines always fit the width: nothing for wrapping to do.
     QVERIFY(!form_->Memo1->Wrapping());
-    // The fill itself is not an edit the user can undo into a half list.
+    // The generation is one step: never a half list in between, and the
+    // reversed range's empty list as well.
+    form_->Memo1->undo();
+    QCOMPARE(MemoText(), QByteArray("user edits\r\n"));
     QVERIFY(!form_->Memo1->isUndoAvailable());
+    form_->Memo1->redo();
+    QCOMPARE(MemoText(), text);
+    QVERIFY(!form_->Memo1->isRedoAvailable());
   }
 
   void saveWritesTheListAsShown() {
@@ -214,6 +223,72 @@ class WindowTest : public QObject {
     QVERIFY(saved.startsWith("00000000000055\r\n"));
     // Enter gives CR LF; non-ASCII becomes single Windows-1252 bytes.
     QVERIFY(saved.endsWith("00000000000127\r\nfim\r\na\xE7\xE3o"));
+  }
+
+  // Characters Windows-1252 has no byte for are saved as "?": the save says
+  // how many first, and "No" writes nothing. A list that fits is saved
+  // without a word.
+  void saveSaysHowManyCharactersBecomeQuestionMarks_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("count");  // "": no question
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray fits =
+        "Gr\xC3\xA1"
+        "fica \xE2\x82\xAC\r\n";
+    QTest::newRow("fits: no question")
+        << fits << int{QMessageBox::No} << QString()
+        << QByteArray(
+               "Gr\xE1"
+               "fica \x80\r\n");
+    const QByteArray emoji =
+        "00000000000055 \xF0\x9F\x98\x80\r\n\xE4\xB8\xAD\r\n";
+    QTest::newRow("two lost, saved anyway")
+        << emoji << int{QMessageBox::Yes} << QStringLiteral("2 caracteres")
+        << QByteArray("00000000000055 ?\r\n?\r\n");
+    QTest::newRow("two lost, not saved")
+        << emoji << int{QMessageBox::No} << QStringLiteral("2 caracteres")
+        << QByteArray("(missing)");
+    QTest::newRow("one lost")
+        << QByteArray("\xF0\x9F\x98\x80") << int{QMessageBox::Yes}
+        << QStringLiteral("1 caractere ") << QByteArray("?");
+  }
+  void saveSaysHowManyCharactersBecomeQuestionMarks() {
+    QFETCH(QByteArray, list);
+    QFETCH(int, answer);
+    QFETCH(QString, count);
+    QFETCH(QByteArray, saved);
+    form_->Memo1->SetBytes(list.toStdString());
+    BoxSeen box;
+    AnswerNextBox(&box, static_cast<QMessageBox::StandardButton>(answer));
+    const QString path = Path(QStringLiteral("lost.txt"));
+    QFile::remove(path);
+    Save(path);
+    QCOMPARE(box.seen, !count.isEmpty());
+    if (box.seen) {
+      QVERIFY2(box.text.startsWith(count), qPrintable(box.text));
+      QVERIFY(box.text.contains(QStringLiteral("\"?\"")));
+      QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    QCOMPARE(ReadFile(path), saved);
+    TMessageBox::SetNextAnswer(nullptr);
+  }
+
+  // The window opens at its designed place where it fits the screen, and
+  // moved the least needed where it does not (the offscreen screen is
+  // 800 x 600: the right edge alone is past it).
+  void opensWhollyOnItsScreen() {
+    QTRY_VERIFY(form_->frameGeometry().right() <
+                form_->screen()->availableGeometry().right() + 1);
+    const QRect frame = form_->frameGeometry();
+    const QRect available = form_->screen()->availableGeometry();
+    QVERIFY(available.contains(frame));
+    // Down, nothing moved: the frame or the client area (as the platform
+    // takes a place given before the frame is known) is at the designed 194.
+    QVERIFY2(frame.top() == 194 || form_->geometry().top() == 194,
+             qPrintable(QString::number(frame.top())));
+    // Across, just as far as the right edge needs.
+    QCOMPARE(frame.right(), available.right());
   }
 
   void saveOfAnEmptyListMakesAnEmptyFile() {
@@ -494,8 +569,11 @@ class WindowTest : public QObject {
                             "sequência direto em um arquivo?"));
     QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
 
+    // Fits once the start-up text is let go: no room to keep it for undo.
     SetRange(1, 1000);
+    AnswerNextBox(&box, QMessageBox::Yes);
     Generate();
+    QVERIFY(box.text.contains(QStringLiteral("não poderá ser desfeita")));
     QCOMPARE(MemoText().size(), 1000 * 16);
   }
 
@@ -621,71 +699,313 @@ class WindowTest : public QObject {
     QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
   }
 
-  void noUndoAcrossAGeneration_data() {
+  // Types `text` at the start of `line`.
+  void TypeAt(int line, const QString& text) {
+    form_->Memo1->setFocus();
+    form_->Memo1->setCursorPosition(line, 0);
+    QTest::keyClicks(form_->Memo1, text);
+    QCoreApplication::processEvents();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(form_->Memo1, key, modifiers);
+    QCoreApplication::processEvents();
+  }
+
+  void generationIsOneUndoStep_data() {
     QTest::addColumn<int>("lines");
-    QTest::addColumn<bool>("undoneFirst");
-    QTest::newRow("short, removed") << 100 << false;
-    QTest::newRow("long, removed") << 100000 << false;
+    QTest::addColumn<bool>("removedAndBack");
+    // Short and long lists (a long one is a whole document put aside), and
+    // one already swapped by a whole-list removal and its undo.
+    QTest::newRow("short") << 100 << false;
+    QTest::newRow("long") << 100000 << false;
     QTest::newRow("long, removal undone") << 100000 << true;
   }
-  void noUndoAcrossAGeneration() {
+  void generationIsOneUndoStep() {
     QFETCH(int, lines);
-    QFETCH(bool, undoneFirst);
+    QFETCH(bool, removedAndBack);
     TMemo* memo = form_->Memo1;
+    TLineMarks* marks = form_->Marks;
     SetRange(0, lines - 1);
     Generate();
-    memo->setFocus();
-    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_Delete);
-    if (undoneFirst) {
-      QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    if (removedAndBack) {
+      memo->setFocus();
+      Key(Qt::Key_A);
+      Key(Qt::Key_Delete, Qt::NoModifier);
+      Key(Qt::Key_Z);
     }
+    // The user's edits: a bad line (marked), in the middle.
+    const int badLine = lines / 2;
+    TypeAt(badLine, QStringLiteral("7"));
+    const QByteArray edited = MemoText();
+    QCOMPARE(edited.size(), lines * 16 + 1);
+    QCOMPARE(marks->MarkedCount(), 1L);
+    memo->setCursorPosition(3, 2);
+
     SetRange(5, 12);
     Generate();
     const QByteArray generated = MemoText();
-    QCOMPARE(generated.size(), 8 * 16);
-    QVERIFY(!memo->isUndoAvailable());
+    QCOMPARE(generated,
+             QByteArray::fromStdString(vantrel::SequenceText(5, 12)));
+    QCOMPARE(marks->MarkedCount(), 0L);
     QVERIFY(!memo->isRedoAvailable());
-    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_Y, Qt::ControlModifier);
+
+    for (int round = 0; round < 2; ++round) {
+      memo->setFocus();
+      Key(Qt::Key_Z);
+      QCOMPARE(MemoText(), edited);
+      QCOMPARE(marks->MarkedCount(), 1L);
+      QVERIFY(marks->IsMarked(badLine));
+      QVERIFY(memo->isRedoAvailable());
+      Key(Qt::Key_Y);
+      QCOMPARE(MemoText(), generated);
+      QCOMPARE(marks->MarkedCount(), 0L);
+    }
+
+    // Back to the edited list, undo goes on into the user's own edits.
+    Key(Qt::Key_Z);
+    Key(Qt::Key_Z);
+    QCOMPARE(MemoText().size(), lines * 16);
+    Key(Qt::Key_Y);
+    QCOMPARE(MemoText(), edited);
+    // A new edit cuts the redo chain: the generated list is gone for good.
+    TypeAt(0, QStringLiteral("9"));
+    QVERIFY(!memo->isRedoAvailable());
+    Key(Qt::Key_Y);
+    QCOMPARE(MemoText(), "9" + edited);
+    QCOMPARE(marks->MarkedCount(), 2L);
+    Key(Qt::Key_Z);
+    QCOMPARE(MemoText(), edited);
+    // What is shown is what is saved, whichever list undo brought back.
+    const QString path = Path(QStringLiteral("undone-%1.txt").arg(lines));
+    Save(path);
+    QCOMPARE(ReadFile(path), edited);
+  }
+
+  void startUpTextComesBackMarked() {
+    // Never marked while untouched; once a list has been generated, every
+    // line that is not a sequence line is, the start-up text's too.
+    QCOMPARE(form_->Marks->MarkedCount(), 0L);
+    Generate();
+    form_->Memo1->undo();
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+    QCOMPARE(form_->Marks->MarkedCount(), 1L);
+    QVERIFY(form_->Marks->IsMarked(0));
+  }
+
+  void generationThatCannotBeKeptAsksFirst_data() {
+    QTest::addColumn<bool>("chainBefore");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << false << int(QMessageBox::Yes);
+    QTest::newRow("no") << false << int(QMessageBox::No);
+    QTest::newRow("yes, lists already aside") << true << int(QMessageBox::Yes);
+  }
+  void generationThatCannotBeKeptAsksFirst() {
+    QFETCH(bool, chainBefore);
+    QFETCH(int, answer);
+    TMemo* memo = form_->Memo1;
+    form_->Memo1->SetBytes("lista do usuário\r\n");
+    if (chainBefore) {
+      // Two generations, each undoable: two lists aside.
+      SetRange(0, 99);
+      Generate();
+      SetRange(0, 199);
+      Generate();
+      QVERIFY(memo->isUndoAvailable());
+    }
+    const QByteArray before = MemoText();
+    const bool undoBefore = memo->isUndoAvailable();
+    // 1000 new lines fit only once every list held is let go.
+    const std::uint64_t held = ListBudget::PlannedBytes(
+        std::uint64_t(before.size()), std::uint64_t(memo->Lines() - 1));
+    std::uint64_t aside = 0;
+    for (const DocumentSize& size : memo->AsideSizes()) {
+      aside += ListBudget::PlannedBytes(size.bytes, size.lines);
+    }
+    QCOMPARE(aside > 0, chainBefore);
+    const std::uint64_t available =
+        2 * 1000 * ListBudget::kBytesPerLine - held - aside + 2;
+    form_->AvailableMemory = [available] {
+      return std::optional<std::uint64_t>(available);
+    };
+    SetRange(0, 999);
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::StandardButton(answer));
+    Generate();
+    QVERIFY(box.seen);
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.text,
+             QStringLiteral(
+                 "Não há memória livre para guardar a lista atual junto com "
+                 "a nova lista de 1.000 números: esta geração não poderá "
+                 "ser desfeita (Ctrl+Z), e a lista atual será perdida.\n\n"
+                 "Deseja gerar a sequência assim mesmo?"));
+    if (answer == QMessageBox::No) {
+      QCOMPARE(MemoText(), before);
+      QCOMPARE(memo->isUndoAvailable(), undoBefore);
+      return;
+    }
+    const QByteArray generated = MemoText();
+    QCOMPARE(generated.size(), 1000 * 16);
+    QVERIFY(memo->AsideSizes().empty());
+    QVERIFY(!memo->isUndoAvailable());
+    // No stale list comes back, by key or by slot.
+    memo->setFocus();
+    Key(Qt::Key_Z);
+    memo->undo();
     QCOMPARE(MemoText(), generated);
   }
 
-  void cancelledGenerationLeavesAnEmptyList() {
+  void aListAsideCountsAgainstTheBudget() {
+    // Room for 1000 lines with nothing held.
     form_->AvailableMemory = [] {
-      return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
+      return std::optional<std::uint64_t>(2 * 1000 * ListBudget::kBytesPerLine);
     };
-    // Some seconds of filling, 160 MB even if the cancel were missed.
-    SetRange(0, 9999999);
+    form_->Memo1->SetBytes({});
+    SetRange(0, 299);
+    Generate();  // nothing to lose: no question
+    QCOMPARE(MemoText().size(), 300 * 16);
+    QVERIFY(form_->Memo1->isUndoAvailable());
+    // Now 300 lines are held and kept beside the next list.
     BoxSeen box;
-    AnswerNextBox(&box);
+    AnswerNextBox(&box, QMessageBox::No);
+    SetRange(0, 399);
+    Generate();
+    QVERIFY(!box.seen);
+    // The empty list and the 300 lines.
+    QCOMPARE(form_->Memo1->AsideSizes().size(), std::size_t{2});
+    // 300 aside and 400 shown leave room for 650 beside them; 700 fit only
+    // with both let go.
+    SetRange(0, 649);
+    AnswerNextBox(&box, QMessageBox::No);
+    Generate();
+    QVERIFY(!box.seen);
+    QCOMPARE(MemoText().size(), 650 * 16);
+    form_->Memo1->undo();
+    SetRange(0, 699);
+    Generate();
+    QVERIFY(box.seen);
+    QCOMPARE(MemoText().size(), 400 * 16);
+  }
+
+  void WhenProgressShows(std::function<void(QProgressDialog*)> act) {
+    ::WhenProgressShows(this, form_.get(), std::move(act));
+  }
+  bool RequestClose() { return ::RequestClose(form_.get()); }
+
+  void cancelledGenerationLeavesTheListAsItWas_data() {
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("kept for undo") << true;
+    QTest::newRow("no room to keep it") << false;
+  }
+  void cancelledGenerationLeavesTheListAsItWas() {
+    QFETCH(bool, kept);
+    const std::uint64_t lines = 10000000;
+    // Some seconds of filling, 160 MB even if the cancel were missed; with
+    // no room to keep the start-up text beside it, just room for the list.
+    form_->AvailableMemory = [kept, lines] {
+      return std::optional<std::uint64_t>(kept ? std::uint64_t{1} << 40
+                                               : 2 * lines *
+                                                     ListBudget::kBytesPerLine);
+    };
+    form_->Memo1->setFocus();
+    QTest::keyClicks(form_->Memo1, QStringLiteral("12"));
+    const QByteArray before = MemoText();
+    SetRange(0, int(lines) - 1);
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::Yes);
     QString label;
     bool secondClickRan = false;
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, [&, poll] {
-      auto* progress =
-          form_->findChild<QProgressDialog*>(QStringLiteral("progress"));
-      if (!progress || !progress->isVisible()) {
-        return;
-      }
-      poll->deleteLater();
+    WhenProgressShows([&](QProgressDialog* progress) {
       label = progress->labelText();
-      QVERIFY(progress->windowModality() == Qt::WindowModal);
-      // A second action cannot start inside the first one's progress.
+      // A second action cannot start inside the first one's progress, and
+      // the list takes no key meanwhile.
       form_->JvUpDown2->SetPosition(5);
       form_->Button1Click();
       form_->BitBtn1Click();
       secondClickRan = MemoText().size() == 6 * 16;
+      QTest::keyClick(form_->Memo1, Qt::Key_5);
+      QTest::keyClick(form_->Memo1, Qt::Key_Z, Qt::ControlModifier);
       progress->cancel();
     });
-    poll->start(10);
     Generate();
     QVERIFY2(label.startsWith(QStringLiteral("Gerando ")), qPrintable(label));
     QVERIFY(label.contains(QStringLiteral(" de 10.000.000 números")));
     QVERIFY(!secondClickRan);
-    QCOMPARE(MemoText(), QByteArray());
-    QCOMPARE(form_->Memo1->Lines(), 1L);
+    QCOMPARE(box.seen, !kept);
+    QCOMPARE(MemoText(), kept ? before : QByteArray());
     QVERIFY(form_->Memo1->updatesEnabled());
+    // Kept: the user's own undo chain stands, and nothing else is in it.
+    QCOMPARE(form_->Memo1->isUndoAvailable(), kept);
+    QVERIFY(!form_->Memo1->isRedoAvailable());
+    if (kept) {
+      form_->Memo1->undo();
+      QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+    }
+  }
+
+  void closeDuringGenerationAsksFirst_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(QMessageBox::Yes);
+    QTest::newRow("no") << int(QMessageBox::No);
+  }
+  void closeDuringGenerationAsksFirst() {
+    QFETCH(int, answer);
+    form_->AvailableMemory = [] {
+      return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
+    };
+    form_->Memo1->SetBytes("lista do usuário\r\n");
+    SetRange(0, 4999999);
+    BoxSeen box;
+    bool requested = false;
+    WhenProgressShows([&](QProgressDialog*) {
+      AnswerNextBox(&box, QMessageBox::StandardButton(answer));
+      requested = RequestClose();
+    });
+    Generate();
+    QVERIFY(requested);
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Cancelar e fechar?"));
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+      QTRY_VERIFY(!form_->isVisible());
+      QCOMPARE(MemoText(), QByteArray("lista do usuário\r\n"));
+      QVERIFY(!form_->Memo1->isUndoAvailable());
+    } else {
+      QCoreApplication::processEvents();
+      QVERIFY(form_->isVisible());
+      QCOMPARE(MemoText().size(), 5000000 * 16);
+    }
+  }
+
+  void closeDuringStraightToFileLeavesNoFile() {
+    form_->AvailableMemory = [] { return std::optional<std::uint64_t>(0); };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("direto.txt"));
+    // Bounded even if the close were missed: 1.6 GB, not 16.
+    SetRange(0, 99999999);
+    BoxSeen offer;
+    AnswerNextBox(&offer, QMessageBox::Yes);
+    TSaveDialog::SetNextAnswer([&](const QString&) { return path; });
+    BoxSeen box;
+    bool requested = false;
+    WhenProgressShows([&](QProgressDialog*) {
+      AnswerNextBox(&box, QMessageBox::Yes);
+      requested = RequestClose();
+    });
+    Generate();
+    QVERIFY(offer.seen);
+    QVERIFY(requested);
+    QCOMPARE(box.text, QStringLiteral("Cancelar e fechar?"));
+    QTRY_VERIFY(!form_->isVisible());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+  }
+
+  void closeWithNoWorkClosesAtOnce() {
+    BoxSeen box;
+    AnswerNextBox(&box);
+    QVERIFY(RequestClose());
+    QVERIFY(!form_->isVisible());
     QVERIFY(!box.seen);
   }
 

@@ -2,6 +2,7 @@
 // The sequence text file on disk: the exact bytes, whatever the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -105,5 +106,38 @@ TEST(Utf8ToWindows1252, MapsToSingleBytes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf8ToWindows1252(c.utf8), c.cp1252) << c.utf8;
+  }
+}
+
+// The count the window warns with before a save is what the save loses:
+// every '?' the conversion makes out of something that was not one.
+TEST(CountLostInWindows1252, CountsWhatTheConversionReplaces) {
+  const struct {
+    std::string utf8;
+    std::uint64_t lost;
+  } cases[] = {
+      {"", 0},
+      {"00000000000055\r\n? literal", 0},
+      {"Gr\xC3\xA1"
+       "fica \xE2\x82\xAC \xC5\xB8",
+       0},  // all in Windows-1252
+      {"\xE4\xB8\xAD|\xF0\x9F\x98\x80", 2},
+      {"\xFF\xC3(\xE2\x82", 3},
+      {"\xC0\xAF\xED\xA0\x80", 3},
+      {"\xC2\x81", 0},  // an undefined byte: Windows keeps it as C1
+      {"\xC2\x80", 1},  // U+0080 has no byte (0x80 is the euro sign)
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountLostInWindows1252(c.utf8), c.lost) << c.utf8;
+  }
+  // An emoji at every place against the eight-byte steps over ASCII.
+  const std::string list = SequenceText(0, 3);
+  for (std::size_t at = 0; at <= list.size(); ++at) {
+    std::string text = list;
+    text.insert(at, "\xF0\x9F\x98\x80");
+    text += "\xE2\x9C\x93";  // and a check mark at the very end
+    EXPECT_EQ(CountLostInWindows1252(text), 2u) << at;
+    const std::string saved = Utf8ToWindows1252(text);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '?'), 2) << at;
   }
 }

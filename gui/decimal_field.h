@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A field for a decimal number such as a size in millimetres. Both "," and
+// "." are taken as the decimal mark, whatever the system's language: a
+// print shop types "0.25" as often as "0,25", and a locale's spin box reads
+// the point as a thousands separator (0.25 became 25, then its maximum).
+// The field never corrects or reverts what was typed; whoever reads it says
+// what is wrong.
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+
+#include <optional>
+
+// The number in text: digits with at most one decimal mark ("," or "."),
+// spaces around it and a unit suffix ("mm") allowed; nothing for anything
+// else (an empty text, "1.000,5", "2e3", "-1").
+std::optional<double> ParseDecimalText(const QString& text);
+
+// value with at most `decimals` places and a decimal comma, no trailing
+// zeros: 0.5 -> "0,5", 31.75 -> "31,75", 12 -> "12".
+QString DecimalFieldText(double value, int decimals = 3);
+
+class TDecimalField : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TDecimalField(QWidget* parent = nullptr);
+
+  void SetValue(double value) { setText(DecimalFieldText(value)); }
+  std::optional<double> Value() const { return ParseDecimalText(text()); }
+};

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Labels for a run of list lines, to a PDF file or a printer: the lines
+// checked first (the invalid ones named, to skip or to stop), then every
+// valid one handed on, block by block with progress and "Cancelar". The
+// list is read in place; nothing grows with its length.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class ProgressBox;
+class QWidget;
+
+// Where the labels go.
+class LabelTarget {
+ public:
+  virtual ~LabelTarget() = default;
+  // One label of 14 digits.
+  virtual void Add(std::string_view digits) = 0;
+};
+
+struct ListCheck {
+  std::uint64_t lines = 0;
+  std::uint64_t invalid = 0;
+  // The numbers of the first few invalid lines, in order.
+  std::vector<std::uint64_t> firstInvalid;
+  bool cancelled = false;
+
+  std::uint64_t Valid() const { return lines - invalid; }
+  static constexpr std::size_t kNamed = 5;
+};
+
+// Checks every line of text (numbered from firstLine); totalLines is for
+// the progress only.
+ListCheck CheckListLines(std::string_view text, std::uint64_t firstLine,
+                         std::uint64_t totalLines, ProgressBox& progress);
+
+// What the question says about the invalid lines: how many and which.
+QString InvalidLinesText(const ListCheck& check);
+
+// Asks whether to skip the invalid lines or stop, and says so when no
+// line is left; true to go on.
+bool AgreeToSkip(QWidget* parent, const ListCheck& check);
+
+// Hands every valid line of text to target; false when the user cancelled
+// (the target is then to be dropped).
+bool AddListLabels(std::string_view text, std::uint64_t validLines,
+                   LabelTarget& target, ProgressBox& progress);
