@@ -33,14 +33,13 @@ bool DocumentSwap::AppliesToSelection() const {
          editor_.SendScintilla(Sci::SCI_GETSELECTIONEND) == length;
 }
 
-void DocumentSwap::SwapOut(const DocumentCounts& shown,
-                           const std::function<void()>& edit) {
+void DocumentSwap::SwapOut(const std::function<void()>& edit) {
   DropAfterShown();
-  KeepShown(shown);
+  KeepShown();
   // The list's own step: its redo shows the new document again.
   editor_.SendScintilla(Sci::SCI_ADDUNDOACTION,
                         static_cast<unsigned long>(kSwapToken), 0L);
-  ShowNew(shown.columns);
+  ShowNew();
   // The new document's first step, undone as one with what is typed over
   // the list.
   editor_.SendScintilla(Sci::SCI_BEGINUNDOACTION);
@@ -52,14 +51,13 @@ void DocumentSwap::SwapOut(const DocumentCounts& shown,
   editor_.SendScintilla(Sci::SCI_ENDUNDOACTION);
 }
 
-std::size_t DocumentSwap::KeepShown(const DocumentCounts& shown) {
+std::size_t DocumentSwap::KeepShown() {
   if (kept_.empty()) {
     void* list = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
     editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, list);
-    kept_.push_back({list, {}, {}});
+    kept_.push_back({list, {}});
     shown_ = 0;
   }
-  kept_[shown_].counts = shown;
   kept_[shown_].size = ShownSize();
   return shown_;
 }
@@ -71,7 +69,7 @@ DocumentSize DocumentSwap::ShownSize() const {
               editor_.SendScintilla(Sci::SCI_GETLINECOUNT) - 1)};
 }
 
-void DocumentSwap::ShowNew(long columns) {
+void DocumentSwap::ShowNew() {
   // What a new document does not inherit from the one it replaces.
   const long codePage = editor_.SendScintilla(Sci::SCI_GETCODEPAGE);
   const long eolMode = editor_.SendScintilla(Sci::SCI_GETEOLMODE);
@@ -83,7 +81,7 @@ void DocumentSwap::ShowNew(long columns) {
                         static_cast<void*>(nullptr));
   void* fresh = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
   editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, fresh);
-  kept_.push_back({fresh, {0, columns}, {}});
+  kept_.push_back({fresh, {}});
   shown_ = kept_.size() - 1;
   editor_.SendScintilla(Sci::SCI_SETCODEPAGE, codePage);
   editor_.SendScintilla(Sci::SCI_SETEOLMODE, eolMode);
@@ -93,24 +91,24 @@ void DocumentSwap::ShowNew(long columns) {
   editor_.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, collecting);
 }
 
-void DocumentSwap::BeginReplace(const DocumentCounts& shown, bool keep) {
+void DocumentSwap::BeginReplace(bool keep) {
   if (!keep) {
     DropAll();
     // Held until the new one is shown, so that no empty document is made
     // and dropped in between; the old one goes when that reference does.
     void* list = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
     editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, list);
-    ShowNew(shown.columns);
+    ShowNew();
     editor_.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, list);
     // Nothing to undo or redo into: the new document stands alone.
     DropAll();
     return;
   }
   DropAfterShown();
-  KeepShown(shown);
+  KeepShown();
   // The old document may be seen again only by undo: it takes edits (and
   // records them) as it did before.
-  ShowNew(shown.columns);
+  ShowNew();
   replacing_ = true;
   editor_.SendScintilla(Sci::SCI_BEGINUNDOACTION);
   editor_.SendScintilla(Sci::SCI_ADDUNDOACTION,
@@ -135,20 +133,18 @@ void DocumentSwap::CommitReplace() {
   editor_.SendScintilla(Sci::SCI_SETSAVEPOINT);
 }
 
-DocumentCounts DocumentSwap::AbandonReplace() {
+void DocumentSwap::AbandonReplace() {
   if (!std::exchange(replacing_, false)) {
-    return {};
+    return;
   }
   const Kept fresh = kept_.back();
   kept_.pop_back();
   shown_ = kept_.size() - 1;
-  const DocumentCounts counts = kept_[shown_].counts;
   editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, kept_[shown_].document);
   editor_.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, fresh.document);
   if (kept_.size() == 1) {
     DropAll();
   }
-  return counts;
 }
 
 std::vector<DocumentSize> DocumentSwap::AsideSizes() const {
@@ -176,9 +172,7 @@ bool DocumentSwap::OnStep(int modificationType, int token) {
   return true;
 }
 
-bool DocumentSwap::ShowPending(
-    const DocumentCounts& shown,
-    const std::function<void(const DocumentCounts&)>& arrived) {
+bool DocumentSwap::ShowPending(const std::function<void()>& arrived) {
   const int step = std::exchange(pending_, 0);
   std::size_t index = 0;
   if (step < 0 && shown_ > 0) {
@@ -188,12 +182,11 @@ bool DocumentSwap::ShowPending(
   } else {
     return false;
   }
-  kept_[shown_].counts = shown;
   kept_[shown_].size = ShownSize();
   const bool back = index < shown_;
   shown_ = index;
   editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, kept_[index].document);
-  arrived(kept_[index].counts);
+  arrived();
   // The shown document's own half of the swap, so that its undo and redo
   // chain stands where the user left it.
   swapping_ = true;

@@ -22,13 +22,6 @@
 
 class QsciScintillaBase;
 
-// What the editor knows about a document besides its text, kept while the
-// document is put aside.
-struct DocumentCounts {
-  std::uint64_t longLines = 0;
-  long columns = 0;
-};
-
 // The size of a document put aside, as it was when it went: its bytes and
 // its line ends.
 struct DocumentSize {
@@ -54,21 +47,20 @@ class DocumentSwap {
   // records undo, and the one selection is the whole of a long text.
   bool AppliesToSelection() const;
 
-  // Puts the shown document (with its counts) aside and shows a new, empty
+  // Puts the shown document aside and shows a new, empty
   // one with the same settings, whose first undo step brings the old one
   // back; `edit` (may be empty) runs inside that step, as Scintilla undoes
   // a replaced selection as one with what was typed over it.
-  void SwapOut(const DocumentCounts& shown, const std::function<void()>& edit);
+  void SwapOut(const std::function<void()>& edit);
 
   // A container step came by in Scintilla's notifications; true when it is
   // one of ours (the swap is then pending until ShowPending).
   bool OnStep(int modificationType, int token);
   bool Pending() const { return pending_ != 0; }
-  // Shows the document an undo or redo reached. `arrived` gets the counts
-  // kept with it, before the document's own half of the step runs in it.
-  // False when nothing was pending.
-  bool ShowPending(const DocumentCounts& shown,
-                   const std::function<void(const DocumentCounts&)>& arrived);
+  // Shows the document an undo or redo reached; `arrived` runs once it is
+  // shown, before the document's own half of the step runs in it. False
+  // when nothing was pending.
+  bool ShowPending(const std::function<void()>& arrived);
 
   // A new edit cuts Scintilla's redo chain, and with it the way to any
   // document a redo would have shown.
@@ -77,18 +69,17 @@ class DocumentSwap {
   void DropAll();
 
   // Shows a new, empty document with the same settings in constant time,
-  // whatever the shown one holds. With `keep` the shown one (and its
-  // counts) waits aside until CommitReplace or AbandonReplace, and every
-  // document a redo would have shown goes; without, it and every document
-  // put aside are let go. Call it with undo recording off: the new
-  // document's first step is recorded here.
-  void BeginReplace(const DocumentCounts& shown, bool keep);
+  // whatever the shown one holds. With `keep` the shown one waits aside until
+  // CommitReplace or AbandonReplace, and every document a redo would have shown
+  // goes; without, it and every document put aside are let go. Call it with
+  // undo recording off: the new document's first step is recorded here.
+  void BeginReplace(bool keep);
   // The new document is complete: undo shows the old one again, redo the
   // new one, each as one step.
   void CommitReplace();
   // Lets the new document go and shows the old one again, as it was; its
-  // undo chain is untouched. Returns the counts kept with it.
-  DocumentCounts AbandonReplace();
+  // undo chain is untouched.
+  void AbandonReplace();
   bool Replacing() const { return replacing_; }
 
   // The documents put aside (the shown one is not among them).
@@ -97,15 +88,14 @@ class DocumentSwap {
  private:
   struct Kept {
     void* document = nullptr;
-    DocumentCounts counts;
     DocumentSize size;
   };
   void DropAfterShown();
   DocumentSize ShownSize() const;
   // Keeps the shown document, unless it is kept already; returns its index.
-  std::size_t KeepShown(const DocumentCounts& shown);
+  std::size_t KeepShown();
   // Shows a new, empty document with the shown one's settings and keeps it.
-  void ShowNew(long columns);
+  void ShowNew();
 
   QsciScintillaBase& editor_;
   // Documents linked by swaps, oldest first; each holds a reference of

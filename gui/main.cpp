@@ -351,8 +351,7 @@ bool TForm1::FillList(vantrel::SequenceGenerator& generator, bool keepForUndo) {
         break;
       }
       Memo1->AppendBytes(
-          std::string_view(block.data(), n * vantrel::kLineBytes),
-          static_cast<long>(vantrel::kLineChars));
+          std::string_view(block.data(), n * vantrel::kLineBytes));
       added += n;
       going = progress.Report(added, lines);
     }

@@ -32,6 +32,18 @@ constexpr long kEditEvents = QsciScintillaBase::SC_MOD_INSERTCHECK |
                              QsciScintillaBase::SC_MOD_BEFOREDELETE |
                              QsciScintillaBase::SC_MOD_CONTAINER;
 
+// Messages the project's QScintilla adds
+// (cmake/qscintilla/patches/0001-wrap-short-lines-without-layout.patch):
+// lines of at most this many bytes, with no tab or control character, fit
+// the wrap width and need no layout.
+constexpr unsigned int kWrapFitLengthSet = 2998;
+constexpr unsigned int kWrapFitLengthGet = 2999;
+
+// Room for the user's first edits after a list goes in: without it the first
+// keystroke makes Scintilla copy the whole text and its styles into new,
+// larger buffers.
+constexpr std::uint64_t kEditRoom = 64 * 1024;
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), swap_(*this) {
@@ -48,12 +60,18 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), swap_(*this) {
   setFolding(QsciScintilla::NoFoldStyle);
   setBraceMatching(QsciScintilla::NoBraceMatch);
   setAutoIndent(false);
-  setWrapMode(QsciScintilla::WrapNone);
+  // Long lines wrap, always: the project's QScintilla gives a short line
+  // its one row without laying it out (SCI_SETWRAPFITLENGTH, set by
+  // Measure), so wrapping costs nothing for a list of short lines, and
+  // turning it on and off would rewrap every line each time.
+  setWrapMode(QsciScintilla::WrapWord);
   SendScintilla(SCI_SETHSCROLLBAR, 0L);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // Scintilla keeps a layout for every line by default, some 270 bytes a
-  // line once wrapping has run over a long list; the caret line is enough.
+  // Annotations are not used; shown, Scintilla lays out every line an edit
+  // adds to learn their height.
   SendScintilla(SCI_ANNOTATIONSETVISIBLE, static_cast<long>(ANNOTATION_HIDDEN));
+  // Scintilla keeps a layout for every line by default, some 270 bytes a
+  // line of a long list; the caret line is enough.
   SendScintilla(SCI_SETLAYOUTCACHE, static_cast<long>(SC_CACHE_CARET));
 
   // Scintilla sizes its styles in points: 12 pt is 16 px at 96 dpi.
@@ -97,11 +115,6 @@ void TMemo::EndUpdate() {
   }
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
-  if (std::exchange(recountAtEnd_, false)) {
-    Measure();
-    Recount();
-  }
-  UpdateWrap();
   if (const std::optional<View> view = std::exchange(restoredView_, {})) {
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(view->anchor),
                   view->caret);
@@ -122,20 +135,15 @@ void TMemo::Replace(bool keep) {
   const View view{SendScintilla(SCI_GETANCHOR),
                   SendScintilla(SCI_GETCURRENTPOS),
                   SendScintilla(SCI_GETFIRSTVISIBLELINE)};
-  Settle();
-  const DocumentCounts shown{longLines_, columns_};
   if (keep) {
     // The old list goes aside recording undo, as it will be used again.
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   }
-  swap_.BeginReplace(shown, keep);
+  swap_.BeginReplace(keep);
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
   keepUndo_ = keep;
   replacedView_ = view;
   restoredView_.reset();
-  longLines_ = 0;
-  recountAtEnd_ = false;
-  countStart_ = countEnd_ = -1;
   touchedStart_ = touchedEnd_ = -1;
   removedInAction_ = false;
   emit DocumentSwapped();
@@ -145,16 +153,9 @@ void TMemo::RestoreReplaced() {
   if (updateDepth_ == 0 || !swap_.Replacing()) {
     return;
   }
-  const DocumentCounts kept = swap_.AbandonReplace();
+  swap_.AbandonReplace();
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-  countStart_ = countEnd_ = -1;
   touchedStart_ = touchedEnd_ = -1;
-  if (kept.columns == columns_) {
-    longLines_ = kept.longLines;
-    recountAtEnd_ = false;
-  } else {
-    recountAtEnd_ = true;
-  }
   restoredView_ = replacedView_;
   emit DocumentSwapped();
 }
@@ -166,11 +167,6 @@ void TMemo::ThrowIfOutOfMemory() {
   }
 }
 
-// Room for the user's first edits after a list goes in: without it the first
-// keystroke makes Scintilla copy the whole text and its styles into new,
-// larger buffers.
-constexpr std::uint64_t kEditRoom = 64 * 1024;
-
 void TMemo::Reserve(std::uint64_t bytes) {
   const auto length = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
   if (bytes > maxBytes_ || length + bytes > maxBytes_) {
@@ -181,22 +177,13 @@ void TMemo::Reserve(std::uint64_t bytes) {
   ThrowIfOutOfMemory();
 }
 
-void TMemo::AppendBytes(std::string_view utf8, long widestLine) {
+void TMemo::AppendBytes(std::string_view utf8) {
   if (utf8.empty()) {
     return;
   }
   const auto length = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
   if (utf8.size() > maxBytes_ || length + utf8.size() > maxBytes_) {
     throw std::length_error("the list cannot hold this text");
-  }
-  if (updateDepth_ > 0 && !recountAtEnd_) {
-    // No notification counts these lines: the promise does, unless the text
-    // joins the last line already there.
-    const bool joins =
-        length > 0 &&
-        SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(length - 1)) !=
-            '\n';
-    recountAtEnd_ = joins || widestLine < 0 || widestLine > columns_;
   }
   SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
                 utf8.data());
@@ -219,15 +206,10 @@ void TMemo::SetBytes(std::string_view utf8) {
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, updateDepth_ > 0 ? 0L : 1L);
   SendScintilla(SCI_SETMODEVENTMASK, mask);
-  countStart_ = countEnd_ = -1;
   touchedStart_ = touchedEnd_ = -1;
   if (updateDepth_ > 0) {
-    longLines_ = 0;
-    recountAtEnd_ = !utf8.empty();
     return;
   }
-  Recount();
-  UpdateWrap();
   emit LinesChanged(0, Lines() - 1);
 }
 
@@ -242,10 +224,6 @@ std::string_view TMemo::Bytes() const {
 }
 
 long TMemo::Lines() const { return SendScintilla(SCI_GETLINECOUNT); }
-
-bool TMemo::Wrapping() const {
-  return SendScintilla(SCI_GETWRAPMODE) != SC_WRAP_NONE;
-}
 
 void TMemo::OnModified(int position, int type, int length, int token) {
   if (type & SC_MOD_CONTAINER) {
@@ -271,14 +249,8 @@ void TMemo::OnModified(int position, int type, int length, int token) {
   if (type & SC_PERFORMED_USER) {
     swap_.OnUserEdit();
   }
-  Settle();
   const long end = position + static_cast<long>(length);
   if (type & SC_MOD_BEFOREINSERT) {
-    if (longLines_ > 0) {
-      longLines_ -= CountLongLines(LineOf(position), LineOf(position));
-    }
-    countStart_ = position;
-    countEnd_ = end;
     if (touchedStart_ < 0) {
       touchedStart_ = position;
       touchedEnd_ = end;
@@ -287,10 +259,6 @@ void TMemo::OnModified(int position, int type, int length, int token) {
       touchedStart_ = std::min(touchedStart_, static_cast<long>(position));
     }
   } else {
-    if (longLines_ > 0) {
-      longLines_ -= CountLongLines(LineOf(position), LineOf(end));
-    }
-    countStart_ = countEnd_ = position;
     // Today's positions after the removal: those past it move back, those
     // inside it collapse onto its start.
     const auto moved = [&](long pos) {
@@ -313,16 +281,6 @@ long TMemo::LineOf(long position) const {
                        static_cast<unsigned long>(position));
 }
 
-void TMemo::Settle() {
-  if (countStart_ < 0) {
-    return;
-  }
-  const long first = LineOf(countStart_);
-  const long last = LineOf(countEnd_);
-  countStart_ = countEnd_ = -1;
-  longLines_ += CountLongLines(first, last);
-}
-
 void TMemo::ScheduleFlush() {
   if (flushQueued_) {
     return;
@@ -343,13 +301,11 @@ void TMemo::ScheduleFlush() {
 
 void TMemo::Flush() {
   ApplyPendingSwap();
-  Settle();
   if (std::exchange(refused_, false)) {
     // The insertion went nowhere, but a selection it was to replace is
     // already gone: the action's own undo step brings it back.
     if (std::exchange(removedInAction_, false)) {
       SendScintilla(SCI_UNDO);
-      Settle();
     }
     // Told after the event, not from inside Scintilla's change.
     QMetaObject::invokeMethod(
@@ -369,7 +325,6 @@ void TMemo::Flush() {
         Qt::QueuedConnection);
   }
   removedInAction_ = false;
-  UpdateWrap();
   if (touchedStart_ < 0) {
     return;
   }
@@ -399,53 +354,7 @@ bool TMemo::LeaveEvent(bool handled) {
   return handled;
 }
 
-std::uint64_t TMemo::CountLongLines(long firstLine, long lastLine) const {
-  const auto start = SendScintilla(SCI_POSITIONFROMLINE,
-                                   static_cast<unsigned long>(firstLine));
-  const auto end = lastLine + 1 < Lines()
-                       ? SendScintilla(SCI_POSITIONFROMLINE,
-                                       static_cast<unsigned long>(lastLine + 1))
-                       : SendScintilla(SCI_GETLENGTH);
-  if (start < 0 || end <= start) {
-    return 0;
-  }
-  // Columns each byte may take on screen, by a generous count: a tab up to
-  // a full tab stop, a control character its boxed name, a character
-  // outside ASCII up to two (wide faces) for its first byte.
-  const long tab = std::max(1L, SendScintilla(SCI_GETTABWIDTH));
-  std::uint64_t count = 0;
-  long columns = 0;
-  // Copied a slice at a time: asking for a pointer into the text would move
-  // Scintilla's gap, and a copy of a large range would double its memory.
-  constexpr long kSlice = 1 << 20;
-  std::string slice;
-  for (long from = start; from < end; from += kSlice) {
-    const long to = std::min<long>(end, from + kSlice);
-    slice.resize(static_cast<std::size_t>(to - from) + 1);
-    SendScintilla(SCI_GETTEXTRANGE, from, to, slice.data());
-    for (long i = 0; i < to - from; ++i) {
-      const auto c =
-          static_cast<unsigned char>(slice[static_cast<std::size_t>(i)]);
-      if (c == '\n') {
-        count += columns > columns_ ? 1 : 0;
-        columns = 0;
-      } else if (c >= 0x20 && c < 0x7F) {
-        ++columns;
-      } else if (c == '\t') {
-        columns += tab;
-      } else if (c == '\r') {
-        // drawn as nothing
-      } else if (c >= 0xC0) {
-        columns += 2;
-      } else if (c >= 0x80) {
-        columns += 1;
-      } else {
-        columns += 5;
-      }
-    }
-  }
-  return count + (columns > columns_ ? 1 : 0);
-}
+long TMemo::FitLength() const { return SendScintilla(kWrapFitLengthGet); }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
   QsciScintilla::resizeEvent(event);
@@ -453,6 +362,9 @@ void TMemo::resizeEvent(QResizeEvent* event) {
 }
 
 void TMemo::Measure() {
+  // The widest glyph of the face among those a list line is made of; a
+  // character outside ASCII takes two bytes or more and, in a monospaced
+  // face, at most two columns.
   long glyph = 1;
   for (const char* probe : {"0", "W", "M", "@"}) {
     glyph = std::max(
@@ -466,32 +378,8 @@ void TMemo::Measure() {
   }
   // One column less for the caret after the last character.
   const long columns = std::max(0L, width / glyph - 1);
-  if (columns == columns_) {
-    return;
-  }
-  columns_ = columns;
-  SendScintilla(2998, static_cast<unsigned long>(columns_));
-  if (updateDepth_ > 0) {
-    recountAtEnd_ = true;
-    return;
-  }
-  Recount();
-  UpdateWrap();
-}
-
-void TMemo::Recount() {
-  countStart_ = countEnd_ = -1;
-  longLines_ = CountLongLines(0, Lines() - 1);
-}
-
-void TMemo::UpdateWrap() {
-  if (updateDepth_ > 0) {
-    return;
-  }
-  const bool wrap = true;
-  if (wrap != Wrapping()) {
-    SendScintilla(SCI_SETWRAPMODE,
-                  static_cast<long>(wrap ? SC_WRAP_WORD : SC_WRAP_NONE));
+  if (columns != SendScintilla(kWrapFitLengthGet)) {
+    SendScintilla(kWrapFitLengthSet, static_cast<unsigned long>(columns));
   }
 }
 
@@ -607,13 +495,9 @@ bool TMemo::SwapsOnRemoval() const {
 }
 
 void TMemo::SwapOut(const std::function<void()>& edit) {
-  Settle();
-  const DocumentCounts shown{longLines_, columns_};
-  longLines_ = 0;
-  countStart_ = countEnd_ = -1;
   touchedStart_ = touchedEnd_ = 0;
   removedInAction_ = false;
-  swap_.SwapOut(shown, edit);
+  swap_.SwapOut(edit);
   emit DocumentSwapped();
   if (refused_) {
     // Nothing went in: the list comes back as if never touched.
@@ -628,23 +512,13 @@ void TMemo::ApplyPendingSwap() {
   if (!swap_.Pending()) {
     return;
   }
-  Settle();
-  const bool shown = swap_.ShowPending({longLines_, columns_},
-                                       [this](const DocumentCounts& kept) {
-                                         // Edits of the action were counted in
-                                         // the document now put aside.
-                                         countStart_ = countEnd_ = -1;
-                                         touchedStart_ = touchedEnd_ = -1;
-                                         if (kept.columns == columns_) {
-                                           longLines_ = kept.longLines;
-                                         } else {
-                                           Recount();
-                                         }
-                                       });
+  const bool shown = swap_.ShowPending([this] {
+    // Edits of the action were made in the document now put aside.
+    touchedStart_ = touchedEnd_ = -1;
+  });
   if (!shown) {
     return;
   }
-  UpdateWrap();
   emit textChanged();
   emit DocumentSwapped();
   SyncModified();

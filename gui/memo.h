@@ -18,9 +18,9 @@
 // of no insert or delete after the fact (QScintilla would hand every one to
 // its accessibility bridge, which counts the characters from the start of
 // the text), only before it; that bridge is not even created until an
-// assistive tool listens (memo_accessible.h); and wrapping stays off while
-// every line fits the width, so a list of short lines is never laid out as
-// a whole.
+// assistive tool listens (memo_accessible.h); and long lines wrap through
+// the project's QScintilla, which gives a short line its one row without
+// laying it out, so a list of short lines is never laid out as a whole.
 //
 // Edits: LinesChanged(firstLine, lastLine) is the one place that learns
 // which lines an edit touched. It is emitted once per user action (a key, a
@@ -65,11 +65,9 @@ class TMemo : public QsciScintilla {
   // block does not grow the buffer step by step. std::length_error past
   // MaxBytes, std::bad_alloc when memory runs out.
   void Reserve(std::uint64_t bytes);
-  // Appends text at the end. Inside an update, widestLine may promise that
-  // no line of it is wider than that many characters, which spares
-  // counting its lines for wrapping; -1 promises nothing. std::length_error
-  // past MaxBytes, std::bad_alloc when memory runs out.
-  void AppendBytes(std::string_view utf8, long widestLine = -1);
+  // Appends text at the end. std::length_error past MaxBytes,
+  // std::bad_alloc when memory runs out.
+  void AppendBytes(std::string_view utf8);
   // Replaces the text; std::length_error past MaxBytes.
   void SetBytes(std::string_view utf8);
 
@@ -90,9 +88,10 @@ class TMemo : public QsciScintilla {
   std::string_view Bytes() const;
   long Lines() const;
 
-  // Whether Scintilla wraps now: only while some line is wider than the
-  // list.
-  bool Wrapping() const;
+  // Lines of at most this many bytes with no tab or control character are
+  // drawn on one row, by the widest glyph of the face and the list's width;
+  // longer ones are laid out to wrap.
+  long FitLength() const;
 
  public slots:
   // Selects the whole list without copying it for the X11 primary
@@ -133,21 +132,15 @@ class TMemo : public QsciScintilla {
   long LineOf(long position) const;
   // Scintilla catches its own allocation failures and only records them.
   void ThrowIfOutOfMemory();
-  // Counts the long lines among the lines of an edit already made.
-  void Settle();
-  // Ends a user action: undoes a refused edit's removal, sets wrapping,
-  // emits LinesChanged and tells the user of a refusal.
+  // Ends a user action: undoes a refused edit's removal, emits LinesChanged and
+  // tells the user of a refusal.
   void Flush();
   void ScheduleFlush();
   // Closes one level of event handling, ending the user's action (Flush)
   // when it was the outermost; passes the handler's result on.
   bool LeaveEvent(bool handled);
-  // Lines in [firstLine, lastLine] wider than the list.
-  std::uint64_t CountLongLines(long firstLine, long lastLine) const;
-  // Takes the width in characters afresh and, when it changed, recounts.
+  // Tells Scintilla afresh how long a line may be and still fit one row.
   void Measure();
-  void Recount();
-  void UpdateWrap();
 
   // Whether removing the selection puts the list aside.
   bool SwapsOnRemoval() const;
@@ -172,14 +165,8 @@ class TMemo : public QsciScintilla {
   int updateDepth_ = 0;
   int eventDepth_ = 0;
   bool flushQueued_ = false;
-  bool recountAtEnd_ = false;
-  // Characters a line may have and still be drawn on one row.
-  long columns_ = 0;
-  std::uint64_t longLines_ = 0;
-  // Byte range, in today's positions, of the edit not yet counted; and of
-  // all edits of the action not yet announced. -1: none.
-  long countStart_ = -1;
-  long countEnd_ = -1;
+  // Byte range, in today's positions, of all edits of the action not yet
+  // announced. -1: none.
   long touchedStart_ = -1;
   long touchedEnd_ = -1;
   bool removedInAction_ = false;

@@ -57,8 +57,23 @@ class MemoTest : public QObject {
     const MemoUpdate update(memo_);
     memo_->Clear();
     marks_->ListGenerated();
-    memo_->AppendBytes(vantrel::SequenceText(first, last),
-                       static_cast<long>(vantrel::kLineChars));
+    memo_->AppendBytes(vantrel::SequenceText(first, last));
+  }
+
+  // Screen rows of a line, once Scintilla has wrapped what it shows.
+  long Rows(long line) const {
+    memo_->viewport()->repaint();
+    return memo_->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT,
+                                static_cast<unsigned long>(line));
+  }
+  // Screen rows of the whole list.
+  long AllRows() const {
+    memo_->viewport()->repaint();
+    QCoreApplication::processEvents();  // wrapping left for idle time
+    const long last = memo_->Lines() - 1;
+    return memo_->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                static_cast<unsigned long>(last)) +
+           Rows(last);
   }
 
  private slots:
@@ -137,7 +152,9 @@ class MemoTest : public QObject {
   void onlyLongLinesWrap() {
     TMemo* memo = memo_;
     Generate(0, 2000);
-    QVERIFY(!memo->Wrapping());
+    QTRY_COMPARE(AllRows(), memo->Lines());
+    // Fourteen digits and more fit the list at its own size.
+    QVERIFY(memo->FitLength() >= 14);
 
     // A line of 40 characters is wider than the list at its own size, not
     // when the window is maximised.
@@ -145,21 +162,37 @@ class MemoTest : public QObject {
     memo->setCursorPosition(1000, 14);
     QTest::keyClicks(memo,
                      QStringLiteral("-abcdefghijklmnopqrstuvwxyz0123456"));
-    QVERIFY(memo->Wrapping());
-    memo->viewport()->repaint();
-    QVERIFY(memo->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 1000UL) > 1);
+    QTRY_VERIFY(Rows(1000) > 1);
+    QTRY_COMPARE(AllRows(), memo->Lines() - 1 + Rows(1000));
 
     host_->showMaximized();
     QTRY_VERIFY(host_->isMaximized());
-    QTRY_VERIFY(!memo->Wrapping());
+    QTRY_COMPARE(Rows(1000), 1L);
     host_->showNormal();
     QTRY_VERIFY(!host_->isMaximized());
-    QTRY_VERIFY(memo->Wrapping());
+    QTRY_VERIFY(Rows(1000) > 1);
 
-    // Taking the long line back leaves nothing to wrap.
+    // Taking the long line back leaves one row a line.
     QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(MemoText().size(), 2001 * 16);
-    QVERIFY(!memo->Wrapping());
+    QTRY_COMPARE(AllRows(), memo->Lines());
+  }
+
+  // A line as short in bytes as a sequence line can still be wider than
+  // the list: tabs and control characters are laid out, never taken as one
+  // row on their byte count.
+  void shortLinesOfWideCharactersStillWrap_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("tabs") << QByteArray(10, '\t');
+    QTest::newRow("control characters") << QByteArray(10, '\x01');
+  }
+  void shortLinesOfWideCharactersStillWrap() {
+    QFETCH(QByteArray, line);
+    QVERIFY(line.size() <= memo_->FitLength());
+    const QByteArray text = "00000000000000\r\n" + line + "\r\n";
+    memo_->SetBytes({text.constData(), std::size_t(text.size())});
+    QTRY_VERIFY(Rows(1) > 1);
+    QCOMPARE(Rows(0), 1L);
   }
 
   // Ctrl+A and the menu's "Select All" take their own path (no copy of the
@@ -274,7 +307,7 @@ class MemoTest : public QObject {
         vantrel::kBlockLines);
     list.insert(badLine * 16, QByteArray(400, '7') + "\r\n");
     memo->SetBytes({list.constData(), std::size_t(list.size())});
-    QVERIFY(memo->Wrapping());
+    QTRY_VERIFY(Rows(badLine) > 1);
     QVERIFY(!memo->isModified());
     QCOMPARE(marks_->MarkedCount(), 1L);
     QVERIFY(marks_->IsMarked(badLine));
@@ -308,7 +341,6 @@ class MemoTest : public QObject {
     QCOMPARE(swaps.count() > 0, lines > 1000);
     QVERIFY(memo->isModified());
     QVERIFY(texts.count() > 0);
-    QVERIFY(!memo->Wrapping());
 
     for (int round = 0; round < 2; ++round) {
       QSignalSpy changed(memo, &TMemo::LinesChanged);
@@ -318,7 +350,7 @@ class MemoTest : public QObject {
       QCOMPARE(MemoText(), list);
       QVERIFY(!memo->isModified());
       QVERIFY(texts.count() > 0);
-      QVERIFY(memo->Wrapping());
+      QTRY_VERIFY(Rows(badLine) > 1);
       // Scintilla's own undo leaves the caret after the text it put back.
       QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
                long(list.size()));
@@ -339,7 +371,6 @@ class MemoTest : public QObject {
       QCOMPARE(MemoText(), after);
       QVERIFY(memo->isModified());
       QVERIFY(texts.count() > 0);
-      QVERIFY(!memo->Wrapping());
     }
   }
 

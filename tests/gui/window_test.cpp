@@ -183,8 +183,11 @@ class WindowTest : public QObject {
     QVERIFY(text.endsWith(tail));
     QVERIFY(form_->Memo1->isEnabled());
     QVERIFY(form_->Memo1->updatesEnabled());
-    // Generated lines always fit the width: nothing for wrapping to do.
-    QVERIFY(!form_->Memo1->Wrapping());
+    // Generated lines always fit the width: one row each.
+    QTRY_COMPARE(
+        form_->Memo1->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE,
+                                    static_cast<unsigned long>(lines)),
+        long(lines));
     // The generation is one step: never a half list in between, and the
     // reversed range's empty list as well.
     form_->Memo1->undo();
