@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window's benchmarks share: a window set up as a user gets it,
 // and a clock that stops only once the process is idle again.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints, in one run, `vantrel-seq --check` against `wc -l` on the same
 10,000,000-line list (160 MB, CR LF, as the window saves it), and on a copy
 where one line in a thousand is damaged, with medians and their ratios.

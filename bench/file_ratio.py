@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints, in one run:
   - vantrel-seq 0 99999999 > /dev/null against seq 0 99999999 > /dev/null
   - 100,000,000 lines (1.6 GB) written to a file by vantrel-seq -o (the same

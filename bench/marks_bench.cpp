@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What marking invalid lines costs the user: a paste of 100,000 lines, one
 // in ten invalid, into a generated list of 1,000,000 lines, and the
 // generation of that list, each with marking on or off. The time runs from

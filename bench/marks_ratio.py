@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints, in one run, what marking invalid lines costs: a paste of 100,000
 lines (one in ten invalid) into a 1,000,000-line list, and the generation of
 that list, each with marking on and off. Medians of RUNS runs, each in its

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints, in one run, the sequence generator's lines per second into a
 reused buffer against GNU seq writing integers to /dev/null, as a ratio.
 

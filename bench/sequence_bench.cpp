@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines per second of the sequence generator into a reused buffer, against
 // the plain per-value form (format, then AppendCheckDigit).
 #include <benchmark/benchmark.h>

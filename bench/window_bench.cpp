@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user waits for in the window, in one process per measurement:
 //
 //   window_bench memo|plaintext LINES

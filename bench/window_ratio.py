@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a user waits for in the window, medians of one process per
 measurement, interleaved so that drift on the shared machine hits all alike:
 

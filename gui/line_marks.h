@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks the lines of the list that are not sequence lines, so that a
 // mistyped number is seen before it goes to print.
 #pragma once

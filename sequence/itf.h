@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vantrel I2of5 - what gets printed: whether a line is a sequence line, and
 // the Interleaved 2 of 5 symbol of its digits as bar and space widths. Free
 // of any GUI toolkit, like the rest of the core, so that vantrel-seq, the

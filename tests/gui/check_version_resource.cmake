@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles the Windows resource script with windres, decompiles the result
 # and checks the version information that Windows will show.
 # cmake -DWINDRES=... -DRC=... -DWORK=... -P check_version_resource.cmake

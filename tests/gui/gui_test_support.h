@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window's tests share: settings kept out of the user's own, the
 // modal dialogs reached and answered, and the real barcode readers on a Qt
 // image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of the list that are not sequence lines are marked as the user
 // edits, F8 finds them, and Ctrl+B shows the caret line as a barcode that a
 // scanner reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the committed artwork back: what the window, Windows and the
 // desktop will be given must be what was drawn for them.
 #include <gtest/gtest.h>
