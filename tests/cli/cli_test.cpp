@@ -35,16 +35,9 @@ using vantrel::test::ProcessResult;
 
 namespace {
 
-// Messages and the help go through the C runtime's text streams, which end
-// lines with CR LF on Windows; the sequence itself never does that.
-std::string Lines(std::string text) {
-  std::string lines;
-  for (char c : text) {
-    if (c != '\r') {
-      lines.push_back(c);
-    }
-  }
-  return lines;
+// Messages and help as the tests compare them (see WithoutCarriageReturns).
+std::string Lines(const std::string& text) {
+  return vantrel::test::WithoutCarriageReturns(text);
 }
 
 class VantrelSeq : public ::testing::Test {

@@ -19,14 +19,8 @@ using vantrel::test::ProcessResult;
 
 namespace {
 
-std::string Lines(std::string text) {
-  std::string lines;
-  for (char c : text) {
-    if (c != '\r') {
-      lines.push_back(c);
-    }
-  }
-  return lines;
+std::string Lines(const std::string& text) {
+  return vantrel::test::WithoutCarriageReturns(text);
 }
 
 class Labels : public ::testing::Test {

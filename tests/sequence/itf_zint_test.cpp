@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder against libzint, module for module, at zint's fixed 3:1.
 #include <gtest/gtest.h>
-#include <zint.h>
 
 #include <memory>
 #include <random>
@@ -10,33 +9,11 @@
 
 #include "itf.h"
 #include "sequence.h"
+#include "zint_runs.h"
 
 namespace {
 
-// Bar and space widths of zint's one row, in modules, starting with a bar.
-std::vector<int> ZintRuns(const std::string& digits) {
-  const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(
-      ZBarcode_Create(), ZBarcode_Delete);
-  symbol->symbology = BARCODE_C25INTER;
-  symbol->option_2 = 0;  // no check digit added
-  const int status = ZBarcode_Encode(
-      symbol.get(), reinterpret_cast<const unsigned char*>(digits.data()),
-      static_cast<int>(digits.size()));
-  EXPECT_LT(status, ZINT_ERROR) << symbol->errtxt;
-  EXPECT_EQ(symbol->rows, 1);
-  std::vector<int> runs;
-  bool previous = false;
-  for (int column = 0; column < symbol->width; ++column) {
-    const bool dark =
-        ((symbol->encoded_data[0][column / 8] >> (column % 8)) & 1) != 0;
-    if (runs.empty() || dark != previous) {
-      runs.push_back(0);
-    }
-    ++runs.back();
-    previous = dark;
-  }
-  return runs;
-}
+using vantrel::test::ZintRuns;
 
 std::vector<int> OurRuns(const std::string& digits) {
   std::vector<int> runs;

@@ -3,7 +3,6 @@
 // fixed 3:1 every bar and space read from the page's content stream is a
 // whole number of modules and the runs must be zint's.
 #include <gtest/gtest.h>
-#include <zint.h>
 
 #include <cmath>
 #include <memory>
@@ -15,33 +14,11 @@
 #include "pdf_reading.h"
 #include "pdf_writer.h"
 #include "sequence.h"
+#include "zint_runs.h"
 
 namespace {
 
-std::vector<int> ZintRuns(const std::string& digits) {
-  const std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(
-      ZBarcode_Create(), ZBarcode_Delete);
-  symbol->symbology = BARCODE_C25INTER;
-  symbol->option_2 = 0;
-  EXPECT_LT(
-      ZBarcode_Encode(symbol.get(),
-                      reinterpret_cast<const unsigned char*>(digits.data()),
-                      static_cast<int>(digits.size())),
-      ZINT_ERROR)
-      << symbol->errtxt;
-  std::vector<int> runs;
-  bool previous = false;
-  for (int column = 0; column < symbol->width; ++column) {
-    const bool dark =
-        ((symbol->encoded_data[0][column / 8] >> (column % 8)) & 1) != 0;
-    if (runs.empty() || dark != previous) {
-      runs.push_back(0);
-    }
-    ++runs.back();
-    previous = dark;
-  }
-  return runs;
-}
+using vantrel::test::ZintRuns;
 
 }  // namespace
 

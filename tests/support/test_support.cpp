@@ -109,6 +109,17 @@ std::string TrimEnd(std::string text) {
 
 }  // namespace
 
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (const char c : text) {
+    if (c != '\r') {
+      lines.push_back(c);
+    }
+  }
+  return lines;
+}
+
 bool IsUtf8(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {

@@ -49,6 +49,11 @@ std::string SystemText(unsigned long code);
 // True when text is well-formed UTF-8.
 bool IsUtf8(const std::string& text);
 
+// Text with every CR dropped: messages and help go through the C runtime's
+// text streams, which end lines with CR LF on Windows; the sequence itself
+// never does that.
+std::string WithoutCarriageReturns(const std::string& text);
+
 struct ProcessResult {
   int exitCode = -1;  // 128 + the signal when a signal ended it
   std::string out;    // standard output as far as it was read
