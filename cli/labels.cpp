@@ -164,11 +164,11 @@ OptionRead ReadLabelOption(const std::vector<std::string>& args, std::size_t& i,
     }
     std::string_view columns;
     std::string_view rows;
-    const std::string_view spec(*text);
+    const std::string_view sheet(*text);
     std::optional<int> c;
     std::optional<int> r;
-    if ((spec.starts_with("a4:") || spec.starts_with("A4:")) &&
-        SplitAtX(spec.substr(3), columns, rows)) {
+    if ((sheet.starts_with("a4:") || sheet.starts_with("A4:")) &&
+        SplitAtX(sheet.substr(3), columns, rows)) {
       c = ParseCount(columns);
       r = ParseCount(rows);
     }
