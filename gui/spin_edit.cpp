@@ -124,11 +124,19 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     case Qt::MouseFocusReason:
       selectOnRelease_ = true;
       break;
+    case Qt::ActiveWindowFocusReason:
+      // The window opening with the focus here is the field being entered
+      // too; the focus coming back with the window finds the selection as
+      // it was left.
+      if (!entered_) {
+        selectAll();
+      }
+      break;
     default:
-      // The focus coming back with the window (or from a menu) finds the
-      // selection as it was left.
+      // Back from a menu: the selection as it was left.
       break;
   }
+  entered_ = true;
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {

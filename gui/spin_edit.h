@@ -48,6 +48,8 @@ class TEdit : public QSpinBox {
   // A click gave the focus: select the digits when the button comes up,
   // unless the click dragged a selection of its own.
   bool selectOnRelease_ = false;
+  // Whether the field has had the focus since its window opened.
+  bool entered_ = false;
 };
 
 // Two stacked arrow buttons that step the field they are bound to. They

@@ -166,6 +166,22 @@ class SpinEditTest : public QObject {
     QCOMPARE(form_->JvUpDown2->Position(), 9);
   }
 
+  // The window opens with the focus in the first field, its digits
+  // selected; the focus coming back with the window leaves the caret where
+  // the user put it.
+  void firstFocusSelectsOnlyOnce() {
+    QTRY_VERIFY(form_->Edit1->hasFocus());
+    QCOMPARE(Line(form_->Edit1)->selectedText(), QStringLiteral("1234567"));
+    Line(form_->Edit1)->setCursorPosition(3);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(Line(form_->Edit1), &out);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(form_->Edit1, &back);
+    QVERIFY(!Line(form_->Edit1)->hasSelectedText());
+    QTest::keyClick(form_->Edit1, Qt::Key_9);
+    QCOMPARE(form_->Edit1->text(), QStringLiteral("12394567"));
+  }
+
   // A click or drag in a field that has the focus places the caret as
   // usual; only the click that brings the focus selects.
   void clickInAFocusedFieldPlacesTheCaret() {
