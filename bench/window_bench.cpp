@@ -11,11 +11,12 @@
 //     <peak bytes/line>".
 //   window_bench type-top|type-end LINES
 //     30 digits typed at the top or the end of a list of LINES, the window
-//     maximised: seconds from the first key to the process settling. Prints
-//     "<mode> <lines> <s>".
+//     maximised: seconds from the first key to the process settling, then
+//     the same for 30 more. Prints "<mode> <lines> <s> <next s>".
 //   window_bench type-wrap LINES
 //     The same at the top of the list at its designed size, where the line
-//     grows wider than the list and wraps. Prints "type-wrap <lines> <s>".
+//     grows wider than the list and wraps. Prints
+//     "type-wrap <lines> <s> <next s>".
 //   window_bench regen-wrapped LINES
 //     "Gerar sequência" of LINES over a list of LINES whose first and last
 //     lines were made wider than the list: click to settled. Prints
@@ -225,7 +226,11 @@ int main(int argc, char** argv) {
     Settle(timer);
     timer.restart();
     typeDigits();
-    std::printf("%s %d %.4f\n", mode.c_str(), lines, Settle(timer));
+    const double first = Settle(timer);
+    // The next 30, as the user goes on: what is paid once is paid now.
+    timer.restart();
+    typeDigits();
+    std::printf("%s %d %.4f %.4f\n", mode.c_str(), lines, first, Settle(timer));
     return 0;
   }
 

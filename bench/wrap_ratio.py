@@ -33,23 +33,25 @@ for _ in range(runs):
         out = subprocess.run([f"{build}/bin/window_bench", mode, str(lines)],
                              env=env, check=True, capture_output=True,
                              text=True)
-        # memo prints paint, last line, settled; the others one figure.
+        # memo prints paint, last line, settled; typing the first 30 digits
+        # and the next 30; regen-wrapped one figure.
         figures = [float(x) for x in out.stdout.split()[2:]]
-        results[(mode, lines)].append(figures[2] if mode == "memo"
-                                      else figures[0])
+        results[(mode, lines)].append(figures[2:3] if mode == "memo"
+                                      else figures)
 
 
-def med(mode, lines):
-    return statistics.median(results[(mode, lines)])
+def med(mode, lines, i=0):
+    return statistics.median(r[i] for r in results[(mode, lines)])
 
 
 print(f"medians of {runs} runs, seconds until the process is idle again")
-print(f"{'30 digits typed':28} {f'{short:,} lines':>12} {f'{n:,} lines':>14} "
+print(f"{'30 digits typed':34} {f'{short:,} lines':>12} {f'{n:,} lines':>14} "
       f"{'ratio':>7}")
 for mode, label in (("type-top", "at the top"), ("type-end", "at the end"),
                     ("type-wrap", "at the top, line wraps")):
-    a, b = med(mode, short), med(mode, n)
-    print(f"{label:28} {a:12.4f} {b:14.4f} {b / a:6.1f}x")
+    for i, which in ((0, "first 30"), (1, "next 30")):
+        a, b = med(mode, short, i), med(mode, n, i)
+        print(f"{label + ', ' + which:34} {a:12.4f} {b:14.4f} {b / a:6.1f}x")
 fresh, wrapped = med("memo", n), med("regen-wrapped", n)
 print(f"Gerar sequência of {n:,}: fresh {fresh:.3f} s, over a list with two "
       f"wrapped lines {wrapped:.3f} s, ratio {wrapped / fresh:.2f}x")
