@@ -108,4 +108,9 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
   install(FILES ${manuals} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+if(WIN32)
+  # The installer and the portable .zip replace the Debian package.
+  include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+endif()
+
 include(CPack)

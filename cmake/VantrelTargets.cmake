@@ -22,11 +22,12 @@ function(vantrel_warnings target)
 endfunction()
 
 # vantrel_add_test(NAME SOURCES... [LIBS libs...] [DEFINITIONS defs...]
-#                  [QT] [PREFIX prefix])
+#                  [QT [GUILESS]] [PREFIX prefix])
 # One GoogleTest program (each test case becomes a CTest test), or with QT a
-# Qt Test program run headless as a single CTest test.
+# Qt Test program run headless as a single CTest test (GUILESS: one made
+# with QTEST_GUILESS_MAIN, which takes no -platform).
 function(vantrel_add_test name)
-  cmake_parse_arguments(ARG "QT" "PREFIX" "SOURCES;LIBS;DEFINITIONS"
+  cmake_parse_arguments(ARG "QT;GUILESS" "PREFIX" "SOURCES;LIBS;DEFINITIONS"
                         ${ARGN})
   if(ARG_QT)
     qt_add_executable(${name} ${ARG_SOURCES})
@@ -38,7 +39,17 @@ function(vantrel_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   vantrel_warnings(${name})
-  if(ARG_QT)
+  if(ARG_QT AND WIN32)
+    # A static Qt has no plugin but those linked in: offscreen for the
+    # headless runs, windows for the runs on a display.
+    qt_import_plugins(${name} INCLUDE Qt6::QOffscreenIntegrationPlugin
+                                      Qt6::QWindowsIntegrationPlugin)
+    if(ARG_GUILESS)
+      vantrel_add_wine_qt_test(${name} ${name} "")
+    else()
+      vantrel_add_wine_qt_test(${name} ${name} offscreen)
+    endif()
+  elseif(ARG_QT)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
@@ -46,4 +57,18 @@ function(vantrel_add_test name)
     gtest_discover_tests(${name} TEST_PREFIX "${ARG_PREFIX}"
                          DISCOVERY_TIMEOUT 120)
   endif()
+endfunction()
+
+# vantrel_add_wine_qt_test(TEST_NAME TARGET PLATFORM [launcher...])
+# A Qt Test program of the Windows build run under Wine on a Qt platform
+# plugin (offscreen, or windows with a display launcher such as xvfb-run),
+# its report shown in the test's output.
+function(vantrel_add_wine_qt_test test_name target platform)
+  add_test(NAME ${test_name} COMMAND ${CMAKE_COMMAND}
+    "-DLAUNCHER=${ARGN};${CMAKE_CROSSCOMPILING_EMULATOR}"
+    -DPROGRAM=$<TARGET_FILE:${target}>
+    -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/${test_name}.txt
+    -DPLATFORM=${platform}
+    -P ${PROJECT_SOURCE_DIR}/tests/gui/run_qt_test.cmake)
+  set_tests_properties(${test_name} PROPERTIES TIMEOUT 600)
 endfunction()

@@ -12,6 +12,12 @@ set(CMAKE_CXX_COMPILER ${VANTREL_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${VANTREL_MINGW}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VANTREL_MINGW})
+# The Windows Qt and QScintilla (scripts/build-qt-windows.sh) live outside
+# the mingw sysroot: whatever -DCMAKE_PREFIX_PATH names becomes a root too,
+# or the ONLY modes below would never look there.
+if(CMAKE_PREFIX_PATH)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -20,6 +26,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The runtime goes into each .exe: nothing to copy next to the programs, and
 # Wine needs no path to mingw's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# That Qt runs its build tools (moc, rcc, uic) from the Debian Qt of the
+# same version installed here.
+set(QT_HOST_PATH /usr CACHE PATH "Host Qt for a cross-built Qt")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH
+    "CMake packages of the host Qt")
 
 find_program(VANTREL_WINE NAMES wine64 wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTREL_WINE})

@@ -52,7 +52,10 @@ class EditorMenuTranslator : public QTranslator {
 void LoadTranslation(QApplication& app, const QString& name) {
   auto* translator = new QTranslator(&app);
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (translator->load(name, folder)) {
+  // The Windows program carries its catalogues inside (no files beside the
+  // .exe); elsewhere they come from the system's Qt.
+  if (translator->load(name, folder) ||
+      translator->load(name, QStringLiteral(":/translations"))) {
     QApplication::installTranslator(translator);
   } else {
     delete translator;

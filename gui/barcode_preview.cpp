@@ -31,7 +31,7 @@ QString CharacterName(char32_t c) {
   return QStringLiteral("“%1”").arg(QString::fromUcs4(&c, 1));
 }
 
-QString Plural(long n, const char* one, const char* many) {
+QString Plural(long long n, const char* one, const char* many) {
   return QStringLiteral("%L1 %2").arg(n).arg(
       QString::fromUtf8(n == 1 ? one : many));
 }
@@ -124,8 +124,8 @@ void TBarcodePreview::ShowLine(const QString& line, long lineNumber) {
       message = check.length == 0
                     ? QStringLiteral("a linha está vazia.")
                     : QStringLiteral("a linha tem %1; são necessários 14.")
-                          .arg(Plural(static_cast<long>(check.length), "dígito",
-                                      "dígitos"));
+                          .arg(Plural(static_cast<long long>(check.length),
+                                      "dígito", "dígitos"));
       break;
     case vantrel::LineProblem::kCheckDigit:
       message = QStringLiteral("o dígito verificador é %1, mas o correto é %2.")

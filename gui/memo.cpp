@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -237,7 +238,7 @@ void TMemo::OnModified(int position, int type, int length, int token) {
     // insertion too long for it to tell.
     const auto size = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
     if (length < 0 || size + static_cast<std::uint64_t>(length) > maxBytes_) {
-      SendScintilla(SCI_CHANGEINSERTION, 0UL, "");
+      SendScintilla(SCI_CHANGEINSERTION, std::uintptr_t{0}, "");
       refused_ = true;
       ScheduleFlush();
     }
@@ -368,8 +369,9 @@ void TMemo::Measure() {
   long glyph = 1;
   for (const char* probe : {"0", "W", "M", "@"}) {
     glyph = std::max(
-        glyph, SendScintilla(SCI_TEXTWIDTH,
-                             static_cast<unsigned long>(STYLE_DEFAULT), probe));
+        glyph,
+        SendScintilla(SCI_TEXTWIDTH, static_cast<std::uintptr_t>(STYLE_DEFAULT),
+                      probe));
   }
   long width = viewport()->width() - SendScintilla(SCI_GETMARGINLEFT) -
                SendScintilla(SCI_GETMARGINRIGHT);

@@ -39,6 +39,10 @@ packages=(
   fonts-ocr-b python3-fonttools
   # the Windows build of the core and vantrel-seq, and running its tests
   g++-mingw-w64-x86-64-posix wine wine64 ninja-build
+  # Qt for Windows built from Debian's sources (scripts/build-qt-windows.sh)
+  ccache
+  # the Windows installer
+  nsis
 )
 
 missing=()

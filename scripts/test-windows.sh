@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Cross-builds the core, vantrel-seq and their tests for Windows with
-# mingw-w64 and runs the tests under Wine, with no display. The Qt window is
-# not built: Debian has no Qt for Windows.
+# Cross-builds the whole product for 64-bit Windows with mingw-w64 (the core,
+# vantrel-seq, the window and all their tests, linked statically against the
+# Qt of scripts/build-qt-windows.sh and the QScintilla of
+# scripts/build-qscintilla.sh --windows) and runs the tests under Wine: the
+# window's tests headless on Qt's offscreen plugin, one of them on the real
+# windows plugin on an Xvfb display; then the installer (make, install, run,
+# uninstall: scripts/check-windows-installer.sh). Both dependency scripts are cached: warm,
+# they only print their prefixes.
 # Usage: scripts/test-windows.sh [BUILD_DIR] [extra cmake arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,25 +15,54 @@ build="${1:-build-win}"
 shift || true
 
 ./scripts/install-deps.sh
+qt_prefix="$(scripts/build-qt-windows.sh)"
+qsci_prefix="$(scripts/build-qscintilla.sh --windows "$qt_prefix")"
 mkdir -p "$build"
+build="$(cd "$build" && pwd)"
 
 # A Wine of its own inside the build folder: nothing of the user's ~/.wine
 # is used or changed, and removing the folder removes it all.
-WINEPREFIX="$(cd "$build" && pwd)/wine"
+WINEPREFIX="$build/wine"
 export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko installers: console programs need neither.
+# No Mono or Gecko installers: the programs need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
+
+# An X display of its own for the whole run, never the user's: Wine's
+# desktop takes its display when the prefix starts, so the run on Qt's
+# windows plugin needs one from the beginning; the other tests ignore it.
+rm -f "$build/xvfb.display"
+Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$build/xvfb.display" \
+  2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$build/xvfb.display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$build/xvfb.display")"
 
 # One Wine server for the whole run instead of one per test program,
-# stopped again however the run ends; the prefix is made on first use.
+# stopped again with the display however the run ends; the prefix is made
+# on first use.
 mkdir -p "$WINEPREFIX"
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wineserver -p
 wine wineboot --init
 
+# The shell's QT_* variables do not reach programs under Wine; the prefix's
+# user environment does. Qt's offscreen plugin finds no font without a
+# folder: the faces that stand in for the window's (Liberation, Wine's
+# Tahoma), whichever a test asks for.
+fonts="$build/fonts"
+mkdir -p "$fonts"
+ln -sf /usr/share/fonts/truetype/liberation/*.ttf /usr/share/wine/fonts/tahoma*.ttf \
+  "$fonts/"
+wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
+  /d "$(winepath -w "$fonts")" /f >/dev/null
+
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DVANTREL_GUI=OFF -DVANTREL_BENCH=OFF "$@"
+  -DCMAKE_PREFIX_PATH="$qsci_prefix;$qt_prefix" \
+  -DQScintilla_DIR="$qsci_prefix/lib/cmake/QScintilla" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  -DVANTREL_GUI=ON -DVANTREL_BENCH=OFF "$@"
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+./scripts/check-windows-installer.sh "$build"

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What the scripts that build dependencies from Debian's source packages
 # share: progress lines, a failure that names its step and shows its log, the
-# deb-src entry, unpacking a source package with the project's patches, and
-# the hash that names a cached build. Sourced, not run; the caller sets
-# `script_name` and `work` (a scratch folder with logs/, download/, src/).
+# deb-src entry, unpacking a source package with the project's patches, the
+# hash that names a cached build, and ninja with progress for long builds. Sourced, not run; the caller sets
+# `script_name`, `work` (a scratch folder with logs/, download/, src/) and
+# `jobs`.
 
 say() { printf '%s: %s\n' "$script_name" "$*" >&2; }
 
@@ -39,6 +40,11 @@ on_error() {
   exit "$rc"
 }
 trap on_error ERR
+on_signal() {
+  say "interrupted at step '$step_name'; rerun the script to continue from there"
+  exit 130
+}
+trap on_signal INT TERM
 
 apt_sudo=()
 [[ $(id -u) -ne 0 ]] && apt_sudo=(sudo)
@@ -81,6 +87,8 @@ SOURCES
 # Unpacks one Debian source package into $work/src/<name> with Debian's
 # patches (dpkg-source applies them) and then the given patch files,
 # atomically: a half-unpacked tree from an interrupted run is thrown away.
+# The archives go to $downloads when the caller sets it (to outlive the work
+# folder), else to $work/download.
 fetch_source() {
   local package="$1" version="$2" name="$3"
   shift 3
@@ -89,11 +97,13 @@ fetch_source() {
     say "   already unpacked"
     return
   fi
-  mkdir -p "$work/download" "$work/src"
+  local download="${downloads:-$work/download}"
+  mkdir -p "$download" "$work/src"
   rm -rf "$work/src/$name" "$work/src/$name.tmp"
-  (cd "$work/download" && apt-get source --download-only "$package=$version") \
+  # apt keeps files already there when their checksums match.
+  (cd "$download" && apt-get source --download-only "$package=$version") \
     >"$step_log" 2>&1
-  local dsc="$work/download/${package}_${version#*:}.dsc"
+  local dsc="$download/${package}_${version#*:}.dsc"
   dpkg-source --no-check -x "$dsc" "$work/src/$name.tmp" >>"$step_log" 2>&1
   local patch_file
   for patch_file in "$@"; do
@@ -104,4 +114,29 @@ fetch_source() {
   touch "$work/src/$name.tmp/.unpacked"
   mv "$work/src/$name.tmp" "$work/src/$name"
   step_done
+}
+
+# Ninja prints one line per step; a line every 30 s (and every error) is
+# enough to see a long build move without burying the log's end.
+ninja_progress() {
+  local log="$1" last=$SECONDS line
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$log"
+    if [[ "$line" == \[*/*\]* ]]; then
+      if ((SECONDS - last >= 30)); then
+        say "   ${line:0:110}"
+        last=$SECONDS
+      fi
+    elif [[ "$line" == FAILED:* ]]; then
+      say "   $line"
+    fi
+  done
+}
+
+# Runs ninja in a build folder with progress lines; pipefail carries ninja's
+# failure through the filter.
+build_with_ninja() {
+  local dir="$1"
+  NINJA_STATUS="[%f/%t %es] " ninja -C "$dir" -j "$jobs" 2>&1 |
+    ninja_progress "$step_log"
 }

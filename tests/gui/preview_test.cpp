@@ -36,6 +36,7 @@
 #include "label_style_form.h"
 #include "label_symbol.h"
 #include "sequence.h"
+#include "test_support.h"
 
 namespace {
 
@@ -433,8 +434,9 @@ class PreviewTest : public QObject {
       QString message;
     } cases[] = {
         {{LabelStyle(), Path("falta/x.svg")},
-         "Cannot create file \"" + Path("falta/x.svg") +
-             "\". No such file or directory."},
+         QString::fromStdString(vantrel::test::CannotCreateText(
+             Path("falta/x.svg").toStdString(),
+             vantrel::test::CreateFailure::kNoSuchFolder))},
         {{tooWide, Path("x.svg")},
          "A razão largo:estreito (3,5) está fora do intervalo de 2,25 a 3."},
     };

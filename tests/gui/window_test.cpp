@@ -26,6 +26,7 @@
 #include "main.h"
 #include "message_box.h"
 #include "sequence.h"
+#include "test_support.h"
 
 namespace {
 
@@ -325,15 +326,14 @@ class WindowTest : public QObject {
     const QString missing = Path("no-such-folder/lista.txt");
     QTest::newRow("missing folder")
         << missing
-        << QStringLiteral(
-               "Cannot create file \"%1\". No such file or "
-               "directory.")
-               .arg(missing);
-    QTest::newRow("a folder") << dir_.path()
-                              << QStringLiteral(
-                                     "Cannot create file \"%1\". Is a "
-                                     "directory.")
-                                     .arg(dir_.path());
+        << QString::fromStdString(vantrel::test::CannotCreateText(
+               missing.toStdString(),
+               vantrel::test::CreateFailure::kNoSuchFolder));
+    QTest::newRow("a folder")
+        << dir_.path()
+        << QString::fromStdString(vantrel::test::CannotCreateText(
+               dir_.path().toStdString(),
+               vantrel::test::CreateFailure::kIsAFolder));
     if (QFile::exists(QStringLiteral("/dev/full"))) {
       QTest::newRow("disk full") << QStringLiteral("/dev/full")
                                  << QStringLiteral("Stream write error.");

@@ -22,6 +22,9 @@
 #include <csignal>
 #endif
 
+#include "errors.h"
+#include "safe_file_writer_shared.h"
+
 namespace fs = std::filesystem;
 
 namespace vantrel::test {
@@ -378,5 +381,25 @@ ProcessResult RunProgram(const fs::path& program,
 }
 
 #endif
+
+std::string CannotCreateText(const std::string& path, CreateFailure cause) {
+#ifdef _WIN32
+  const safe_writer::SystemError code = cause == CreateFailure::kNoSuchFolder
+                                            ? ERROR_PATH_NOT_FOUND
+                                            : ERROR_ACCESS_DENIED;
+  std::string native = path;
+  std::replace(native.begin(), native.end(), '/', '\\');
+#else
+  const safe_writer::SystemError code =
+      cause == CreateFailure::kNoSuchFolder ? ENOENT : EISDIR;
+  const std::string& native = path;
+#endif
+  // Windows ends its descriptions with a line break the box leaves out.
+  std::string reason = safe_writer::SystemText(code);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) {
+    reason.pop_back();
+  }
+  return ErrorBoxText("Cannot create file \"" + native + "\". " + reason);
+}
 
 }  // namespace vantrel::test

@@ -76,4 +76,11 @@ ProcessResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& args,
                          const ProcessOptions& options = {});
 
+// Why a file cannot be created, whatever the system's code for it.
+enum class CreateFailure { kNoSuchFolder, kIsAFolder };
+
+// The error box's text for a file that cannot be created, as this system
+// words it: its own path separators and its own description of the cause.
+std::string CannotCreateText(const std::string& path, CreateFailure cause);
+
 }  // namespace vantrel::test

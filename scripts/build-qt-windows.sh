@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds a static Qt (qtbase) for 64-bit Windows from Debian's own source
+# package, with Debian's mingw-w64 and Debian's host Qt tools, and installs
+# it into a cache outside the checkout. Debian ships no Qt for mingw; this is
+# what the Windows build of the window links against. QScintilla is built
+# against it by scripts/build-qscintilla.sh --windows, like the Linux one.
+#
+# The install folder is named after a hash of what goes into qtbase alone
+# (Qt's version, the compilers, the toolchain file, the configure options
+# below), so a second run only prints the folder, and an edit elsewhere in
+# the project never costs a Qt rebuild.
+# An interrupted run picks up where it stopped; ccache makes a rebuild cheap.
+#
+# Usage: scripts/build-qt-windows.sh [--print-prefix]
+#   Progress goes to stderr; the prefix is the one line on stdout, so
+#   prefix=$(scripts/build-qt-windows.sh) works.
+#   --print-prefix prints the prefix it would use and builds nothing.
+# Environment: VANTREL_CACHE (default ~/.cache/vantrel), VANTREL_JOBS
+# (default: all cores).
+#
+# Building against it:
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+#         -DCMAKE_PREFIX_PATH="$(scripts/build-qt-windows.sh)" ...
+# then find_package(Qt6 COMPONENTS Widgets PrintSupport Test). Everything is
+# static: the platform plugins a program needs besides the default windows
+# one come in with qt_import_plugins(), e.g. Qt6::QOffscreenIntegrationPlugin.
+set -Eeuo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+script_name=build-qt-windows
+cache="${VANTREL_CACHE:-$HOME/.cache/vantrel}"
+jobs="${VANTREL_JOBS:-$(nproc)}"
+# Not "qt-toolchain.cmake": Qt refuses any toolchain matching /qt.toolchain.cmake$.
+toolchain="$root/cmake/windows/mingw-toolchain.cmake"
+started=$SECONDS
+# shellcheck source=lib/debian-build.sh
+source "$root/scripts/lib/debian-build.sh"
+
+# Only what the window and its tests use. Printing stays on (QScintilla's
+# QsciPrinter, the label printing); Test for the window tests; the windows
+# platform plugin for the window, offscreen for tests under Wine.
+# Third-party libraries are Qt's bundled copies: mingw's sysroot has a zlib
+# that would otherwise be picked up and then missing at the program's link.
+# Tablet support is off because Debian's repacked source drops the Wintab
+# headers it needs; the product has no use for a pen tablet.
+# OpenGL off with INPUT_opengl=no (FEATURE_opengl=OFF leaves dynamic GL on).
+# Direct2D stays on: without it the DirectWrite font database fails to link.
+# These options are part of the cache key.
+qt_options=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DQT_HOST_PATH=/usr
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DBUILD_SHARED_LIBS=OFF
+  -DQT_USE_CCACHE=ON
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_printsupport=ON
+  -DFEATURE_testlib=ON
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+  -DINPUT_opengl=no -DFEATURE_vulkan=OFF
+  -DFEATURE_zstd=OFF
+  -DFEATURE_tabletevent=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
+  -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_doubleconversion=OFF
+)
+
+print_only=0
+case "${1:-}" in
+  --print-prefix) print_only=1 ;;
+  "") ;;
+  *) say "unknown argument '$1' (usage: $0 [--print-prefix])"; exit 2 ;;
+esac
+
+if ((print_only == 0)); then
+  step "packages"
+  "$root/scripts/install-deps.sh" >&2
+fi
+
+# The source is the exact version of the host Qt installed here: Qt's host
+# tools (moc, rcc, uic) must be the same Qt version as the libraries.
+qt_version="$(src_version qt6-base-dev-tools)"
+if [[ -z "$qt_version" ]]; then
+  say "qt6-base-dev-tools must be installed (scripts/install-deps.sh)"
+  exit 1
+fi
+key="$({
+  echo "qt6-base $qt_version"
+  for p in g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
+           binutils-mingw-w64-x86-64 cmake ninja-build; do
+    echo "$p $(pkg_version "$p")"
+  done
+  sha256sum <"$toolchain"
+  printf '%s\n' "${qt_options[@]}"
+} | build_key)"
+prefix="$cache/qt-win64-$key"
+
+if ((print_only)) || [[ -f "$prefix/.complete" ]]; then
+  [[ -f "$prefix/.complete" ]] && say "ready: $prefix (built before)"
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$cache"
+# One build at a time per cache: a second run (another checkout, CI) waits
+# and then finds the finished prefix.
+exec 9>"$cache/.qt-win64.lock"
+if ! flock -n 9; then
+  say "another build holds $cache/.qt-win64.lock; waiting for it"
+  flock 9
+fi
+if [[ -f "$prefix/.complete" ]]; then
+  say "ready: $prefix (built by the run we waited for)"
+  echo "$prefix"
+  exit 0
+fi
+
+# One work folder at a fixed path whatever the key: ccache then hits on the
+# same paths after a key change, and only one copy of the sources is kept.
+work="$cache/work-qt-win64"
+if [[ -d "$work" && "$(cat "$work/key" 2>/dev/null || true)" != "$key" ]]; then
+  say "removing the work folder of another build"
+  rm -rf "$work"
+fi
+mkdir -p "$work/logs"
+echo "$key" >"$work/key"
+say "Qt $qt_version for x86_64-w64-mingw32"
+say "prefix: $prefix"
+say "work:   $work (logs in $work/logs)"
+
+# The archives outlive the work folder: a new key does not download them
+# again.
+downloads="$cache/downloads"
+ensure_deb_src qt6-base "$qt_version"
+fetch_source qt6-base "$qt_version" qtbase
+
+export CCACHE_BASEDIR="$work"
+# Qt compiles most files with a precompiled header, which ccache refuses
+# (and so caches nothing) unless told that the header's defines and the
+# freshly written .gch are fine to trust.
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+
+step "qtbase: configure" "$work/logs/qtbase-configure.log"
+cmake -S "$work/src/qtbase" -B "$work/build/qtbase" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  "${qt_options[@]}" >"$step_log" 2>&1
+for feature in printsupport widgets testlib; do
+  if ! grep -q "^QT_FEATURE_$feature:INTERNAL=ON" "$work/build/qtbase/CMakeCache.txt"; then
+    say "Qt's configure turned '$feature' off; see $step_log"
+    false
+  fi
+done
+step_done
+
+step "qtbase: build (about 20 minutes on 2 cores when ccache is cold)" \
+  "$work/logs/qtbase-build.log"
+build_with_ninja "$work/build/qtbase"
+step_done
+
+step "qtbase: install" "$work/logs/qtbase-install.log"
+# Whatever an interrupted run left in the prefix goes: it is rebuilt from
+# the build folders in seconds.
+rm -rf "$prefix"
+cmake --install "$work/build/qtbase" >"$step_log" 2>&1
+step_done
+
+total=$((SECONDS - started))
+# Compilers' CPU time, which unlike the wall clock does not depend on what
+# else the machine is doing: divided by the cores, the time on an idle one.
+cpu="$(times | tail -n 1)"
+{
+  echo "key $key"
+  echo "qt6-base $qt_version"
+  echo "g++-mingw-w64-x86-64-posix $(pkg_version g++-mingw-w64-x86-64-posix)"
+  echo "built $(date -u +%Y-%m-%dT%H:%M:%SZ) in ${total}s with $jobs jobs"
+  echo "CPU time of the build (user system): $cpu"
+} >"$prefix/.complete"
+say "ready: $prefix (built in $(elapsed "$total"); CPU time user/system: $cpu)"
+echo "$prefix"
