@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian 12 package that building, running, testing and
 # benchmarking Vantrel I2of5 needs. Safe to run again: packages already
 # present are skipped and apt is only touched when something is missing.
