@@ -3,8 +3,9 @@
 # Makes the Windows installer and the portable .zip in a Windows build folder
 # (scripts/test-windows.sh) and tries the installer under that folder's Wine:
 # a silent install, the files where Windows users look for them, the
-# installed vantrel-seq.exe at work, then a silent uninstall that leaves
-# nothing behind.
+# installed vantrel-seq.exe at work, the installed window driven from the
+# keyboard alone (on the display test-windows.sh gives it), then a silent
+# uninstall that leaves nothing behind.
 # Usage: scripts/check-windows-installer.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ build="$(cd "${1:-build-win}" && pwd)"
 
 export WINEPREFIX="$build/wine" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
 
 fail() { echo "check-windows-installer: $*" >&2; exit 1; }
 
@@ -42,6 +43,54 @@ find "$WINEPREFIX/drive_c" -name 'Vantrel I2of5.lnk' | grep -q . ||
 name="$(wine "$target/bin/vantrel-seq.exe" --name 5 12 | tr -d '\r')"
 [[ "$name" == "Dados-005-a-012" ]] ||
   fail "installed vantrel-seq.exe --name 5 12 printed '$name'"
+
+# The window as a user meets it: the focus starts in the first field, so
+# "5", Tab, "12", Tab to "Salvar como...", Tab to "Gerar sequência", Space;
+# then Shift+Tab, Space opens the save dialog, whose name field takes a
+# path. The file must be the eight reference lines, 128 bytes.
+if [[ -n "${DISPLAY:-}" ]]; then
+  saved="$WINEPREFIX/drive_c/users/Public/vantrel-5-12.txt"
+  rm -f "$saved"
+  wine "$target/bin/vantrel.exe" >"$build/vantrel-window.log" 2>&1 &
+  window_pid=$!
+  window=""
+  for _ in $(seq 120); do
+    window="$(xdotool search --name '^Vantrel I2of5$' 2>/dev/null | head -n 1 || true)"
+    [[ -n "$window" ]] && break
+    sleep 0.5
+  done
+  [[ -n "$window" ]] || fail "the installed vantrel.exe opened no window 'Vantrel I2of5'"
+  sleep 2
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+  xdotool type --delay 80 5
+  xdotool key --delay 120 Tab
+  xdotool type --delay 80 12
+  xdotool key --delay 150 Tab Tab space
+  sleep 2
+  windows() { { xdotool search --name . 2>/dev/null || true; } | wc -l; }
+  before="$(windows)"
+  xdotool key --delay 150 shift+Tab space
+  for _ in $(seq 60); do
+    (( $(windows) > before )) && break
+    sleep 0.5
+  done
+  sleep 2
+  xdotool key --delay 100 End shift+Home
+  xdotool type --delay 40 'C:\users\Public\vantrel-5-12'
+  xdotool key Return
+  for _ in $(seq 60); do [[ -s "$saved" ]] && break; sleep 0.5; done
+  sleep 1
+  kill "$window_pid" 2>/dev/null || true
+  wait "$window_pid" 2>/dev/null || true
+  expected="$(printf '%s\r\n' 00000000000055 00000000000068 00000000000071 \
+    00000000000084 00000000000097 00000000000101 00000000000114 \
+    00000000000127)"
+  [[ -f "$saved" ]] || fail "the window saved no file through its dialog"
+  [[ "$(cat "$saved")" == "$expected" && $(stat -c %s "$saved") -eq 128 ]] ||
+    fail "the window saved $(stat -c %s "$saved") bytes, not the 128 of 5..12"
+  echo "check-windows-installer: the installed window generated 5..12 from the keyboard and saved 128 bytes"
+fi
 
 wine "$target/Uninstall.exe" /S
 for _ in $(seq 50); do [[ -e "$target/bin/vantrel.exe" ]] || break; sleep 0.2; done

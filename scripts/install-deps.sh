@@ -19,6 +19,8 @@ packages=(
   fonts-liberation fonts-wine fontconfig
   # a display for the window where there is none, and screenshots
   xvfb xauth
+  # the Windows check drives the installed window with real keys
+  xdotool
   # desktop integration checks and the Windows resource compiler
   appstream desktop-file-utils binutils-mingw-w64-x86-64
   # artwork script
