@@ -4,6 +4,8 @@
 #include <Qsci/qsciscintillabase.h>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -79,6 +81,18 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), swap_(*this) {
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::TypeWriter);
   font.setPointSize(12);
+  // Where Courier New is missing and the system falls back to a face of
+  // varying width (a fresh Wine does), the list takes a fixed-width face of
+  // the system's: the digits line up, and the fit length that spares
+  // wrapping measures the face the lines are drawn in.
+  if (!QFontInfo(font).fixedPitch()) {
+    const bool liberation =
+        QFontDatabase::families().contains(QStringLiteral("Liberation Mono"));
+    font.setFamily(
+        liberation
+            ? QStringLiteral("Liberation Mono")
+            : QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  }
   setFont(font);
 
   SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
