@@ -22,8 +22,11 @@ fail() { echo "check-windows-installer: $*" >&2; exit 1; }
 installer="$(ls "$build"/vantrel-*-win64.exe)"
 zip="$(ls "$build"/vantrel-*-win64.zip)"
 echo "check-windows-installer: made $(basename "$installer") and $(basename "$zip")"
-unzip -l "$zip" | grep -q 'bin/vantrel.exe' || fail "vantrel.exe is not in the .zip"
-unzip -l "$zip" | grep -q 'bin/vantrel-seq.exe' || fail "vantrel-seq.exe is not in the .zip"
+# Listed once: grep -q ending a pipe early would fail it under pipefail.
+listing="$(unzip -l "$zip")"
+for program in vantrel.exe vantrel-seq.exe; do
+  grep -q "bin/$program" <<<"$listing" || fail "$program is not in the .zip"
+done
 
 target="$WINEPREFIX/drive_c/Program Files/Vantrel"
 rm -rf "$target"
@@ -37,7 +40,7 @@ done
 wine reg query \
   'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel I2of5' \
   >/dev/null || fail "no Add/Remove Programs entry"
-find "$WINEPREFIX/drive_c" -name 'Vantrel I2of5.lnk' | grep -q . ||
+[[ -n "$(find "$WINEPREFIX/drive_c" -name 'Vantrel I2of5.lnk' -print -quit)" ]] ||
   fail "no Start menu shortcut 'Vantrel I2of5'"
 
 name="$(wine "$target/bin/vantrel-seq.exe" --name 5 12 | tr -d '\r')"
