@@ -3,6 +3,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -69,6 +70,21 @@ DocumentSize DocumentSwap::ShownSize() const {
               editor_.SendScintilla(Sci::SCI_GETLINECOUNT) - 1)};
 }
 
+void* DocumentSwap::CreateDocument() const {
+  // A list is plain text and never styled: without a style byte for each
+  // character it takes half the memory, and the first edit far from where
+  // the list was filled moves half as many bytes.
+  return editor_.SendScintillaPtrResult(
+      Sci::SCI_CREATEDOCUMENT, 0U,
+      static_cast<std::intptr_t>(Sci::SC_DOCUMENTOPTION_STYLES_NONE));
+}
+
+void DocumentSwap::ShowFirst() {
+  void* first = CreateDocument();
+  editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, first);
+  editor_.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, first);
+}
+
 void DocumentSwap::ShowNew() {
   // What a new document does not inherit from the one it replaces.
   const long codePage = editor_.SendScintilla(Sci::SCI_GETCODEPAGE);
@@ -77,10 +93,8 @@ void DocumentSwap::ShowNew() {
   const long indent = editor_.SendScintilla(Sci::SCI_GETINDENT);
   const long useTabs = editor_.SendScintilla(Sci::SCI_GETUSETABS);
   const long collecting = editor_.SendScintilla(Sci::SCI_GETUNDOCOLLECTION);
-  editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL,
-                        static_cast<void*>(nullptr));
-  void* fresh = editor_.SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
-  editor_.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, fresh);
+  void* fresh = CreateDocument();  // our reference; showing adds the editor's
+  editor_.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, fresh);
   kept_.push_back({fresh, {}});
   shown_ = kept_.size() - 1;
   editor_.SendScintilla(Sci::SCI_SETCODEPAGE, codePage);

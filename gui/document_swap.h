@@ -43,6 +43,10 @@ class DocumentSwap {
   DocumentSwap(const DocumentSwap&) = delete;
   DocumentSwap& operator=(const DocumentSwap&) = delete;
 
+  // Replaces the editor's own first document by an empty one of the kind
+  // every list gets; call it before any text goes in.
+  void ShowFirst();
+
   // Whether removing the selection would swap: the editor is editable,
   // records undo, and the one selection is the whole of a long text.
   bool AppliesToSelection() const;
@@ -94,6 +98,8 @@ class DocumentSwap {
   DocumentSize ShownSize() const;
   // Keeps the shown document, unless it is kept already; returns its index.
   std::size_t KeepShown();
+  // A new, empty document with one reference, ours.
+  void* CreateDocument() const;
   // Shows a new, empty document with the shown one's settings and keeps it.
   void ShowNew();
 

@@ -10,9 +10,10 @@
 #include "system_memory.h"
 
 // What memory allows and what the editor holds, whichever is less.
-// Measured (bench/window_ratio.py), the editor holds about 36 bytes a line
-// once settled and peaks near 39 while a list goes in; planning with 48 and
-// half of the memory the machine has free leaves room for everything else.
+// Measured (bench/window_ratio.py), the editor holds about 25 bytes a line
+// once settled (text, line starts, row tables) and peaks near 29 while a
+// list goes in; planning with 48 and half of the memory the machine has free
+// leaves room for marked lines (tens of bytes each) and everything else.
 //
 // A list put aside for undo stays in memory and counts against the budget:
 // the lists together (shown, put aside and new) take at most half of what

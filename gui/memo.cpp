@@ -51,6 +51,7 @@ constexpr std::uint64_t kEditRoom = 64 * 1024;
 
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), swap_(*this) {
   DeferAccessibility(staticMetaObject);
+  swap_.ShowFirst();
   setUtf8(true);
   setEolMode(QsciScintilla::EolWindows);
   setEolVisibility(false);
@@ -130,6 +131,7 @@ void TMemo::EndUpdate() {
   }
   SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
   SendScintilla(SCI_SETMODEVENTMASK, kEditEvents);
+  BuildRowTables();
   if (const std::optional<View> view = std::exchange(restoredView_, {})) {
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(view->anchor),
                   view->caret);
@@ -535,9 +537,21 @@ void TMemo::ApplyPendingSwap() {
   if (!shown) {
     return;
   }
+  BuildRowTables();
   emit textChanged();
   emit DocumentSwapped();
   SyncModified();
+}
+
+void TMemo::BuildRowTables() {
+  // Scintilla gives every line one row until some line takes two, and then
+  // builds its per-line row tables for the whole document at once, inside
+  // that keystroke: 5-10 ms a million lines, ten keystrokes' worth. A list
+  // that has just come in gets them now instead, with the rest of its cost.
+  // Hiding a line is what makes them; the line shows again at once, with
+  // nothing painted in between.
+  SendScintilla(SCI_HIDELINES, 1UL, 1L);
+  SendScintilla(SCI_SHOWLINES, 1UL, 1L);
 }
 
 void TMemo::SyncModified() {

@@ -148,6 +148,8 @@ class TMemo : public QsciScintilla {
   void SwapOut(const std::function<void()>& edit);
   // Shows the document an undo or redo reached, once Scintilla is done.
   void ApplyPendingSwap();
+  // Has Scintilla make its per-line row tables for a list just shown.
+  void BuildRowTables();
   void SyncModified();
 
   DocumentSwap swap_;

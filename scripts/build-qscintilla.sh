@@ -86,11 +86,7 @@ if ((print_only)) || [[ -f "$prefix/.complete" ]]; then
 fi
 
 mkdir -p "$cache"
-exec 9>"$cache/.qscintilla-$platform.lock"
-if ! flock -n 9; then
-  say "another build holds $cache/.qscintilla-$platform.lock; waiting for it"
-  flock 9
-fi
+hold_build_lock "$cache/.qscintilla-$platform.lock"
 if [[ -f "$prefix/.complete" ]]; then
   echo "$prefix"
   exit 0

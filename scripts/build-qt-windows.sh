@@ -104,13 +104,7 @@ if ((print_only)) || [[ -f "$prefix/.complete" ]]; then
 fi
 
 mkdir -p "$cache"
-# One build at a time per cache: a second run (another checkout, CI) waits
-# and then finds the finished prefix.
-exec 9>"$cache/.qt-win64.lock"
-if ! flock -n 9; then
-  say "another build holds $cache/.qt-win64.lock; waiting for it"
-  flock 9
-fi
+hold_build_lock "$cache/.qt-win64.lock"
 if [[ -f "$prefix/.complete" ]]; then
   say "ready: $prefix (built by the run we waited for)"
   echo "$prefix"

@@ -5,9 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
-# The list's editor, patched, from Debian's source (cached after the first run).
-./scripts/build-qscintilla.sh >/dev/null
-cmake -S . -B build
+# The list's editor, patched, from Debian's source (cached after the first
+# run); named outright, so that a build folder made before a patch changed
+# does not keep the old one.
+qsci_prefix="$(./scripts/build-qscintilla.sh)"
+cmake -S . -B build -DQScintilla_DIR="$qsci_prefix/lib/cmake/QScintilla"
 cmake --build build --parallel "$(nproc)" --target vantrel
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then

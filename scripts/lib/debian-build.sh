@@ -2,11 +2,22 @@
 # What the scripts that build dependencies from Debian's source packages
 # share: progress lines, a failure that names its step and shows its log, the
 # deb-src entry, unpacking a source package with the project's patches, the
-# hash that names a cached build, and ninja with progress for long builds. Sourced, not run; the caller sets
+# hash that names a cached build, one build at a time per cache, and ninja
+# with progress for long builds. Sourced, not run; the caller sets
 # `script_name`, `work` (a scratch folder with logs/, download/, src/) and
 # `jobs`.
 
 say() { printf '%s: %s\n' "$script_name" "$*" >&2; }
+
+# Holds the given lock file until the script ends: a second run (another
+# checkout, CI) waits for the first, then finds its finished prefix.
+hold_build_lock() {
+  exec 9>"$1"
+  if ! flock -n 9; then
+    say "another build holds $1; waiting for it"
+    flock 9
+  fi
+}
 
 elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 

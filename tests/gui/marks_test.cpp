@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -236,6 +237,63 @@ class MarksTest : public QObject {
     QTRY_VERIFY2(
         form_->Preview->InvalidCountText().contains(QStringLiteral("Nenhuma")),
         qPrintable(form_->Preview->InvalidCountText()));
+  }
+
+  // The list keeps marks only for lines that have one, so that the first
+  // mark in a long list costs no table of all its lines. Lines coming and
+  // going around marked ones must carry each mark with its own line, and
+  // the walk F8 makes must find the lines that asking line by line finds.
+  void marksStayWithTheirLinesAsLinesComeAndGo() {
+    Generate(1, 3000);
+    for (const int line : {10, 1500, 2999}) {
+      Type(line, 14, Qt::Key_5);  // 15 digits
+    }
+    const struct {
+      const char* what;
+      std::function<void()> edit;
+      std::set<long> marked;
+    } steps[] = {
+        {"as typed", [] {}, {10, 1500, 2999}},
+        {"an empty line made at the top",
+         [this] { Type(0, 0, Qt::Key_Return); },
+         {0, 11, 1501, 3000}},
+        {"an empty line made before a marked line",
+         [this] { Type(11, 0, Qt::Key_Return); },
+         {0, 11, 12, 1502, 3001}},
+        {"and taken back",
+         [this] { Type(-1, 0, Qt::Key_Backspace); },
+         {0, 11, 1501, 3000}},
+        {"the lines between two marked lines deleted",
+         [this] {
+           Memo()->setSelection(12, 0, 1501, 0);
+           Type(-1, 0, Qt::Key_Delete);
+         },
+         {0, 11, 12, 1511}},
+        {"the empty top line joined to the next",
+         [this] { Type(0, 0, Qt::Key_Delete); },
+         {10, 11, 1510}},
+        {"undone",
+         [this] { Type(-1, 0, Qt::Key_Z, Qt::ControlModifier); },
+         {0, 11, 12, 1511}},
+        {"the last line emptied and joined to the one before",
+         [this] {
+           Memo()->setSelection(1510, 14, 1511, 15);
+           Type(-1, 0, Qt::Key_Delete);
+         },
+         {0, 11, 12}},
+    };
+    for (const auto& step : steps) {
+      step.edit();
+      QVERIFY2(Marked() == step.marked, step.what);
+      std::set<long> walked;
+      for (long line = form_->Marks->NextMarked(-1);
+           line >= 0 && walked.insert(line).second;
+           line = form_->Marks->NextMarked(line)) {
+      }
+      QVERIFY2(walked == step.marked, step.what);
+      QCOMPARE(form_->Marks->MarkedCount(),
+               static_cast<long>(step.marked.size()));
+    }
   }
 
   void f8GoesToTheNextMarkedLineAndWraps() {

@@ -61,6 +61,12 @@ class MemoTest : public QObject {
   }
 
   // Screen rows of a line, once Scintilla has wrapped what it shows.
+  // Every document a list is shown in keeps no style byte for each
+  // character: the list is plain text, and they would double its memory.
+  bool Unstyled() const {
+    return (memo_->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+            QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE) != 0;
+  }
   long Rows(long line) const {
     memo_->viewport()->repaint();
     return memo_->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT,
@@ -308,6 +314,7 @@ class MemoTest : public QObject {
     list.insert(badLine * 16, QByteArray(400, '7') + "\r\n");
     memo->SetBytes({list.constData(), std::size_t(list.size())});
     QTRY_VERIFY(Rows(badLine) > 1);
+    QVERIFY(Unstyled());
     QVERIFY(!memo->isModified());
     QCOMPARE(marks_->MarkedCount(), 1L);
     QVERIFY(marks_->IsMarked(badLine));
@@ -338,6 +345,7 @@ class MemoTest : public QObject {
     }
     QCoreApplication::processEvents();
     QCOMPARE(MemoText(), after);
+    QVERIFY(Unstyled());
     QCOMPARE(swaps.count() > 0, lines > 1000);
     QVERIFY(memo->isModified());
     QVERIFY(texts.count() > 0);
@@ -348,6 +356,7 @@ class MemoTest : public QObject {
       QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
       QCoreApplication::processEvents();
       QCOMPARE(MemoText(), list);
+      QVERIFY(Unstyled());
       QVERIFY(!memo->isModified());
       QVERIFY(texts.count() > 0);
       QTRY_VERIFY(Rows(badLine) > 1);
