@@ -8,8 +8,9 @@
 #
 # The install folder is named after a hash of what goes into qtbase alone
 # (Qt's version, the compilers, the toolchain file, the configure options
-# below), so a second run only prints the folder, and an edit elsewhere in
-# the project never costs a Qt rebuild.
+# below, the project's patches in cmake/windows/qt-patches/), so a second
+# run only prints the folder, and an edit elsewhere in the project never
+# costs a Qt rebuild.
 # An interrupted run picks up where it stopped; ccache makes a rebuild cheap.
 #
 # Usage: scripts/build-qt-windows.sh [--print-prefix]
@@ -94,6 +95,7 @@ key="$({
   done
   sha256sum <"$toolchain"
   printf '%s\n' "${qt_options[@]}"
+  (cd "$root/cmake/windows/qt-patches" && sha256sum ./*.patch)
 } | build_key)"
 prefix="$cache/qt-win64-$key"
 
@@ -128,7 +130,7 @@ say "work:   $work (logs in $work/logs)"
 # again.
 downloads="$cache/downloads"
 ensure_deb_src qt6-base "$qt_version"
-fetch_source qt6-base "$qt_version" qtbase
+fetch_source qt6-base "$qt_version" qtbase "$root"/cmake/windows/qt-patches/*.patch
 
 export CCACHE_BASEDIR="$work"
 # Qt compiles most files with a precompiled header, which ccache refuses

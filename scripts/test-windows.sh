@@ -19,6 +19,13 @@ qt_prefix="$(scripts/build-qt-windows.sh)"
 qsci_prefix="$(scripts/build-qscintilla.sh --windows "$qt_prefix")"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
+# CMake remembers where it found each of Qt's packages; when Qt or
+# QScintilla was rebuilt under a new key, the build folder's cache starts
+# anew, or the program would still link the old ones.
+if [[ "$(cat "$build/prefixes" 2>/dev/null || true)" != "$qt_prefix $qsci_prefix" ]]; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  echo "$qt_prefix $qsci_prefix" >"$build/prefixes"
+fi
 
 # A Wine of its own inside the build folder: nothing of the user's ~/.wine
 # is used or changed, and removing the folder removes it all.
