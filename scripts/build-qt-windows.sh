@@ -166,7 +166,10 @@ step_done
 total=$((SECONDS - started))
 # Compilers' CPU time, which unlike the wall clock does not depend on what
 # else the machine is doing: divided by the cores, the time on an idle one.
-cpu="$(times | tail -n 1)"
+# (`times` in this shell: in a command substitution it would count only the
+# subshell's children, none.)
+times >"$work/logs/times.txt"
+cpu="$(tail -n 1 "$work/logs/times.txt")"
 {
   echo "key $key"
   echo "qt6-base $qt_version"
