@@ -19,6 +19,9 @@ import subprocess
 import sys
 import time
 
+from wine_support import (find_window, pids_of, settle, wine_desktop,
+                          wine_env)
+
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
 linux_build = sys.argv[1] if len(sys.argv) > 1 else "build"
@@ -43,55 +46,22 @@ for platform, extra in (
     subprocess.run(["cmake", "--build", f"{floor_build}/{platform}"],
                    check=True, stdout=subprocess.DEVNULL)
 
-env = dict(os.environ)
-env.update(WINEPREFIX=os.path.abspath(f"{windows_build}/wine"),
-           WINEARCH="win64", WINEDEBUG="-all",
-           WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=":92")
-env.pop("WAYLAND_DISPLAY", None)
-env.pop("QT_QPA_PLATFORM", None)
-
-
-def cpu_seconds(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    except (OSError, IndexError, ValueError):
-        return 0.0
-
-
-def pids_of(pattern):
-    out = subprocess.run(["pgrep", "-f", pattern], capture_output=True,
-                         text=True)
-    return [int(p) for p in out.stdout.split()]
+env = wine_env(windows_build, ":92")
 
 
 def start_up(command, pattern):
     start = time.monotonic()
     program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    window = ""
-    while not window and time.monotonic() - start < 120:
-        window = subprocess.run(
-            ["xdotool", "search", "--name", "^Vantrel I2of5$"], env=env,
-            capture_output=True, text=True).stdout.split()
-        time.sleep(0.02)
+    find_window(env, "Vantrel I2of5", start)
     # Under Wine the launcher hands over to the program's own process.
-    pids = [program.pid] + pids_of(pattern)
-    quiet_from, cpu_at_quiet = time.monotonic(), sum(map(cpu_seconds, pids))
-    while time.monotonic() - start < 120:
-        time.sleep(0.02)
-        cpu = sum(map(cpu_seconds, pids))
-        if cpu - cpu_at_quiet > 0.01:
-            quiet_from, cpu_at_quiet = time.monotonic(), cpu
-        elif time.monotonic() - quiet_from >= 0.5:
-            break
+    seconds = settle([program.pid] + pids_of(pattern), start)
     for pid in pids_of(pattern):
         subprocess.run(["kill", str(pid)])
     program.kill()
     program.wait()
     time.sleep(0.5)
-    return quiet_from - start
+    return seconds
 
 
 cases = {
@@ -103,21 +73,11 @@ cases = {
     ("vantrel", "Wine"): (["wine", f"{windows_build}/bin/vantrel.exe"],
                           r"vantrel\.exe"),
 }
-xvfb = subprocess.Popen(["Xvfb", ":92", "-screen", "0", "1280x1024x24",
-                         "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
-time.sleep(1)
-# One Wine server for the run, as a Windows desktop has its services up.
-subprocess.run(["wineserver", "-p"], env=env)
-subprocess.run(["wine", "wineboot", "--init"], env=env,
-               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 results = {case: [] for case in cases}
-try:
+with wine_desktop(env):
     for _ in range(runs):
         for case, (command, pattern) in cases.items():
             results[case].append(start_up(command, pattern))
-finally:
-    subprocess.run(["wineserver", "-k"], env=env)
-    xvfb.kill()
 
 med = {case: statistics.median(times) for case, times in results.items()}
 print(f"medians of {runs} runs, seconds from launch until idle")

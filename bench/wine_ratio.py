@@ -20,6 +20,9 @@ import subprocess
 import sys
 import time
 
+from wine_support import (find_window, pids_of, settle, wine_desktop,
+                          wine_env)
+
 linux_build = sys.argv[1] if len(sys.argv) > 1 else "build"
 windows_build = sys.argv[2] if len(sys.argv) > 2 else "build-win"
 n = int(sys.argv[3]) if len(sys.argv) > 3 else 1000000
@@ -27,44 +30,7 @@ runs = int(sys.argv[4]) if len(sys.argv) > 4 else 3
 # A folder for a screenshot of each window after its generation, to look at.
 shots = os.environ.get("WINE_RATIO_SHOTS")
 
-env = dict(os.environ)
-env.update(WINEPREFIX=os.path.abspath(f"{windows_build}/wine"),
-           WINEARCH="win64", WINEDEBUG="-all",
-           WINEDLLOVERRIDES="mscoree,mshtml=", DISPLAY=":91")
-env.pop("WAYLAND_DISPLAY", None)
-env.pop("QT_QPA_PLATFORM", None)
-
-
-def cpu_seconds(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-    except (OSError, IndexError, ValueError):
-        return 0.0
-
-
-def pids_of(pattern):
-    out = subprocess.run(["pgrep", "-f", pattern], capture_output=True,
-                         text=True)
-    return [int(p) for p in out.stdout.split()]
-
-
-def busy(pids):
-    return sum(cpu_seconds(p) for p in pids)
-
-
-def settle(pids, since):
-    """Seconds from `since` until the pids used no CPU for 0.5 s."""
-    quiet_from, cpu_at_quiet = time.monotonic(), busy(pids)
-    while time.monotonic() - since < 600:
-        time.sleep(0.02)
-        cpu = busy(pids)
-        if cpu - cpu_at_quiet > 0.01:
-            quiet_from, cpu_at_quiet = time.monotonic(), cpu
-        elif time.monotonic() - quiet_from >= 0.5:
-            break
-    return quiet_from - since
+env = wine_env(windows_build, ":91")
 
 
 def xdotool(*args):
@@ -76,10 +42,7 @@ def measure(command, wine):
     start = time.monotonic()
     program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    window = ""
-    while not window and time.monotonic() - start < 120:
-        window = xdotool("search", "--name", "^Vantrel I2of5$").split()
-        time.sleep(0.05)
+    window = find_window(env, "Vantrel I2of5", start)
     # Under Wine the launcher hands over to the program's own process.
     pids = [program.pid] + (pids_of(r"vantrel\.exe") if wine else [])
     startup = settle(pids, start)
@@ -106,24 +69,13 @@ def measure(command, wine):
     return startup, generation
 
 
-xvfb = subprocess.Popen(["Xvfb", ":91", "-screen", "0", "1280x1024x24",
-                         "-nolisten", "tcp"], stderr=subprocess.DEVNULL)
-time.sleep(1)
-# One Wine server for the run, as a Windows desktop has its services up
-# before a program starts: start-up is the program's own.
-subprocess.run(["wineserver", "-p"], env=env)
-subprocess.run(["wine", "wineboot", "--init"], env=env,
-               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-try:
+with wine_desktop(env):
     results = {"linux": [], "wine": []}
     for _ in range(runs):
         results["linux"].append(
             measure([f"{linux_build}/bin/vantrel"], wine=False))
         results["wine"].append(
             measure(["wine", f"{windows_build}/bin/vantrel.exe"], wine=True))
-finally:
-    subprocess.run(["wineserver", "-k"], env=env)
-    xvfb.kill()
 
 
 def med(kind, i):
