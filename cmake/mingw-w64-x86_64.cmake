@@ -3,25 +3,10 @@
 # threading flavour, which has std::thread) and runs what it builds under
 # Wine, so that CTest and gtest_discover_tests work as on the build machine.
 # Usage: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake ...
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(VANTREL_MINGW x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${VANTREL_MINGW}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${VANTREL_MINGW}-g++-posix)
-set(CMAKE_RC_COMPILER ${VANTREL_MINGW}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${VANTREL_MINGW})
-# The Windows Qt and QScintilla (scripts/build-qt-windows.sh) live outside
-# the mingw sysroot: whatever -DCMAKE_PREFIX_PATH names becomes a root too,
-# or the ONLY modes below would never look there.
-if(CMAKE_PREFIX_PATH)
-  list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
-endif()
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# The compilers and the find roots are those Qt and QScintilla for Windows
+# are built with (scripts/build-qt-windows.sh), where the Windows Qt and
+# QScintilla prefixes passed in CMAKE_PREFIX_PATH become roots too.
+include(${CMAKE_CURRENT_LIST_DIR}/windows/mingw-toolchain.cmake)
 
 # The runtime goes into each .exe: nothing to copy next to the programs, and
 # Wine needs no path to mingw's DLLs.

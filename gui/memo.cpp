@@ -43,8 +43,7 @@ constexpr unsigned int kWrapFitLengthSet = 2998;
 constexpr unsigned int kWrapFitLengthGet = 2999;
 
 // Room for the user's first edits after a list goes in: without it the first
-// keystroke makes Scintilla copy the whole text and its styles into new,
-// larger buffers.
+// keystroke makes Scintilla copy the whole text into a new, larger buffer.
 constexpr std::uint64_t kEditRoom = 64 * 1024;
 
 }  // namespace
@@ -396,7 +395,7 @@ void TMemo::Measure() {
   }
   // One column less for the caret after the last character.
   const long columns = std::max(0L, width / glyph - 1);
-  if (columns != SendScintilla(kWrapFitLengthGet)) {
+  if (columns != FitLength()) {
     SendScintilla(kWrapFitLengthSet, static_cast<unsigned long>(columns));
   }
 }
