@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "main.h"
+#include "gui/window/main.h"
 
 namespace vantrel::bench {
 

@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <string>
 
-#include "application.h"
-#include "bench_support.h"
-#include "main.h"
-#include "sequence.h"
+#include "bench/bench_support.h"
+#include "core/sequence/sequence.h"
+#include "gui/app/application.h"
+#include "gui/window/main.h"
 
 namespace {
 

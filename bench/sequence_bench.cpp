@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "itf.h"
-#include "sequence.h"
+#include "core/labels/itf.h"
+#include "core/sequence/sequence.h"
 
 namespace {
 

@@ -45,12 +45,12 @@
 #include <cstring>
 #include <string>
 
-#include "application.h"
-#include "bench_support.h"
-#include "list_budget.h"
-#include "main.h"
-#include "message_box.h"
-#include "sequence.h"
+#include "bench/bench_support.h"
+#include "core/sequence/sequence.h"
+#include "gui/app/application.h"
+#include "gui/modal/message_box.h"
+#include "gui/window/list_budget.h"
+#include "gui/window/main.h"
 
 namespace {
 

@@ -36,7 +36,7 @@ qt_windows = subprocess.run([f"{root}/scripts/build-qt-windows.sh"],
 source = f"{here}/startup_floor"
 for platform, extra in (
         ("linux", []),
-        ("windows", [f"-DCMAKE_TOOLCHAIN_FILE={root}/cmake/mingw-w64-x86_64.cmake",
+        ("windows", [f"-DCMAKE_TOOLCHAIN_FILE={root}/cmake/toolchains/mingw-w64-vantrel.cmake",
                      f"-DCMAKE_PREFIX_PATH={qt_windows}",
                      "-DQT_HOST_PATH=/usr",
                      "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake"])):

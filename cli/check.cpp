@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "check.h"
+#include "cli/check.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,13 +9,13 @@
 #include <string>
 #include <utility>
 
-#include "itf.h"
+#include "core/labels/itf.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 
-#include "windows_api.h"
+#include "core/platform/windows_api.h"
 #define VANTREL_OPEN(path) OpenUtf8(path)
 #define VANTREL_READ _read
 #define VANTREL_CLOSE _close

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "itf.h"
+#include "core/labels/itf.h"
 
 namespace vantrel::cli {
 

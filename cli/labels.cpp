@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "labels.h"
+#include "cli/labels.h"
 
 #include <cerrno>
 #include <charconv>
@@ -7,14 +7,14 @@
 #include <optional>
 #include <string_view>
 
-#include "check.h"
-#include "label_symbol.h"
-#include "list_lines.h"
-#include "output_sink.h"
-#include "pdf_writer.h"
-#include "safe_file_writer.h"
-#include "sequence.h"
-#include "svg_writer.h"
+#include "cli/check.h"
+#include "cli/list_file.h"
+#include "core/labels/label_symbol.h"
+#include "core/output/output_sink.h"
+#include "core/output/pdf_writer.h"
+#include "core/output/svg_writer.h"
+#include "core/platform/safe_file_writer.h"
+#include "core/sequence/sequence.h"
 
 namespace vantrel::cli {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "label_layout.h"
-#include "label_style.h"
+#include "core/labels/label_layout.h"
+#include "core/labels/label_style.h"
 
 namespace vantrel::cli {
 

@@ -10,16 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "check.h"
-#include "errors.h"
-#include "labels.h"
-#include "safe_file_writer.h"
-#include "sequence.h"
-#include "sequence_file.h"
-#include "write_all.h"
+#include "cli/check.h"
+#include "cli/labels.h"
+#include "core/platform/errors.h"
+#include "core/platform/safe_file_writer.h"
+#include "core/platform/write_all.h"
+#include "core/sequence/sequence.h"
+#include "core/sequence/sequence_file.h"
 
 #ifdef _WIN32
-#include "windows_api.h"
+#include "core/platform/windows_api.h"
 #endif
 
 namespace {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds QScintilla from Debian's qscintilla2 source package with the
-# project's patches (cmake/qscintilla/patches: the list wraps a long document
+# project's patches (third_party/qscintilla/patches: the list wraps a long document
 # of short lines without laying out every line), as a static library with a
 # CMake package, into a cache outside the checkout: for this machine's Qt 6,
 # or with --windows for 64-bit Windows against the Qt that
@@ -9,7 +9,7 @@
 #
 # The install folder is named after a hash of what goes into it (package
 # versions, compilers, the Qt it builds against, this script,
-# cmake/qscintilla/), so a second run only prints it. Takes about 2 minutes
+# third_party/qscintilla/), so a second run only prints it. Takes about 2 minutes
 # on 2 cores the first time.
 #
 # Usage: scripts/build-qscintilla.sh [--print-prefix] [--windows QT_PREFIX]
@@ -24,7 +24,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 script_name=build-qscintilla
 cache="${VANTREL_CACHE:-$HOME/.cache/vantrel}"
 jobs="${VANTREL_JOBS:-$(nproc)}"
-qsci_dir="$root/cmake/qscintilla"
+qsci_dir="$root/third_party/qscintilla"
 # shellcheck source=lib/debian-build.sh
 source "$root/scripts/lib/debian-build.sh"
 
@@ -56,7 +56,7 @@ if [[ -n "$windows_qt" ]]; then
     exit 1
   fi
   platform=win64
-  toolchain="$root/cmake/windows/mingw-toolchain.cmake"
+  toolchain="$root/cmake/toolchains/mingw-w64-qt.cmake"
   # The Qt's own key names everything that went into it.
   qt_line="windows qt $(head -n 1 "$windows_qt/.complete")"
   compilers="$(pkg_version g++-mingw-w64-x86-64-posix) $(pkg_version binutils-mingw-w64-x86-64)"

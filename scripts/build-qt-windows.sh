@@ -8,7 +8,7 @@
 #
 # The install folder is named after a hash of what goes into qtbase alone
 # (Qt's version, the compilers, the toolchain file, the configure options
-# below, the project's patches in cmake/windows/qt-patches/), so a second
+# below, the project's patches in third_party/qt-windows/patches/), so a second
 # run only prints the folder, and an edit elsewhere in the project never
 # costs a Qt rebuild.
 # An interrupted run picks up where it stopped; ccache makes a rebuild cheap.
@@ -21,7 +21,7 @@
 # (default: all cores).
 #
 # Building against it:
-#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-vantrel.cmake \
 #         -DCMAKE_PREFIX_PATH="$(scripts/build-qt-windows.sh)" ...
 # then find_package(Qt6 COMPONENTS Widgets PrintSupport Test). Everything is
 # static: the platform plugins a program needs besides the default windows
@@ -33,7 +33,7 @@ script_name=build-qt-windows
 cache="${VANTREL_CACHE:-$HOME/.cache/vantrel}"
 jobs="${VANTREL_JOBS:-$(nproc)}"
 # Not "qt-toolchain.cmake": Qt refuses any toolchain matching /qt.toolchain.cmake$.
-toolchain="$root/cmake/windows/mingw-toolchain.cmake"
+toolchain="$root/cmake/toolchains/mingw-w64-qt.cmake"
 started=$SECONDS
 # shellcheck source=lib/debian-build.sh
 source "$root/scripts/lib/debian-build.sh"
@@ -95,7 +95,7 @@ key="$({
   done
   sha256sum <"$toolchain"
   printf '%s\n' "${qt_options[@]}"
-  (cd "$root/cmake/windows/qt-patches" && sha256sum ./*.patch)
+  (cd "$root/third_party/qt-windows/patches" && sha256sum ./*.patch)
 } | build_key)"
 prefix="$cache/qt-win64-$key"
 
@@ -130,7 +130,7 @@ say "work:   $work (logs in $work/logs)"
 # again.
 downloads="$cache/downloads"
 ensure_deb_src qt6-base "$qt_version"
-fetch_source qt6-base "$qt_version" qtbase "$root"/cmake/windows/qt-patches/*.patch
+fetch_source qt6-base "$qt_version" qtbase "$root"/third_party/qt-windows/patches/*.patch
 
 export CCACHE_BASEDIR="$work"
 # Qt compiles most files with a precompiled header, which ccache refuses

@@ -65,11 +65,11 @@ wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
   /d "$(winepath -w "$fonts")" /f >/dev/null
 
 cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-vantrel.cmake \
   -DCMAKE_PREFIX_PATH="$qsci_prefix;$qt_prefix" \
   -DQScintilla_DIR="$qsci_prefix/lib/cmake/QScintilla" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DVANTREL_GUI=ON -DVANTREL_BENCH=OFF "$@"
+  -DVANTREL_GUI=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON "$@"
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 ./scripts/check-windows-installer.sh "$build"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "pdf_reading.h"
-#include "sequence.h"
-#include "test_support.h"
+#include "core/sequence/sequence.h"
+#include "tests/support/pdf_reading.h"
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 using vantrel::test::ProcessResult;

@@ -19,11 +19,11 @@
 #include <functional>
 #include <memory>
 
-#include "application.h"
-#include "message_box.h"
+#include "gui/app/application.h"
+#include "gui/modal/message_box.h"
 
 #ifdef VANTREL_HAVE_READERS
-#include "readers.h"
+#include "tests/support/readers.h"
 constexpr bool kHaveReaders = true;
 #else
 constexpr bool kHaveReaders = false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pdf_reading.h"
+#include "tests/support/pdf_reading.h"
 
 #include <gtest/gtest.h>
 

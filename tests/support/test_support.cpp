@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #ifdef _WIN32
-#include "windows_api.h"
+#include "core/platform/windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -22,8 +22,8 @@
 #include <csignal>
 #endif
 
-#include "errors.h"
-#include "safe_file_writer_shared.h"
+#include "core/platform/errors.h"
+#include "core/platform/safe_file_writer_shared.h"
 
 namespace fs = std::filesystem;
 

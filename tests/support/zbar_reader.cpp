@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "readers.h"
+#include "tests/support/readers.h"
 
 namespace vantrel::test {
 

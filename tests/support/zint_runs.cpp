@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "zint_runs.h"
+#include "tests/support/zint_runs.h"
 
 #include <gtest/gtest.h>
 #include <zint.h>

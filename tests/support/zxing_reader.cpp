@@ -2,7 +2,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
-#include "readers.h"
+#include "tests/support/readers.h"
 
 namespace vantrel::test {
 

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/labels/label_layout.h"
+
+#include <array>
+#include <cmath>
+
+#include "core/labels/number_text.h"
+
+namespace vantrel {
+
+namespace {
+
+// Sizes computed from the page may carry a rounding error in the last bit;
+// a symbol of exactly the label's size fits.
+constexpr double kSlackMm = 1e-6;
+
+constexpr LabelLayout Sheet(int columns, int rows, double side, double top,
+                            double gapX, double gapY) {
+  LabelLayout layout;
+  layout.pageWidthMm = kA4WidthMm;
+  layout.pageHeightMm = kA4HeightMm;
+  layout.columns = columns;
+  layout.rows = rows;
+  layout.marginLeftMm = layout.marginRightMm = side;
+  layout.marginTopMm = layout.marginBottomMm = top;
+  layout.gapXMm = gapX;
+  layout.gapYMm = gapY;
+  return layout;
+}
+
+// Margins and gaps chosen so that the labels come out at the named size.
+constexpr std::array<SheetPreset, 6> kA4Presets = {{
+    {"A4 3 x 10, 66,7 x 25,4 mm", Sheet(3, 10, 4.95, 21.5, 0, 0)},
+    {"A4 3 x 7, 63,5 x 38,1 mm", Sheet(3, 7, 7.25, 15.15, 2.5, 0)},
+    {"A4 3 x 8, 63,5 x 33,9 mm", Sheet(3, 8, 7.25, 12.9, 2.5, 0)},
+    {"A4 2 x 7, 99,1 x 38,1 mm", Sheet(2, 7, 4.65, 15.15, 2.5, 0)},
+    {"A4 2 x 8, 99,1 x 33,9 mm", Sheet(2, 8, 4.65, 12.9, 2.5, 0)},
+    {"A4 2 x 5, 99,1 x 57 mm", Sheet(2, 5, 4.65, 6, 2.5, 0)},
+}};
+
+bool Inside(double value, double low, double high) {
+  return value >= low && value <= high;
+}
+
+}  // namespace
+
+double LabelLayout::LabelWidth() const {
+  return (pageWidthMm - marginLeftMm - marginRightMm - (columns - 1) * gapXMm) /
+         columns;
+}
+
+double LabelLayout::LabelHeight() const {
+  return (pageHeightMm - marginTopMm - marginBottomMm - (rows - 1) * gapYMm) /
+         rows;
+}
+
+MmRect LabelLayout::Label(int index) const {
+  const int column = index % columns;
+  const int row = index / columns;
+  const double width = LabelWidth();
+  const double height = LabelHeight();
+  return {marginLeftMm + column * (width + gapXMm),
+          marginTopMm + row * (height + gapYMm), width, height};
+}
+
+MmRect LabelLayout::SymbolIn(int index, double symbolWidth,
+                             double symbolHeight) const {
+  const MmRect label = Label(index);
+  return {label.x + (label.width - symbolWidth) / 2,
+          label.y + (label.height - symbolHeight) / 2, symbolWidth,
+          symbolHeight};
+}
+
+std::span<const SheetPreset> A4SheetPresets() { return kA4Presets; }
+
+LabelLayout A4Sheet(int columns, int rows) {
+  for (const SheetPreset& preset : kA4Presets) {
+    if (preset.layout.columns == columns && preset.layout.rows == rows) {
+      return preset.layout;
+    }
+  }
+  return Sheet(columns, rows, 0, 0, 0, 0);
+}
+
+LabelLayout RollLayout(double widthMm, double heightMm) {
+  LabelLayout layout;
+  layout.pageWidthMm = widthMm;
+  layout.pageHeightMm = heightMm;
+  return layout;
+}
+
+double RoundUpToHundredth(double mm) {
+  // The small allowance keeps 70.25 from becoming 70.26 through its binary
+  // form.
+  return std::ceil(mm * 100 - 1e-6) / 100;
+}
+
+LabelLayout SymbolPageLayout(const SymbolLayout& symbol) {
+  return RollLayout(RoundUpToHundredth(symbol.Width()),
+                    RoundUpToHundredth(symbol.Height()));
+}
+
+std::string LayoutProblem(const LabelLayout& layout) {
+  const auto pageText = [](double mm) {
+    return "o tamanho da página (" + MmText(mm) +
+           " mm) está fora do intervalo de " + MmText(kMinPageMm) + " a " +
+           MmText(kMaxPageMm) + " mm";
+  };
+  if (!Inside(layout.pageWidthMm, kMinPageMm, kMaxPageMm)) {
+    return pageText(layout.pageWidthMm);
+  }
+  if (!Inside(layout.pageHeightMm, kMinPageMm, kMaxPageMm)) {
+    return pageText(layout.pageHeightMm);
+  }
+  if (!Inside(layout.columns, 1, kMaxColumnsOrRows) ||
+      !Inside(layout.rows, 1, kMaxColumnsOrRows)) {
+    return "colunas e linhas vão de 1 a " + std::to_string(kMaxColumnsOrRows) +
+           ", não " + std::to_string(layout.columns) + " x " +
+           std::to_string(layout.rows);
+  }
+  for (const double mm :
+       {layout.marginLeftMm, layout.marginRightMm, layout.marginTopMm,
+        layout.marginBottomMm, layout.gapXMm, layout.gapYMm}) {
+    if (!Inside(mm, 0, kMaxPageMm)) {
+      return "margens e espaços não podem ser negativos (" + MmText(mm) +
+             " mm)";
+    }
+  }
+  if (!(layout.LabelWidth() > 0) || !(layout.LabelHeight() > 0)) {
+    return "as margens e os espaços não deixam lugar para as etiquetas";
+  }
+  return {};
+}
+
+std::string FitProblem(const LabelLayout& layout, const SymbolLayout& symbol) {
+  if (std::string problem = LayoutProblem(layout); !problem.empty()) {
+    return problem;
+  }
+  if (symbol.Width() > layout.LabelWidth() + kSlackMm) {
+    return "o código (" + MmText(symbol.Width()) +
+           " mm) não cabe na etiqueta (" + MmText(layout.LabelWidth()) + " mm)";
+  }
+  if (symbol.Height() > layout.LabelHeight() + kSlackMm) {
+    return "o código (" + MmText(symbol.Height()) +
+           " mm de altura) não cabe na etiqueta (" +
+           MmText(layout.LabelHeight()) + " mm de altura)";
+  }
+  return {};
+}
+
+}  // namespace vantrel

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/labels/label_style.h"
+
+#include "core/labels/itf.h"
+#include "core/labels/label_symbol.h"
+#include "core/labels/number_text.h"
+
+namespace vantrel {
+
+namespace {
+
+// Written so that NaN is outside too.
+bool Inside(double value, double low, double high) {
+  return value >= low && value <= high;
+}
+
+std::string Outside(const char* what, double value, double low, double high,
+                    const char* unit) {
+  return std::string(what) + " (" + MmText(value) + unit +
+         ") está fora do intervalo de " + MmText(low) + " a " + MmText(high) +
+         unit;
+}
+
+}  // namespace
+
+LabelStyle Itf14LogisticsStyle() {
+  LabelStyle style;
+  style.moduleMm = 0.5;
+  style.wideRatio = 2.5;
+  style.barHeightMm = 31.75;
+  style.quietZoneModules = 12.0;
+  style.bearer = Bearer::kBox;
+  style.bearerMm = 4.8;
+  style.barReductionMm = 0.0;
+  style.digits = true;
+  return style;
+}
+
+std::string StyleProblem(const LabelStyle& style) {
+  if (!Inside(style.moduleMm, kMinModuleMm, kMaxModuleMm)) {
+    return Outside("o módulo estreito", style.moduleMm, kMinModuleMm,
+                   kMaxModuleMm, " mm");
+  }
+  if (!Inside(style.wideRatio, kMinPrintWideRatio, kMaxWideRatio)) {
+    return Outside("a razão largo:estreito", style.wideRatio,
+                   kMinPrintWideRatio, kMaxWideRatio, "");
+  }
+  if (!Inside(style.barHeightMm, kMinBarHeightMm, kMaxBarHeightMm)) {
+    return Outside("a altura das barras", style.barHeightMm, kMinBarHeightMm,
+                   kMaxBarHeightMm, " mm");
+  }
+  if (!Inside(style.quietZoneModules, kMinQuietZoneModules,
+              kMaxQuietZoneModules)) {
+    return Outside("a zona de silêncio", style.quietZoneModules,
+                   kMinQuietZoneModules, kMaxQuietZoneModules, " módulos");
+  }
+  if (style.bearer != Bearer::kNone && style.bearer != Bearer::kTopBottom &&
+      style.bearer != Bearer::kBox) {
+    return "barras de proteção desconhecidas";
+  }
+  if (style.bearer != Bearer::kNone &&
+      !Inside(style.bearerMm, kMinBearerMm, kMaxBearerMm)) {
+    return Outside("a espessura das barras de proteção", style.bearerMm,
+                   kMinBearerMm, kMaxBearerMm, " mm");
+  }
+  if (!Inside(style.barReductionMm, 0.0, style.moduleMm / 2)) {
+    return Outside("a redução das barras", style.barReductionMm, 0.0,
+                   style.moduleMm / 2, " mm") +
+           " (metade do módulo estreito)";
+  }
+  return {};
+}
+
+void CheckStyle(const LabelStyle& style) {
+  if (std::string problem = StyleProblem(style); !problem.empty()) {
+    throw LabelSettingsError(problem);
+  }
+}
+
+std::vector<std::string> StyleWarnings(const LabelStyle& style) {
+  std::vector<std::string> warnings;
+  if (style.moduleMm < kLogisticsMinModuleMm) {
+    warnings.push_back("o módulo estreito (" + MmText(style.moduleMm) +
+                       " mm) está abaixo de " + MmText(kLogisticsMinModuleMm) +
+                       " mm, o mínimo do ITF-14 na logística");
+  }
+  const double width = SymbolLayout(style).Width();
+  if (style.barHeightMm < kMinHeightShare * width) {
+    warnings.push_back("a altura das barras (" + MmText(style.barHeightMm) +
+                       " mm) está abaixo de 15 % da largura do código (" +
+                       MmText(width) + " mm): recomenda-se ao menos " +
+                       MmText(kMinHeightShare * width) + " mm");
+  }
+  return warnings;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/labels/number_text.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace vantrel {
+
+void AppendDecimal(std::string& out, double value, int decimals, char mark) {
+  constexpr std::int64_t kPowers[] = {1,         10,        100,     1000,
+                                      10000,     100000,    1000000, 10000000,
+                                      100000000, 1000000000};
+  if (decimals < 0) {
+    decimals = 0;
+  } else if (decimals > 9) {
+    decimals = 9;
+  }
+  // Finite values of a page (a few metres at most) only; anything else
+  // would be a bug upstream, written as 0 rather than as garbage.
+  if (!std::isfinite(value) || std::fabs(value) > 1e9) {
+    value = 0;
+  }
+  const std::int64_t scale = kPowers[decimals];
+  std::int64_t scaled = std::llround(value * static_cast<double>(scale));
+  if (scaled < 0) {
+    out.push_back('-');
+    scaled = -scaled;
+  }
+  std::int64_t whole = scaled / scale;
+  std::int64_t fraction = scaled % scale;
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  while (n > 0) {
+    out.push_back(digits[--n]);
+  }
+  if (fraction == 0) {
+    return;
+  }
+  int places = decimals;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --places;
+  }
+  out.push_back(mark);
+  for (int i = places - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(places));
+}
+
+std::string DecimalText(double value, int decimals, char mark) {
+  std::string text;
+  AppendDecimal(text, value, decimals, mark);
+  return text;
+}
+
+std::string MmText(double mm) { return DecimalText(mm, 3, ','); }
+
+}  // namespace vantrel

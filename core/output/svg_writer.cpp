@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/output/svg_writer.h"
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "core/labels/digit_outlines.h"
+#include "core/labels/label_symbol.h"
+#include "core/labels/number_text.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kMmDecimals = 3;
+
+void AppendMm(std::string& out, double mm) {
+  AppendDecimal(out, mm, kMmDecimals);
+}
+
+// Font units, y flipped for SVG's downward axis.
+std::string DigitPathData(const DigitOutline& outline) {
+  std::string d;
+  std::size_t point = 0;
+  const auto put = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const OutlinePoint& p = outline.points[point++];
+      d.push_back(' ');
+      AppendDecimal(d, p.x, 0);
+      d.push_back(' ');
+      AppendDecimal(d, -p.y, 0);
+    }
+  };
+  for (const char verb : outline.verbs) {
+    if (!d.empty()) {
+      d.push_back(' ');
+    }
+    d.push_back(verb);
+    put(verb == 'C' ? 3 : verb == 'Z' ? 0 : 1);
+  }
+  return d;
+}
+
+}  // namespace
+
+void WriteLabelsSvg(OutputSink& sink, const LabelStyle& style,
+                    const LabelLayout& layout,
+                    std::span<const std::string_view> lines) {
+  CheckStyle(style);
+  const SymbolLayout symbol(style);
+  if (std::string problem = FitProblem(layout, symbol); !problem.empty()) {
+    throw LabelSettingsError(problem);
+  }
+  if (lines.size() > static_cast<std::size_t>(layout.LabelsPerPage())) {
+    throw std::invalid_argument("an SVG page holds " +
+                                std::to_string(layout.LabelsPerPage()) +
+                                " labels, not " + std::to_string(lines.size()));
+  }
+  // Every line's bars first: a bad one throws before any output.
+  std::vector<std::vector<MmRect>> bars(lines.size());
+  std::array<bool, 10> used{};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    symbol.Bars(lines[i], bars[i]);
+    for (const char c : lines[i]) {
+      used[static_cast<std::size_t>(c - '0')] = true;
+    }
+  }
+
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"";
+  AppendMm(out, layout.pageWidthMm);
+  out.append("mm\" height=\"");
+  AppendMm(out, layout.pageHeightMm);
+  out.append("mm\" viewBox=\"0 0 ");
+  AppendMm(out, layout.pageWidthMm);
+  out.push_back(' ');
+  AppendMm(out, layout.pageHeightMm);
+  out.append("\">\n");
+  if (lines.size() == 1) {
+    out.append("<title>").append(lines[0]).append("</title>\n");
+  }
+  if (symbol.HasDigits()) {
+    out.append("<defs>\n");
+    for (std::size_t d = 0; d < used.size(); ++d) {
+      if (used[d]) {
+        out.append("<path id=\"d");
+        AppendDecimal(out, static_cast<double>(d), 0);
+        out.append("\" d=\"");
+        out.append(DigitPathData(kDigitOutlines[d]));
+        out.append("\"/>\n");
+      }
+    }
+    out.append("</defs>\n");
+  }
+  out.append("<g fill=\"#000\" stroke=\"none\">\n");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const MmRect place =
+        layout.SymbolIn(static_cast<int>(i), symbol.Width(), symbol.Height());
+    out.append("<g transform=\"translate(");
+    AppendMm(out, place.x);
+    out.push_back(' ');
+    AppendMm(out, place.y);
+    out.append(")\">\n");
+    const auto rect = [&](const MmRect& r) {
+      out.append("<rect x=\"");
+      AppendMm(out, r.x);
+      out.append("\" y=\"");
+      AppendMm(out, r.y);
+      out.append("\" width=\"");
+      AppendMm(out, r.width);
+      out.append("\" height=\"");
+      AppendMm(out, r.height);
+      out.append("\"/>\n");
+    };
+    for (const MmRect& bearer : symbol.Bearers()) {
+      rect(bearer);
+    }
+    for (const MmRect& bar : bars[i]) {
+      rect(bar);
+    }
+    if (symbol.HasDigits()) {
+      for (std::size_t d = 0; d < lines[i].size(); ++d) {
+        out.append("<use xlink:href=\"#d");
+        out.push_back(lines[i][d]);
+        out.append("\" transform=\"translate(");
+        AppendMm(out, symbol.DigitX(d));
+        out.push_back(' ');
+        AppendMm(out, symbol.DigitBaseline());
+        out.append(") scale(");
+        AppendDecimal(out, symbol.DigitScale(), 9);
+        out.append(")\"/>\n");
+      }
+    }
+    out.append("</g>\n");
+  }
+  out.append("</g>\n</svg>\n");
+  sink.Write(out);
+}
+
+void WriteSymbolSvg(OutputSink& sink, const LabelStyle& style,
+                    std::string_view line) {
+  CheckStyle(style);
+  const std::string_view lines[] = {line};
+  WriteLabelsSvg(sink, style, SymbolPageLayout(SymbolLayout(style)), lines);
+}
+
+}  // namespace vantrel

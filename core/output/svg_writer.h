@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Labels to SVG: one page (a single symbol, or the first labels of a
+// sheet), sized in millimetres, bars as rectangles and the digits as
+// outlines, each digit's path written once and placed with <use>. No text
+// and no font: it looks the same wherever it is opened.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/labels/label_layout.h"
+#include "core/labels/label_style.h"
+#include "core/output/output_sink.h"
+
+namespace vantrel {
+
+// Writes lines (SymbolLayout::kLabelDigits digits each, at most
+// layout.LabelsPerPage() of them) as one page. Throws LabelSettingsError,
+// as PdfLabelWriter does, and std::invalid_argument for a line that is not
+// a symbol's digits or more lines than the page holds; nothing is written
+// then.
+void WriteLabelsSvg(OutputSink& sink, const LabelStyle& style,
+                    const LabelLayout& layout,
+                    std::span<const std::string_view> lines);
+
+// One symbol on a page of its own size (rounded up to 0.01 mm).
+void WriteSymbolSvg(OutputSink& sink, const LabelStyle& style,
+                    std::string_view line);
+
+}  // namespace vantrel

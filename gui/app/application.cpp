@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/app/application.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/app/program_icon.h"
+#include "gui/window/main.h"
+
+namespace {
+
+// QScintilla's Portuguese catalogue leaves out its own context menu, so the
+// few entries of that menu are translated here.
+class EditorMenuTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+
+  QString translate(const char* context, const char* source,
+                    const char* /*disambiguation*/, int /*n*/) const override {
+    if (qstrcmp(context, "QsciScintilla") != 0) {
+      return {};
+    }
+    static const struct {
+      const char* english;
+      const char* portuguese;
+    } entries[] = {
+        {"&Undo", "&Desfazer"},
+        {"&Redo", "&Refazer"},
+        {"Cu&t", "Recor&tar"},
+        {"&Copy", "&Copiar"},
+        {"&Paste", "Co&lar"},
+        {"Delete", "Excluir"},
+        {"Select All", "Selecionar tudo"},
+    };
+    for (const auto& entry : entries) {
+      if (qstrcmp(source, entry.english) == 0) {
+        return QString::fromUtf8(entry.portuguese);
+      }
+    }
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+};
+
+void LoadTranslation(QApplication& app, const QString& name) {
+  auto* translator = new QTranslator(&app);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  // The Windows program carries its catalogues inside (no files beside the
+  // .exe); elsewhere they come from the system's Qt.
+  if (translator->load(name, folder) ||
+      translator->load(name, QStringLiteral(":/translations"))) {
+    QApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
+}  // namespace
+
+void SetUpApplication(QApplication& app) {
+  QApplication::setOrganizationName(QStringLiteral("Vantrel"));
+  QApplication::setApplicationName(QStringLiteral("Vantrel"));
+  QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+  QApplication::setWindowIcon(ProgramIcon());
+
+  // The words the user reads are Brazilian Portuguese, whatever the
+  // machine's language: Qt's own dialogs and the editor's menu included.
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  LoadTranslation(app, QStringLiteral("qtbase_pt_BR"));
+  LoadTranslation(app, QStringLiteral("qscintilla_pt_br"));
+  QApplication::installTranslator(new EditorMenuTranslator(&app));
+
+#ifndef Q_OS_WIN
+  // Tahoma is not a free face; Wine's metric-compatible one stands in.
+  if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf",
+                             "/usr/share/wine/fonts/tahomabd.ttf"}) {
+      QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    }
+  }
+#endif
+}
+
+int RunVantrel(int& argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("QT_QPA_PLATFORM")) {
+    std::fputs(
+        "vantrel: no display to show the window on (DISPLAY and "
+        "WAYLAND_DISPLAY are unset).\n",
+        stderr);
+    return 1;
+  }
+#endif
+#ifdef SIGPIPE
+  // Saving to a FIFO whose reader went away is a write error, not a reason
+  // to end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  QApplication app(argc, argv);
+  SetUpApplication(app);
+  TForm1 Form1;
+  Form1.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/app/program_icon.h"
+
+QIcon ProgramIcon() {
+  static const QIcon icon(QStringLiteral(":/resources/vantrel.ico"));
+  return icon;
+}

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/barcode/label_style_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+#include "gui/barcode/decimal_field.h"
+
+namespace {
+
+TDecimalField* Field(QWidget* parent, const char* name) {
+  auto* field = new TDecimalField(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  return field;
+}
+
+}  // namespace
+
+QString Sentence(const QString& text) {
+  if (text.isEmpty()) {
+    return text;
+  }
+  QString sentence = text;
+  sentence[0] = sentence[0].toUpper();
+  if (!sentence.endsWith(QLatin1Char('.'))) {
+    sentence += QLatin1Char('.');
+  }
+  return sentence;
+}
+
+TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
+                                 QWidget* parent)
+    : QWidget(parent),
+      module_(Field(this, "module")),
+      ratio_(Field(this, "ratio")),
+      height_(Field(this, "height")),
+      quiet_(Field(this, "quietZone")),
+      bearer_(new QComboBox(this)),
+      bearerWidth_(Field(this, "bearerWidth")),
+      reduction_(Field(this, "reduction")),
+      digits_(new QCheckBox(QStringLiteral("Dígitos sob as barras"), this)),
+      notes_(new QLabel(this)) {
+  bearer_->setObjectName(QStringLiteral("bearer"));
+  bearer_->addItems({QStringLiteral("Nenhuma"),
+                     QStringLiteral("Em cima e embaixo"),
+                     QStringLiteral("Moldura")});
+  digits_->setObjectName(QStringLiteral("digits"));
+  notes_->setObjectName(QStringLiteral("notes"));
+  notes_->setWordWrap(true);
+  notes_->setTextFormat(Qt::PlainText);
+  auto* preset =
+      new QPushButton(QStringLiteral("Predefinição ITF-14 logística"), this);
+  preset->setObjectName(QStringLiteral("itf14Preset"));
+  preset->setAutoDefault(false);
+  connect(preset, &QPushButton::clicked, this,
+          [this] { SetStyle(vantrel::Itf14LogisticsStyle()); });
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Módulo estreito (mm):"), module_);
+  form->addRow(QStringLiteral("Razão largo:estreito (2,25 a 3):"), ratio_);
+  form->addRow(QStringLiteral("Altura das barras (mm):"), height_);
+  form->addRow(QStringLiteral("Zona de silêncio (módulos, 10 ou mais):"),
+               quiet_);
+  form->addRow(QStringLiteral("Barras de proteção:"), bearer_);
+  form->addRow(QStringLiteral("Espessura da proteção (mm):"), bearerWidth_);
+  form->addRow(QStringLiteral("Redução das barras (mm, ganho de tinta):"),
+               reduction_);
+  form->addRow(digits_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(form);
+  layout->addWidget(preset, 0, Qt::AlignLeft);
+  layout->addWidget(notes_);
+
+  SetStyle(style);
+  for (TDecimalField* field :
+       {module_, ratio_, height_, quiet_, bearerWidth_, reduction_}) {
+    connect(field, &QLineEdit::textChanged, this, &TLabelStyleForm::Update);
+  }
+  connect(bearer_, &QComboBox::currentIndexChanged, this,
+          &TLabelStyleForm::Update);
+  connect(digits_, &QCheckBox::toggled, this, &TLabelStyleForm::Update);
+}
+
+void TLabelStyleForm::SetStyle(const vantrel::LabelStyle& style) {
+  module_->SetValue(style.moduleMm);
+  ratio_->SetValue(style.wideRatio);
+  height_->SetValue(style.barHeightMm);
+  quiet_->SetValue(style.quietZoneModules);
+  bearer_->setCurrentIndex(static_cast<int>(style.bearer));
+  bearerWidth_->SetValue(style.bearerMm);
+  reduction_->SetValue(style.barReductionMm);
+  digits_->setChecked(style.digits);
+  Update();
+}
+
+std::optional<vantrel::LabelStyle> TLabelStyleForm::Style(QString* problem) {
+  vantrel::LabelStyle style;
+  const struct {
+    TDecimalField* field;
+    double* value;
+    const char* name;
+  } fields[] = {
+      {module_, &style.moduleMm, "o módulo estreito"},
+      {ratio_, &style.wideRatio, "a razão largo:estreito"},
+      {height_, &style.barHeightMm, "a altura das barras"},
+      {quiet_, &style.quietZoneModules, "a zona de silêncio"},
+      {bearerWidth_, &style.bearerMm, "a espessura das barras de proteção"},
+      {reduction_, &style.barReductionMm, "a redução das barras"},
+  };
+  style.bearer = static_cast<vantrel::Bearer>(bearer_->currentIndex());
+  style.digits = digits_->isChecked();
+  for (const auto& f : fields) {
+    if (f.field == bearerWidth_ && style.bearer == vantrel::Bearer::kNone) {
+      continue;  // not used, and may be left as it is
+    }
+    const std::optional<double> value = f.field->Value();
+    if (!value) {
+      if (problem) {
+        *problem = QStringLiteral(
+                       "%1: “%2” não é um número (use vírgula ou ponto "
+                       "para os decimais, como em 0,25 ou 0.25)")
+                       .arg(Sentence(QString::fromUtf8(f.name)).chopped(1),
+                            f.field->text());
+        f.field->setFocus();
+        f.field->selectAll();
+      }
+      return std::nullopt;
+    }
+    *f.value = *value;
+  }
+  if (const std::string wrong = vantrel::StyleProblem(style); !wrong.empty()) {
+    if (problem) {
+      *problem = QString::fromStdString(wrong);
+      // The core names the setting first; its field gets the focus.
+      for (const auto& f : fields) {
+        if (wrong.starts_with(f.name)) {
+          f.field->setFocus();
+          f.field->selectAll();
+        }
+      }
+    }
+    return std::nullopt;
+  }
+  return style;
+}
+
+QString TLabelStyleForm::Notes() const { return notes_->text(); }
+
+void TLabelStyleForm::Update() {
+  bearerWidth_->setEnabled(bearer_->currentIndex() !=
+                           static_cast<int>(vantrel::Bearer::kNone));
+  // Reading the fields must not move the focus while the user types.
+  QString problem;
+  vantrel::LabelStyle style;
+  bool ok = true;
+  {
+    const auto read = [&](TDecimalField* field, double& into) {
+      if (const auto value = field->Value()) {
+        into = *value;
+      } else {
+        ok = false;
+      }
+    };
+    read(module_, style.moduleMm);
+    read(ratio_, style.wideRatio);
+    read(height_, style.barHeightMm);
+    read(quiet_, style.quietZoneModules);
+    style.bearer = static_cast<vantrel::Bearer>(bearer_->currentIndex());
+    if (style.bearer != vantrel::Bearer::kNone) {
+      read(bearerWidth_, style.bearerMm);
+    }
+    read(reduction_, style.barReductionMm);
+    style.digits = digits_->isChecked();
+  }
+  QStringList notes;
+  if (!ok) {
+    notes << QStringLiteral("Preencha cada campo com um número.");
+  } else if (const std::string wrong = vantrel::StyleProblem(style);
+             !wrong.empty()) {
+    notes << Sentence(QString::fromStdString(wrong));
+  } else {
+    for (const std::string& warning : vantrel::StyleWarnings(style)) {
+      notes << QStringLiteral("Atenção: ") +
+                   Sentence(QString::fromStdString(warning));
+    }
+  }
+  notes_->setText(notes.join(QLatin1Char('\n')));
+  notes_->setVisible(!notes.isEmpty());
+  emit Changed();
+}

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Exportar lista..." and "Imprimir...": the symbol's settings, the paper
+// (one label per page, an A4 sheet, a custom sheet or a page of a given
+// size) and which lines; for an export, then the PDF's file name.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "core/labels/label_layout.h"
+#include "core/labels/label_style.h"
+#include "gui/modal/test_seam.h"
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QSpinBox;
+class QWidget;
+class TDecimalField;
+class TLabelStyleForm;
+
+enum class LabelPurpose { kExport, kPrint };
+
+// The paper choices in the order the dialog lists them: the presets of
+// vantrel::A4SheetPresets() come between kPage and the custom sheet.
+namespace paper_kind {
+inline constexpr int kSymbolPage = 0;  // one label per page, of its size
+inline constexpr int kPage = 1;        // one label per page of W x H
+inline constexpr int kFirstPreset = 2;
+int CustomSheet();
+}  // namespace paper_kind
+
+// What the user settles on.
+struct LabelJob {
+  vantrel::LabelStyle style;
+  int paper = paper_kind::kSymbolPage;
+  // The figures of kPage and of the custom sheet; for the others, what
+  // Layout() gives.
+  vantrel::LabelLayout layout;
+  bool selectionOnly = false;
+  QString fileName;  // exports only
+
+  // The layout that the labels go on.
+  vantrel::LabelLayout Layout() const;
+};
+
+class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
+  Q_OBJECT
+ public:
+  // Gets what the dialog would show first; returns the choice, or nothing
+  // for "cancel".
+  using Answer = std::function<std::optional<LabelJob>(const LabelJob& proposed,
+                                                       LabelPurpose purpose)>;
+
+  TLabelExportDialog(const LabelJob& proposed, LabelPurpose purpose,
+                     bool hasSelection, QWidget* parent = nullptr);
+
+  // The choice as accepted.
+  const LabelJob& Job() const { return job_; }
+  TLabelStyleForm* Form() const { return form_; }
+  QComboBox* Paper() const { return paper_; }
+  // The label's and the symbol's sizes, or why they do not go together.
+  QString FitText() const;
+
+  // OK: a setting that is not a number or out of its limits, or a symbol
+  // that does not fit its label, is told in a box with the figures, and
+  // the dialog stays open.
+  void accept() override;
+
+  // Settings, then (for an export) the save dialog; nothing when either is
+  // cancelled. The file name gets ".pdf" when it has no extension of it.
+  static std::optional<LabelJob> Execute(QWidget* parent,
+                                         const LabelJob& proposed,
+                                         LabelPurpose purpose,
+                                         bool hasSelection);
+
+ private:
+  // The job as typed; nothing, and problem set, when something is wrong.
+  std::optional<LabelJob> Read(QString* problem);
+  void Update();
+
+  TLabelStyleForm* form_;
+  QComboBox* paper_;
+  QWidget* pageBox_;
+  TDecimalField* pageWidth_;
+  TDecimalField* pageHeight_;
+  QWidget* sheetBox_;
+  QSpinBox* columns_;
+  QSpinBox* rows_;
+  TDecimalField* marginLeft_;
+  TDecimalField* marginRight_;
+  TDecimalField* marginTop_;
+  TDecimalField* marginBottom_;
+  TDecimalField* gapX_;
+  TDecimalField* gapY_;
+  QRadioButton* whole_;
+  QRadioButton* selection_;
+  QLabel* fit_;
+  LabelJob job_;
+};

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/labels/label_job.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+
+#include "core/labels/itf.h"
+#include "core/sequence/sequence.h"
+#include "gui/labels/list_lines.h"
+#include "gui/modal/message_box.h"
+#include "gui/modal/progress.h"
+
+namespace {
+
+// Lines between two looks at the progress box (and its Cancel).
+constexpr std::uint64_t kBlockLines = 4096;
+
+}  // namespace
+
+ListCheck CheckListLines(std::string_view text, std::uint64_t firstLine,
+                         std::uint64_t totalLines, ProgressBox& progress) {
+  ListCheck check;
+  ListLineReader reader(text, firstLine);
+  std::string_view line;
+  progress.Report(0, totalLines);
+  while (reader.Next(line)) {
+    const bool valid = line.size() == vantrel::kLineChars
+                           ? vantrel::IsValidLine14(line.data())
+                           : false;
+    if (!valid) {
+      ++check.invalid;
+      if (check.firstInvalid.size() < ListCheck::kNamed) {
+        check.firstInvalid.push_back(reader.Number());
+      }
+    }
+    if (++check.lines % kBlockLines == 0 &&
+        !progress.Report(std::min(check.lines, totalLines), totalLines)) {
+      check.cancelled = true;
+      return check;
+    }
+  }
+  return check;
+}
+
+QString InvalidLinesText(const ListCheck& check) {
+  const QLocale locale;
+  QStringList numbers;
+  for (const std::uint64_t n : check.firstInvalid) {
+    numbers << locale.toString(qulonglong{n});
+  }
+  QString which = numbers.join(QStringLiteral(", "));
+  if (check.invalid > check.firstInvalid.size()) {
+    which += QStringLiteral(" e outras");
+  }
+  const QString many = locale.toString(qulonglong{check.invalid});
+  const QString of = locale.toString(qulonglong{check.lines});
+  return check.invalid == 1 ? QStringLiteral(
+                                  "1 de %1 linhas não é uma linha da sequência "
+                                  "(linha %2).")
+                                  .arg(of, which)
+                            : QStringLiteral(
+                                  "%1 de %2 linhas não são linhas da sequência "
+                                  "(linhas %3).")
+                                  .arg(many, of, which);
+}
+
+bool AgreeToSkip(QWidget* parent, const ListCheck& check) {
+  if (check.invalid == 0) {
+    if (check.lines == 0) {
+      TMessageBox::Show(parent, QMessageBox::Information,
+                        QStringLiteral("A lista está vazia: não há "
+                                       "etiquetas a fazer."),
+                        QMessageBox::Ok);
+      return false;
+    }
+    return true;
+  }
+  if (check.Valid() == 0) {
+    TMessageBox::Show(parent, QMessageBox::Warning,
+                      InvalidLinesText(check) +
+                          QStringLiteral("\n\nNão há etiquetas a fazer."),
+                      QMessageBox::Ok);
+    return false;
+  }
+  const auto answer = TMessageBox::Show(
+      parent, QMessageBox::Question,
+      InvalidLinesText(check) +
+          QStringLiteral("\n\nDeseja pular essas linhas e fazer as outras "
+                         "%1 etiquetas?")
+              .arg(QLocale().toString(qulonglong{check.Valid()})),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+bool AddListLabels(std::string_view text, std::uint64_t validLines,
+                   LabelTarget& target, ProgressBox& progress) {
+  ListLineReader reader(text, 1);
+  std::string_view line;
+  std::uint64_t added = 0;
+  progress.Report(0, validLines);
+  while (reader.Next(line)) {
+    if (line.size() != vantrel::kLineChars ||
+        !vantrel::IsValidLine14(line.data())) {
+      continue;
+    }
+    target.Add(line);
+    if (++added % kBlockLines == 0 && !progress.Report(added, validLines)) {
+      return false;
+    }
+  }
+  progress.Report(added, validLines);
+  return !progress.Cancelled();
+}

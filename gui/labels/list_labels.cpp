@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/labels/list_labels.h"
+
+#include <QPrinter>
+
+#include <string>
+
+#include "core/output/output_sink.h"
+#include "core/output/pdf_writer.h"
+#include "core/platform/safe_file_writer.h"
+#include "gui/barcode/barcode_settings.h"
+#include "gui/barcode/label_style_form.h"
+#include "gui/labels/label_export_dialog.h"
+#include "gui/labels/label_job.h"
+#include "gui/labels/label_printer.h"
+#include "gui/list/memo.h"
+#include "gui/modal/message_box.h"
+#include "gui/modal/progress.h"
+
+namespace {
+
+class PdfLabels : public LabelTarget {
+ public:
+  explicit PdfLabels(vantrel::PdfLabelWriter& pdf) : pdf_(pdf) {}
+  void Add(std::string_view digits) override { pdf_.Add(digits); }
+
+ private:
+  vantrel::PdfLabelWriter& pdf_;
+};
+
+// The dialog, the settings remembered, the refusals a job made by hand
+// could still carry, and the lines checked; the lines to make, or nothing
+// when the user stopped.
+struct Ready {
+  LabelJob job;
+  ListSpan span;
+  ListCheck check;
+};
+
+std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
+                             const ListSpan& whole,
+                             const std::optional<ListSpan>& selected) {
+  const StoredLayout stored = LoadLabelLayout();
+  LabelJob proposed;
+  proposed.style = LoadBarcodeStyle();
+  proposed.paper = stored.kind;
+  proposed.layout = stored.layout;
+  proposed.fileName = QStringLiteral("Etiquetas.pdf");
+  std::optional<LabelJob> job = TLabelExportDialog::Execute(
+      parent, proposed, purpose, selected.has_value());
+  if (!job) {
+    return std::nullopt;
+  }
+  std::string problem = vantrel::StyleProblem(job->style);
+  if (problem.empty()) {
+    problem =
+        vantrel::FitProblem(job->Layout(), vantrel::SymbolLayout(job->style));
+  }
+  if (!problem.empty()) {
+    ShowErrorReport(parent, Sentence(QString::fromStdString(problem)));
+    return std::nullopt;
+  }
+  SaveBarcodeStyle(job->style);
+  SaveLabelLayout({job->paper, job->layout});
+
+  Ready ready{*job, job->selectionOnly && selected ? *selected : whole, {}};
+  {
+    ProgressBox progress(parent, QStringLiteral("Verificando"));
+    ready.check = CheckListLines(ready.span.bytes, ready.span.firstLine,
+                                 ready.span.lines, progress);
+  }
+  if (ready.check.cancelled || !AgreeToSkip(parent, ready.check)) {
+    return std::nullopt;
+  }
+  return ready;
+}
+
+}  // namespace
+
+ListSpan WholeList(const TMemo& memo) {
+  return {memo.Bytes(), 1, static_cast<std::uint64_t>(memo.Lines())};
+}
+
+std::optional<ListSpan> SelectedLines(const TMemo& memo) {
+  const long start =
+      memo.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+  const long end = memo.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+  if (start >= end) {
+    return std::nullopt;
+  }
+  const long firstLine =
+      memo.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                         static_cast<unsigned long>(start));
+  long lastLine = memo.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                     static_cast<unsigned long>(end));
+  const auto lineStart = [&memo](long line) {
+    return memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                              static_cast<unsigned long>(line));
+  };
+  if (lastLine > firstLine && lineStart(lastLine) == end) {
+    --lastLine;
+  }
+  const std::string_view bytes = memo.Bytes();
+  const auto from = static_cast<std::size_t>(lineStart(firstLine));
+  const long next = lineStart(lastLine + 1);
+  const std::size_t to = next < 0 || lastLine + 1 >= memo.Lines()
+                             ? bytes.size()
+                             : static_cast<std::size_t>(next);
+  return ListSpan{bytes.substr(from, to - from),
+                  static_cast<std::uint64_t>(firstLine) + 1,
+                  static_cast<std::uint64_t>(lastLine - firstLine + 1)};
+}
+
+void ExportListLabels(QWidget* parent, const ListSpan& whole,
+                      const std::optional<ListSpan>& selected) {
+  const std::optional<Ready> ready =
+      Prepare(parent, LabelPurpose::kExport, whole, selected);
+  if (!ready) {
+    return;
+  }
+  vantrel::SafeFileWriter file(ready->job.fileName.toStdString());
+  vantrel::SafeFileSink sink(file);
+  vantrel::PdfLabelWriter pdf(sink, ready->job.style, ready->job.Layout());
+  PdfLabels target(pdf);
+  ProgressBox progress(parent, QStringLiteral("Exportando"), 300);
+  if (!AddListLabels(ready->span.bytes, ready->check.Valid(), target,
+                     progress)) {
+    file.Abort();  // nothing left behind; an earlier file stays as it was
+    return;
+  }
+  progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
+  pdf.Finish();
+  file.Commit();
+}
+
+void PrintListLabels(QWidget* parent, const ListSpan& whole,
+                     const std::optional<ListSpan>& selected) {
+  const std::optional<Ready> ready =
+      Prepare(parent, LabelPurpose::kPrint, whole, selected);
+  if (!ready) {
+    return;
+  }
+  const vantrel::LabelLayout layout = ready->job.Layout();
+  QPrinter printer(QPrinter::HighResolution);
+  if (!TLabelPrinter::Execute(parent, printer, layout)) {
+    return;
+  }
+  PrinterLabels target(printer, ready->job.style, layout);
+  ProgressBox progress(parent, QStringLiteral("Imprimindo"), 300);
+  if (!AddListLabels(ready->span.bytes, ready->check.Valid(), target,
+                     progress)) {
+    target.Abort();
+    return;
+  }
+  target.Finish();
+}

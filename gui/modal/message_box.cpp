@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/modal/message_box.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "core/platform/errors.h"
+
+QMessageBox::StandardButton TMessageBox::Show(
+    QWidget* parent, QMessageBox::Icon icon, const QString& text,
+    QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton) {
+  const Shown shown{icon, QStringLiteral("Vantrel"), text, buttons};
+  if (const Answer answer = TakeNextAnswer()) {
+    return answer(shown);
+  }
+  QMessageBox box(icon, shown.title, text, buttons, parent);
+  if (defaultButton != QMessageBox::NoButton) {
+    box.setDefaultButton(defaultButton);
+  }
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void ShowErrorReport(QWidget* parent, const QString& message) {
+  const std::string text = vantrel::ErrorBoxText(message.toStdString());
+  TMessageBox::Show(parent, QMessageBox::Critical, QString::fromStdString(text),
+                    QMessageBox::Ok);
+}
+
+void RunGuarded(QWidget* parent, const std::function<void()>& action) {
+  QString message;
+  try {
+    action();
+    return;
+  } catch (const std::bad_alloc&) {
+    message = QStringLiteral("Out of memory");
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+    message = QStringLiteral("Unknown error");
+  }
+  try {
+    ShowErrorReport(parent, message);
+  } catch (...) {
+    // Nothing is left to tell the user with; the window must still live.
+    qCritical("Vantrel: %s", qUtf8Printable(message));
+  }
+}

@@ -1,0 +1,611 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/window/main.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QTimer>
+
+#include <new>
+#include <string>
+#include <utility>
+
+#include "core/platform/safe_file_writer.h"
+#include "core/sequence/sequence.h"
+#include "core/sequence/sequence_file.h"
+#include "gui/app/program_icon.h"
+#include "gui/modal/message_box.h"
+#include "gui/modal/progress.h"
+#include "gui/window/window_position.h"
+
+namespace {
+
+// A list this long takes some 0.5 s to make room for and fill (or to let
+// go); shorter ones show progress only if they turn out slow.
+constexpr std::uint64_t kLongListLines = 4000000;
+
+// Sizes are pixels at 96 dpi; Qt scales them for other densities.
+constexpr int kClientWidth = 280;
+constexpr int kClientHeight = 407;
+
+QFont Face(const char* family, int pixels, bool bold = false) {
+  QFont font(QString::fromLatin1(family));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+// A button picture: the colour of the bottom-left pixel is see-through.
+QIcon ButtonPicture(const QString& path) {
+  QImage image(path);
+  if (image.isNull()) {
+    return {};
+  }
+  const QColor key = image.pixelColor(0, image.height() - 1);
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setMask(pixmap.createMaskFromColor(key, Qt::MaskInColor));
+  return QIcon(pixmap);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
+                        const QString& picture) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setIcon(ButtonPicture(picture));
+  button->setIconSize(QSize(32, 32));
+  return button;
+}
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+// Before a save that loses characters: how many, and whether to go on.
+bool AcceptsLostCharacters(QWidget* parent, std::uint64_t lost) {
+  if (lost == 0) {
+    return true;
+  }
+  const QString text =
+      lost == 1 ? QStringLiteral(
+                      "1 caractere da lista não existe na codificação "
+                      "do arquivo (Windows-1252) e será gravado como "
+                      "\"?\".")
+                : QStringLiteral(
+                      "%1 caracteres da lista não existem na "
+                      "codificação do arquivo (Windows-1252) e serão "
+                      "gravados como \"?\".")
+                      .arg(QLocale().toString(qulonglong{lost}));
+  return TMessageBox::Show(
+             parent, QMessageBox::Warning,
+             text + QStringLiteral("\n\nDeseja salvar assim mesmo?"),
+             QMessageBox::Yes | QMessageBox::No,
+             QMessageBox::No) == QMessageBox::Yes;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Vantrel I2of5"));
+  setWindowIcon(ProgramIcon());
+  setFont(Face("Tahoma", 11));
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+
+  CreateList();
+  CreateFields();
+  CreateButtons();
+  CreateSaveDialog();
+  CreateHeader();
+  PlaceControls();
+  ConnectList();
+  ConnectActions();
+
+  setMinimumSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
+  move(571, 194);
+  LayOut();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  // The controls outlive the window's own members while QWidget deletes
+  // them, and the list may still report an edit made just before closing:
+  // it must not reach a window half taken down.
+  Memo1->disconnect(this);
+  Marks->disconnect(this);
+}
+
+void TForm1::CreateList() {
+  Memo1 = Named(new TMemo(this), "Memo1");
+  Memo1->SetBytes("Memo1\r\n");
+  // After the start-up text: that text is not marked until it is edited.
+  Marks = new TLineMarks(Memo1);
+}
+
+void TForm1::CreateFields() {
+  JvUpDown1 = Named(new TUpDown(this), "JvUpDown1");
+  Edit1 = Named(new TEdit(this), "Edit1");
+  JvUpDown1->Associate(Edit1);
+  JvUpDown2 = Named(new TUpDown(this), "JvUpDown2");
+  Edit2 = Named(new TEdit(this), "Edit2");
+  JvUpDown2->Associate(Edit2);
+  Edit1->setFont(Face("Tahoma", 19));
+  Edit2->setFont(Face("Tahoma", 19));
+}
+
+void TForm1::CreateButtons() {
+  BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Salvar como..."),
+                       QStringLiteral(":/resources/save.bmp"));
+  Button1 = MakeButton(this, "Button1", QStringLiteral("Gerar sequência"),
+                       QStringLiteral(":/resources/generate.bmp"));
+}
+
+void TForm1::CreateSaveDialog() {
+  JvSaveDialog1 = Named(new TSaveDialog(this), "JvSaveDialog1");
+  JvSaveDialog1->DefaultExt = QStringLiteral("txt");
+#ifdef Q_OS_WIN
+  const QString everything = QStringLiteral("*.*");
+#else
+  // "*.*" only matches names with a dot outside Windows.
+  const QString everything = QStringLiteral("*");
+#endif
+  JvSaveDialog1->Filter = {
+      QStringLiteral("Arquivo txt (*.txt) (*.txt)"),
+      QStringLiteral("Todos os Arquivos (%1)").arg(everything),
+      QStringLiteral("Gráfica Zelvo (*.graf)"),
+  };
+}
+
+void TForm1::CreateHeader() {
+  bvl1 = Named(new QFrame(this), "bvl1");
+  bvl1->setFrameShape(QFrame::HLine);
+  bvl1->setFrameShadow(QFrame::Sunken);
+
+  pnl1 = Named(new QFrame(this), "pnl1");
+  pnl1->setFrameShape(QFrame::NoFrame);
+  pnl1->setAutoFillBackground(true);
+  QPalette white = pnl1->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  pnl1->setPalette(white);
+
+  img1 = Named(new QLabel(pnl1), "img1");
+  img1->setPixmap(ProgramIcon().pixmap(QSize(32, 32)));
+
+  lbl2 = Named(new QLabel(QStringLiteral("Vantrel"), pnl1), "lbl2");
+  lbl2->setFont(Face("Tahoma", 13, true));
+
+  Label4 = Named(
+      new QLabel(QStringLiteral("Formato I2of5 c/ Dígito verificador"), pnl1),
+      "Label4");
+  Label4->setFont(Face("Tahoma", 13));
+}
+
+void TForm1::PlaceControls() {
+  // Fixed places; LayOut() handles the ones that follow the window's size.
+  img1->setGeometry(12, 8, 32, 32);
+  lbl2->move(56, 8);
+  lbl2->adjustSize();
+  Label4->move(55, 26);
+  Label4->adjustSize();
+  Edit1->setGeometry(16, 64, 98, 31);
+  JvUpDown1->setGeometry(114, 64, 16, 31);
+  Edit2->setGeometry(150, 64, 98, 31);
+  JvUpDown2->setGeometry(248, 64, 16, 31);
+  Button1->setGeometry(16, 104, 249, 41);
+
+  setTabOrder(Memo1, Edit1);
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, BitBtn1);
+  setTabOrder(BitBtn1, Button1);
+}
+
+void TForm1::ConnectList() {
+  previewCount_ = new QTimer(this);
+  previewCount_->setSingleShot(true);
+  previewCount_->setInterval(150);
+  connect(previewCount_, &QTimer::timeout, this, [this] {
+    if (Preview && Preview->isVisible()) {
+      Preview->SetInvalidCount(Marks->MarkedCount());
+    }
+  });
+  connect(Memo1, &TMemo::PreviewRequested, this, &TForm1::ShowPreview);
+  connect(Memo1, &TMemo::NextInvalidRequested, this, &TForm1::GoToNextInvalid);
+  connect(Memo1, &TMemo::ExportLabelsRequested, this, &TForm1::ExportLabels);
+  connect(Memo1, &TMemo::PrintLabelsRequested, this, &TForm1::PrintLabels);
+  connect(Memo1, &QsciScintilla::cursorPositionChanged, this,
+          &TForm1::UpdatePreviewLine);
+  connect(Marks, &TLineMarks::MarksChanged, this, [this] {
+    UpdatePreviewLine();
+    if (Preview && Preview->isVisible()) {
+      previewCount_->start();
+    }
+  });
+}
+
+void TForm1::ConnectActions() {
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+}
+
+void TForm1::FormCreate() {
+  JvUpDown1->SetPosition(1234567);
+  JvUpDown2->SetPosition(1234599);
+  // The numbers are what a user changes first.
+  Edit1->setFocus();
+}
+
+void TForm1::Button1Click() {
+  if (acting_) {
+    return;
+  }
+  {
+    const QScopedValueRollback<bool> acting(acting_, true);
+    RunGuarded(this, [this] {
+      // Read before anything changes: a range the list cannot hold leaves
+      // the list exactly as it was.
+      const std::int32_t first = JvUpDown1->Position();
+      const std::int32_t last = JvUpDown2->Position();
+      vantrel::SequenceGenerator generator(first, last);
+      const std::uint64_t lines = generator.Total();
+      if (lines > ListCapacity(false)) {
+        OfferStraightToFile(first, last, TooLongForTheList(first, last, lines));
+        return;
+      }
+      const bool keep = lines <= ListCapacity(true);
+      if (!keep && !AcceptNoUndo(lines)) {
+        return;
+      }
+      bool outOfMemory = false;
+      {
+        BusyCursor busy;
+        try {
+          FillList(generator, keep);
+        } catch (const std::bad_alloc&) {
+          outOfMemory = true;
+        }
+      }
+      if (outOfMemory) {
+        const QLocale locale;
+        OfferStraightToFile(
+            first, last,
+            QStringLiteral("A memória acabou ao montar a lista de %1 números "
+                           "(de %2 a %3); %4")
+                .arg(locale.toString(qulonglong{lines}))
+                .arg(first)
+                .arg(last)
+                .arg(keep ? QStringLiteral("a lista ficou como estava.")
+                          : QStringLiteral("a lista foi esvaziada.")));
+      }
+    });
+  }
+  CloseIfAsked();
+}
+
+bool TForm1::AcceptNoUndo(std::uint64_t lines) {
+  // Nothing to lose: no list, and no step of the undo chain.
+  if (Memo1->length() == 0 && !Memo1->isUndoAvailable() &&
+      !Memo1->isRedoAvailable()) {
+    return true;
+  }
+  const QLocale locale;
+  const auto answer = TMessageBox::Show(
+      this, QMessageBox::Question,
+      QStringLiteral("Não há memória livre para guardar a lista atual junto "
+                     "com a nova lista de %1 números: esta geração não "
+                     "poderá ser desfeita (Ctrl+Z), e a lista atual será "
+                     "perdida.\n\nDeseja gerar a sequência assim mesmo?")
+          .arg(locale.toString(qulonglong{lines})),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+bool TForm1::FillList(vantrel::SequenceGenerator& generator, bool keepForUndo) {
+  // First, so that it counts from the click and holds the window's input.
+  ProgressBox progress(this, QStringLiteral("Gerando"));
+  const std::uint64_t lines = generator.Total();
+  // Making room for a long list (Scintilla zeroes it all) and letting a
+  // long one go take seconds before the first line goes in: the box is up
+  // first.
+  if (lines >= kLongListLines ||
+      (!keepForUndo &&
+       HeldBytes() >= kLongListLines * ListBudget::kBytesPerLine)) {
+    progress.ShowNow(0, lines);
+  }
+  const MemoUpdate update(Memo1);
+  Marks->ListGoingAside();
+  // Constant time whatever the list held: no copy, nothing freed line by
+  // line.
+  Memo1->Replace(keepForUndo);
+  // Generated lines are valid by construction: nothing to mark.
+  Marks->ListGenerated();
+  // False already when the box, up at once, was cancelled.
+  bool going = progress.Report(0, lines);
+  // Never a part of the list that could pass for all of it.
+  const auto takeBack = [&] {
+    if (keepForUndo) {
+      Memo1->RestoreReplaced();
+    } else {
+      Memo1->Clear();
+    }
+  };
+  try {
+    if (going) {
+      Memo1->Reserve(lines * vantrel::kLineBytes);
+    }
+    // Updates come between two blocks of the list; the box runs the events
+    // (its Cancel) once it is up.
+    std::string block(vantrel::kBlockLines * vantrel::kLineBytes, '\0');
+    std::uint64_t added = 0;
+    while (going) {
+      const std::size_t n = generator.Fill(block.data(), vantrel::kBlockLines);
+      if (n == 0) {
+        break;
+      }
+      Memo1->AppendBytes(
+          std::string_view(block.data(), n * vantrel::kLineBytes));
+      added += n;
+      going = progress.Report(added, lines);
+    }
+  } catch (const std::bad_alloc&) {
+    // Give the memory back before anything else is asked of it.
+    takeBack();
+    throw;
+  }
+  if (!going) {
+    takeBack();
+  }
+  return going;
+}
+
+std::uint64_t TForm1::HeldBytes() const {
+  std::uint64_t held =
+      ListBudget::PlannedBytes(static_cast<std::uint64_t>(Memo1->length()),
+                               static_cast<std::uint64_t>(Memo1->Lines() - 1));
+  for (const DocumentSize& aside : Memo1->AsideSizes()) {
+    held += ListBudget::PlannedBytes(aside.bytes, aside.lines);
+  }
+  return held;
+}
+
+std::uint64_t TForm1::ListCapacity(bool keepForUndo) const {
+  const std::optional<std::uint64_t> available =
+      AvailableMemory ? AvailableMemory() : std::nullopt;
+  const std::uint64_t editor = ListBudget::EditorLines(Memo1->MaxBytes());
+  if (!available) {
+    return editor;
+  }
+  const std::uint64_t held = HeldBytes();
+  return ListBudget::MaxLines(*available, editor, held, keepForUndo ? held : 0);
+}
+
+QString TForm1::TooLongForTheList(std::int32_t first, std::int32_t last,
+                                  std::uint64_t lines) const {
+  const QLocale locale;
+  const std::uint64_t capacity = ListCapacity(false);
+  const bool editorBound =
+      capacity == ListBudget::EditorLines(Memo1->MaxBytes());
+  return QStringLiteral(
+             "O intervalo de %1 a %2 tem %3 números, mas a lista "
+             "comporta no máximo %4 %5.")
+      .arg(first)
+      .arg(last)
+      .arg(locale.toString(qulonglong{lines}),
+           locale.toString(qulonglong{capacity}),
+           editorBound ? QStringLiteral("no editor de texto")
+                       : QStringLiteral("com a memória livre deste "
+                                        "computador"));
+}
+
+void TForm1::OfferStraightToFile(std::int32_t first, std::int32_t last,
+                                 const QString& why) {
+  const auto answer = TMessageBox::Show(
+      this, QMessageBox::Question,
+      why + QStringLiteral("\n\nDeseja salvar a sequência direto em um "
+                           "arquivo?"),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+  if (answer == QMessageBox::Yes) {
+    SaveStraightToFile(first, last);
+  }
+}
+
+bool TForm1::AskFileName(std::int32_t first, std::int32_t last) {
+  JvSaveDialog1->FileName =
+      QString::fromStdString(vantrel::SuggestedFileName(first, last));
+  return JvSaveDialog1->Execute(this);
+}
+
+void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
+  if (!AskFileName(first, last)) {
+    return;
+  }
+  vantrel::SafeFileWriter writer(JvSaveDialog1->FileName.toStdString());
+
+  ProgressBox progress(this, QStringLiteral("Gravando"), 300);
+  const bool done = vantrel::WriteSequenceRange(
+      writer, first, last, [&](std::uint64_t written, std::uint64_t total) {
+        const bool going = progress.Report(written, total);
+        // The window stays responsive and the cancel button live.
+        QCoreApplication::processEvents();
+        return going && !progress.Cancelled();
+      });
+  if (!done) {
+    return;  // the writer drops its new file; any earlier file is untouched
+  }
+  progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
+  QCoreApplication::processEvents();
+  if (progress.Cancelled()) {
+    return;  // closing: not even a complete file replaces the earlier one
+  }
+  writer.Commit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (ProgressBox::Running() == nullptr) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (closeAfterWork_) {
+    return;
+  }
+  const auto answer = TMessageBox::Show(
+      this, QMessageBox::Question, QStringLiteral("Cancelar e fechar?"),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  // The work may have ended while the question was up.
+  if (answer == QMessageBox::Yes) {
+    closeAfterWork_ = true;
+    if (ProgressBox* running = ProgressBox::Running()) {
+      running->Cancel();
+    }
+  }
+}
+
+void TForm1::CloseIfAsked() {
+  if (std::exchange(closeAfterWork_, false)) {
+    // From the event loop, once the action has unwound.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
+}
+
+void TForm1::BitBtn1Click() {
+  if (acting_) {
+    return;
+  }
+  const QScopedValueRollback<bool> acting(acting_, true);
+  RunGuarded(this, [this] {
+    if (!AskFileName(JvUpDown1->Position(), JvUpDown2->Position())) {
+      return;
+    }
+    // Counted in place: a long list is copied once, by the conversion, and
+    // only when it holds anything but ASCII.
+    std::uint64_t lost = 0;
+    {
+      BusyCursor busy;
+      lost = vantrel::CountLostInWindows1252(Memo1->Bytes());
+    }
+    if (!AcceptsLostCharacters(this, lost)) {
+      return;
+    }
+    BusyCursor busy;
+    vantrel::WriteSequenceFile(JvSaveDialog1->FileName.toStdString(),
+                               Memo1->Bytes());
+  });
+}
+
+void TForm1::ShowPreview() {
+  if (!Preview) {
+    Preview = new TBarcodePreview(this);
+    connect(Preview, &TBarcodePreview::ExportListRequested, this,
+            &TForm1::ExportLabels);
+    connect(Preview, &TBarcodePreview::PrintListRequested, this,
+            &TForm1::PrintLabels);
+  }
+  Preview->show();
+  Preview->raise();
+  UpdatePreviewLine();
+  Preview->SetInvalidCount(Marks->MarkedCount());
+}
+
+void TForm1::UpdatePreviewLine() {
+  if (!Preview || !Preview->isVisible()) {
+    return;
+  }
+  int line = 0;
+  int index = 0;
+  Memo1->getCursorPosition(&line, &index);
+  Preview->ShowLine(Memo1->text(line), line + 1L);
+}
+
+void TForm1::GoToNextInvalid() {
+  int line = 0;
+  int index = 0;
+  Memo1->getCursorPosition(&line, &index);
+  const long next = Marks->NextMarked(line);
+  if (next < 0) {
+    if (Preview && Preview->isVisible()) {
+      Preview->ShowNoInvalidLine();
+    }
+    return;
+  }
+  Memo1->setCursorPosition(static_cast<int>(next), 0);
+  Memo1->ensureLineVisible(static_cast<int>(next));
+}
+
+void TForm1::ExportLabels() { RunLabelAction(ExportListLabels); }
+
+void TForm1::PrintLabels() { RunLabelAction(PrintListLabels); }
+
+void TForm1::RunLabelAction(void (*action)(QWidget*, const ListSpan&,
+                                           const std::optional<ListSpan>&)) {
+  if (acting_) {
+    return;
+  }
+  const QScopedValueRollback<bool> acting(acting_, true);
+  const bool readOnly = Memo1->isReadOnly();
+  Memo1->setReadOnly(true);
+  RunGuarded(this,
+             [&] { action(this, WholeList(*Memo1), SelectedLines(*Memo1)); });
+  Memo1->setReadOnly(readOnly);
+  CloseIfAsked();
+}
+
+void TForm1::LayOut() {
+  const int grow = width() - kClientWidth;
+  const int rise = height() - kClientHeight;
+  pnl1->setGeometry(0, 0, width(), 49);
+  bvl1->setGeometry(0, 49, width(), 2);
+  Memo1->setGeometry(16, 152, 249 + grow, 193 + rise);
+  BitBtn1->setGeometry(16, 352 + rise, 249, 41);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (std::exchange(placed_, true)) {
+    return;
+  }
+  FitOnItsScreen();
+  // Some window managers tell the frame's size only once the window is
+  // mapped: look again when they have.
+  QTimer::singleShot(0, this, &TForm1::FitOnItsScreen);
+}
+
+void TForm1::FitOnItsScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    return;
+  }
+  const QRect frame = frameGeometry();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) {
+    screen = this->screen();
+  }
+  if (!screen) {
+    return;
+  }
+  const QPoint place = FitOnScreen(frame, screen->availableGeometry());
+  if (place != frame.topLeft()) {
+    move(place);
+  }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A single fixed border: dragging does not resize the window, but
+  // maximising does. Qt cannot ask every window manager for that mix, so a
+  // drag is undone here.
+  if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+      event->size() != QSize(kClientWidth, kClientHeight)) {
+    resize(kClientWidth, kClientHeight);
+    return;
+  }
+  LayOut();
+}

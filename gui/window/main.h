@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Vantrel I2of5 - the main window.
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "gui/barcode/barcode_preview.h"
+#include "gui/labels/list_labels.h"
+#include "gui/list/line_marks.h"
+#include "gui/list/memo.h"
+#include "gui/window/list_budget.h"
+#include "gui/window/save_dialog.h"
+#include "gui/window/spin_edit.h"
+
+class ProgressBox;
+class QTimer;
+
+namespace vantrel {
+class SequenceGenerator;
+}
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // All owned by the window through Qt's parent chain.
+  TMemo* Memo1;
+  TUpDown* JvUpDown1;
+  TEdit* Edit1;
+  TUpDown* JvUpDown2;
+  TEdit* Edit2;
+  QPushButton* BitBtn1;
+  TSaveDialog* JvSaveDialog1;
+  QPushButton* Button1;
+  QFrame* bvl1;
+  QFrame* pnl1;
+  QLabel* img1;
+  QLabel* lbl2;
+  QLabel* Label4;
+
+  // The list's marks for lines that are not sequence lines, and the barcode
+  // of the caret line (made when first asked for).
+  TLineMarks* Marks;
+  TBarcodePreview* Preview = nullptr;
+
+  // Free memory as the list's budget sees it; tests put their own figure.
+  std::function<std::optional<std::uint64_t>()> AvailableMemory =
+      AvailableMemoryBytes;
+
+ public slots:
+  void Button1Click();
+  void FormCreate();
+  void BitBtn1Click();
+
+  // Ctrl+B: the barcode preview, following the caret.
+  void ShowPreview();
+  // F8: the caret to the next marked line, wrapping to the top.
+  void GoToNextInvalid();
+  // Ctrl+E / Ctrl+P: the list's labels to a PDF file or a printer.
+  void ExportLabels();
+  void PrintLabels();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // During long work, asks whether to cancel it and close.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The constructor's steps, in this order: the controls as designed, their
+  // fixed places and focus order, then what each control sets off.
+  void CreateList();
+  void CreateFields();
+  void CreateButtons();
+  void CreateSaveDialog();
+  void CreateHeader();
+  void PlaceControls();
+  void ConnectList();
+  void ConnectActions();
+  void LayOut();
+  // Keeps the designed place where the whole window fits the screen it
+  // opens on, and moves it the least needed where it does not.
+  void FitOnItsScreen();
+  bool placed_ = false;
+
+  // Planned memory of the lists the editor holds: the one shown and those
+  // put aside for undo.
+  std::uint64_t HeldBytes() const;
+  // How many lines the list can take now, by free memory and by the
+  // editor's own bound (Memo1->MaxBytes()): with the lists held now kept
+  // for undo, or with all of them let go first.
+  std::uint64_t ListCapacity(bool keepForUndo) const;
+  // The question for a range the list cannot take, naming what limits it.
+  QString TooLongForTheList(std::int32_t first, std::int32_t last,
+                            std::uint64_t lines) const;
+  // Tells the user why the list cannot hold the range and offers to save it
+  // straight to a file instead.
+  void OfferStraightToFile(std::int32_t first, std::int32_t last,
+                           const QString& why);
+  // Puts the suggested name of the range into the save dialog and shows it;
+  // true when the user confirmed a name, which is then in its FileName.
+  bool AskFileName(std::int32_t first, std::int32_t last);
+  // The same dialog and name as "Salvar como...", then the sequence streamed
+  // to the file with progress and a way to cancel.
+  void SaveStraightToFile(std::int32_t first, std::int32_t last);
+  // When the list cannot be kept for undo beside the new one, asks whether
+  // to generate anyway; true to go on.
+  bool AcceptNoUndo(std::uint64_t lines);
+  // Puts a new list from the generator in place of the shown one, block by
+  // block, showing progress with "Cancelar" when it takes long. With
+  // keepForUndo, undo brings the old list back and redo the new one;
+  // otherwise the old list and the undo chain are let go first. False when
+  // the user cancelled: the list is then as it was (kept) or empty.
+  bool FillList(vantrel::SequenceGenerator& generator, bool keepForUndo);
+  // Runs after a long action: closes the window if the user asked to
+  // during it.
+  void CloseIfAsked();
+
+  // Runs one of the label actions with the list held still: it is read in
+  // place while the progress box lets events through.
+  void RunLabelAction(void (*action)(QWidget*, const ListSpan&,
+                                     const std::optional<ListSpan>&));
+
+  // Set while an action runs: a long one lets events through (its progress
+  // box), and a second click must not start inside it.
+  bool acting_ = false;
+  // The user chose to cancel the long action and close.
+  bool closeAfterWork_ = false;
+
+  // What the open preview shows: the caret line now, the count of marked
+  // lines a moment later (it walks the list).
+  void UpdatePreviewLine();
+  QTimer* previewCount_ = nullptr;
+};

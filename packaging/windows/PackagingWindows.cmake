@@ -1,0 +1,78 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows installer (NSIS) and a portable .zip of vantrel.exe and
+# vantrel-seq.exe: `cpack` in the Windows build folder makes
+# vantrel-<version>-win64.exe and vantrel-<version>-win64.zip.
+#
+# Meant for Windows builds only, included by packaging/Packaging.cmake just
+# before its include(CPack):
+#   if(WIN32)
+#     include(${CMAKE_CURRENT_LIST_DIR}/windows/PackagingWindows.cmake)
+#   endif()
+# It keeps the package name, version, vendor, description and licence set
+# there and replaces what only fits the Debian package.
+
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_FILE_NAME "vantrel-${PROJECT_VERSION}-win64")
+# The Debian package's /usr would put the programs under usr/ in the .zip.
+unset(CPACK_PACKAGING_INSTALL_PREFIX)
+set(CPACK_STRIP_FILES ON)
+
+# NSIS makes a 32-bit installer unless told otherwise; a 64-bit-only Wine
+# runs that one, returns 0 and installs nothing. 64-bit installer, 64-bit
+# Program Files, 64-bit registry view for Add/Remove Programs.
+# The branding line goes here too: CPACK_NSIS_BRANDING_TEXT always adds a
+# /TRIM option, which Debian's makensis rejects ("disabled for non Win32").
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+BrandingText 'Vantrel I2of5 ${PROJECT_VERSION}'")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Vantrel")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Vantrel I2of5")
+
+set(CPACK_NSIS_PACKAGE_NAME "Vantrel I2of5")
+set(CPACK_NSIS_DISPLAY_NAME "Vantrel I2of5")
+set(CPACK_NSIS_CONTACT "suporte@vantrel.com.br")
+set(CPACK_NSIS_URL_INFO_ABOUT "https://vantrel.com.br")
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# Only the Start menu entry; vantrel-seq is used from a console, by path.
+set(CPACK_NSIS_MODIFY_PATH OFF)
+
+set(vantrel_icon "${PROJECT_SOURCE_DIR}/gui/resources/vantrel.ico")
+set(CPACK_NSIS_MUI_ICON "${vantrel_icon}")
+set(CPACK_NSIS_MUI_UNIICON "${vantrel_icon}")
+# The programs go to bin\ as on Linux (CMAKE_INSTALL_BINDIR); the Start menu
+# shortcut and the Add/Remove Programs icon point there.
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY bin)
+set(CPACK_PACKAGE_EXECUTABLES "vantrel" "Vantrel I2of5")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\vantrel.exe")
+
+# Portuguese (Brazil) installer and uninstaller texts whatever the language
+# of the Windows they run on: CMake's own NSIS template offers some 60
+# languages and falls back to English, so a copy of it is made that offers
+# Portuguese (Brazil) alone. Taken from the running CMake, it follows CMake's
+# updates; CPack looks for NSIS.template.in in CMAKE_MODULE_PATH first.
+set(vantrel_nsis_template_in
+    "${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in")
+file(READ "${vantrel_nsis_template_in}" vantrel_nsis_template)
+set(vantrel_nsis_default_language "!insertmacro MUI_LANGUAGE \"English\"")
+string(FIND "${vantrel_nsis_template}" "${vantrel_nsis_default_language}"
+       vantrel_nsis_at)
+if(vantrel_nsis_at EQUAL -1)
+  message(FATAL_ERROR "PackagingWindows: no English language line in "
+                      "${vantrel_nsis_template_in}; the Portuguese-only "
+                      "installer template needs updating")
+endif()
+string(REPLACE "${vantrel_nsis_default_language}" "@VANTREL_NSIS_LANGUAGE@"
+       vantrel_nsis_template "${vantrel_nsis_template}")
+string(REGEX REPLACE "[ \t]*!insertmacro MUI_LANGUAGE \"[A-Za-z]+\"[^\n]*\n" ""
+       vantrel_nsis_template "${vantrel_nsis_template}")
+string(REPLACE "@VANTREL_NSIS_LANGUAGE@"
+       "!insertmacro MUI_LANGUAGE \"PortugueseBR\""
+       vantrel_nsis_template "${vantrel_nsis_template}")
+# The template's uninstaller shortcut is named in English; it is created and
+# deleted under the same name, so every mention changes together.
+string(REPLACE "\\Uninstall.lnk" "\\Desinstalar Vantrel I2of5.lnk"
+       vantrel_nsis_template "${vantrel_nsis_template}")
+set(vantrel_nsis_dir "${CMAKE_BINARY_DIR}/nsis")
+file(WRITE "${vantrel_nsis_dir}/NSIS.template.in" "${vantrel_nsis_template}")
+list(PREPEND CMAKE_MODULE_PATH "${vantrel_nsis_dir}")

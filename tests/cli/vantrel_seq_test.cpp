@@ -1,0 +1,428 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// vantrel-seq as a user runs it: arguments, exit codes, and the exact bytes,
+// started directly (no shell) so that the same tests run on every system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include "core/platform/windows_api.h"
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#include "core/labels/itf.h"
+#include "core/sequence/sequence.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using vantrel::test::ProcessOptions;
+using vantrel::test::ProcessResult;
+
+namespace {
+
+// Messages and help as the tests compare them (see WithoutCarriageReturns).
+std::string Lines(const std::string& text) {
+  return vantrel::test::WithoutCarriageReturns(text);
+}
+
+class VantrelSeq : public ::testing::Test {
+ protected:
+  ProcessResult Run(const std::vector<std::string>& args,
+                    ProcessOptions options = {}) {
+    options.workingFolder = Dir();
+    ProcessResult result =
+        vantrel::test::RunProgram(VANTREL_SEQ_PATH, args, options);
+    result.err = Lines(result.err);
+    return result;
+  }
+
+  const fs::path& Dir() const { return tmp_.Path(); }
+  std::string File(const std::string& name) const { return tmp_.File(name); }
+  // Standard input from a file of the test's folder.
+  ProcessOptions From(const std::string& name) const {
+    ProcessOptions options;
+    options.inputFile = Dir() / name;
+    return options;
+  }
+  std::string Read(const std::string& name) const {
+    return vantrel::test::ReadFile(vantrel::test::FromUtf8(File(name)));
+  }
+
+  vantrel::test::TempDir tmp_;
+};
+
+}  // namespace
+
+TEST_F(VantrelSeq, WritesTheSequenceToStandardOutput) {
+  ProcessResult r = Run({"5", "12"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, vantrel::SequenceText(5, 12));
+  EXPECT_EQ(r.out.size(), 128u);
+  EXPECT_EQ(r.err, "");
+
+  r = Run({"0999999990", "999999999"});  // leading zeros are still digits
+  EXPECT_EQ(r.out, vantrel::SequenceText(999999990, 999999999));
+
+  r = Run({"12", "11"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(VantrelSeq, NameHelpAndVersion) {
+  EXPECT_EQ(Lines(Run({"--name", "5", "12"}).out), "Dados-005-a-012\n");
+  EXPECT_EQ(Lines(Run({"1234567", "1234599", "--name"}).out),
+            "Dados-1234567-a-1234599\n");
+  EXPECT_EQ(Lines(Run({"--version"}).out), "vantrel-seq " VANTREL_VERSION "\n");
+  const ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Usage: vantrel-seq"), std::string::npos);
+  EXPECT_NE(help.out.find("(0 to 999999999)"), std::string::npos);
+}
+
+TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{}, "FIRST and LAST are missing"},
+      {{"5"}, "LAST is missing"},
+      {{"1", "2", "3"}, "unexpected argument '3'"},
+      {{"abc", "5"}, "'abc' is not a whole number"},
+      {{"1.5", "5"}, "'1.5' is not a whole number"},
+      {{"", "5"}, "'' is not a whole number"},
+      {{"+5", "6"}, "'+5' is not a whole number"},
+      {{"5", "1000000000"}, "'1000000000' is outside 0..999999999"},
+      {{"5", "99999999999999999999999"},
+       "'99999999999999999999999' is outside 0..999999999"},
+      {{"-1", "5"}, "'-1' is outside 0..999999999"},
+      {{"--bogus", "1", "2"}, "unknown option '--bogus'"},
+      {{"1", "2", "-o"}, "option '-o' needs a file name"},
+      {{"-o", "", "1", "2"}, "the file name after '-o' is empty"},
+      {{"--name", "-o", "x", "1", "2"}, "'--name' and '-o' do not go together"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("vantrel-seq: ") + c.message +
+                         "\nTry 'vantrel-seq --help'.\n");
+  }
+}
+
+TEST_F(VantrelSeq, OutputFileIsReplacedSafely) {
+  vantrel::test::WriteFile(Dir() / "lista.txt", "earlier\r\n");
+  ProcessResult r = Run({"-o", "lista.txt", "1234567", "1234599"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("lista.txt"), vantrel::SequenceText(1234567, 1234599));
+
+  // A name beyond ASCII reaches the system as typed.
+  r = Run({"-o", "lista-produção.txt", "5", "12"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("lista-produção.txt"), vantrel::SequenceText(5, 12));
+
+  const std::string missing = File("no-folder/x.txt");
+#ifdef _WIN32
+  const unsigned long noFolder = ERROR_PATH_NOT_FOUND;
+#else
+  const unsigned long noFolder = ENOENT;
+#endif
+  r = Run({"-o", missing, "1", "2"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vantrel-seq: Cannot create file \"" + missing + "\". " +
+                       vantrel::test::SystemText(noFolder) + ".\n");
+  EXPECT_EQ(Read("lista.txt"), vantrel::SequenceText(1234567, 1234599));
+}
+
+TEST_F(VantrelSeq, ReadOnlyTargetIsRefusedAndKept) {
+  const std::string path = File("locked.txt");
+  vantrel::test::WriteFile(Dir() / "locked.txt", "keep me");
+  fs::permissions(Dir() / "locked.txt",
+                  fs::perms::owner_read | fs::perms::group_read);
+#ifdef _WIN32
+  const unsigned long readOnly = ERROR_ACCESS_DENIED;
+#else
+  const unsigned long readOnly = EACCES;
+#endif
+  const ProcessResult r = Run({"-o", "locked.txt", "1", "2"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vantrel-seq: Cannot create file \"" + path + "\". " +
+                       vantrel::test::SystemText(readOnly) + ".\n");
+  EXPECT_TRUE(vantrel::test::IsUtf8(r.err)) << r.err;
+  EXPECT_EQ(Read("locked.txt"), "keep me");
+}
+
+// The reader stops after two lines: no complaint, however long the range,
+// as for any other filter in a pipeline.
+TEST_F(VantrelSeq, ReaderThatLeavesEarlyEndsTheRunQuietly) {
+  ProcessOptions options;
+  options.readOnly = 32;
+  const ProcessResult r = Run({"0", "999999999"}, options);
+  EXPECT_EQ(r.out, vantrel::SequenceText(0, 1));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+#ifdef _WIN32
+
+TEST_F(VantrelSeq, NullDeviceTakesTheSequenceAndLeavesNothing) {
+  const ProcessResult r = Run({"-o", "NUL", "0", "99999"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(tmp_.Entries().empty());
+}
+
+#else
+
+TEST_F(VantrelSeq, FullDeviceIsAWriteError) {
+  if (!fs::exists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  ProcessOptions toFull;
+  toFull.outputFile = "/dev/full";
+  const ProcessResult full = Run({"1", "2"}, toFull);
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(full.err, "vantrel-seq: Stream write error.\n");
+
+  const ProcessResult named = Run({"-o", "/dev/full", "1", "2"});
+  EXPECT_EQ(named.exitCode, 1);
+  EXPECT_EQ(named.err, "vantrel-seq: Stream write error.\n");
+}
+
+// A file the user named is not a filter's output: a reader that goes away
+// there is a failed write, said so, not a silent end or a signal.
+TEST_F(VantrelSeq, FifoReaderThatLeavesEarlyIsAWriteError) {
+  const std::string fifo = File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto run = std::async(std::launch::async, [&] {
+    return Run({"-o", "pipe", "0", "99999999"});
+  });
+  pollfd ready{reader, POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 30000), 1) << "nothing came through the FIFO";
+  char head[32];
+  EXPECT_GT(::read(reader, head, sizeof head), 0);
+  ::close(reader);
+  const ProcessResult r = run.get();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vantrel-seq: Stream write error.\n");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+#endif
+
+namespace {
+
+// What --check must find, the plain way: split at CR LF, LF or a lone CR,
+// no line after a final line end.
+std::vector<std::uint64_t> InvalidLineNumbers(const std::string& bytes) {
+  std::vector<std::uint64_t> numbers;
+  std::uint64_t number = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      end = bytes.size();
+    }
+    ++number;
+    if (!vantrel::CheckLine(std::string_view(bytes).substr(start, end - start))
+             .Valid()) {
+      numbers.push_back(number);
+    }
+    start = end + 1;
+    if (end + 1 < bytes.size() && bytes[end] == '\r' &&
+        bytes[end + 1] == '\n') {
+      ++start;
+    }
+  }
+  return numbers;
+}
+
+// The line numbers of a report, checking that every line names the file.
+std::vector<std::uint64_t> ReportedNumbers(const std::string& report,
+                                           const std::string& name) {
+  std::vector<std::uint64_t> numbers;
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(line.rfind(name + ":", 0), 0u) << line;
+    numbers.push_back(std::stoull(line.substr(name.size() + 1)));
+  }
+  return numbers;
+}
+
+}  // namespace
+
+TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
+  const std::string valid = vantrel::SequenceText(5, 12);
+  const struct {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::string report;
+  } cases[] = {
+      {"saved list", valid, 0, ""},
+      {"empty file", "", 0, ""},
+      {"LF, last line without end", "00000000000055\n00000000000068", 0, ""},
+      {"CR LF, last line without end", "00000000000055\r\n00000000000068", 0,
+       ""},
+      {"lone CR at the very end", "00000000000055\r", 0, ""},
+      // As the window's list splits them: a lone CR ends a line anywhere.
+      {"CR only", "00000000000055\r00000000000068\r00000000000071", 0, ""},
+      {"CR only, a damaged line",
+       "00000000000055\r00000000000069\r00000000000071\r", 1,
+       "in:2: check digit 9, expected 8\n"},
+      {"mixed line ends", "00000000000055\n00000000000068\r\n00000000000071\r",
+       0, ""},
+      {"CR CR LF: an empty line between", "00000000000055\r\r\n00000000000068",
+       1, "in:2: empty line\n"},
+      // An empty line prints an empty label; the end of a list that ends in
+      // its line end (the editor's empty last row) is no line.
+      {"ends in an empty line", valid + "\r\n", 1, "in:9: empty line\n"},
+      {"only a line end", "\r\n", 1, "in:1: empty line\n"},
+      {"each reason",
+       "00000000000055\r\n"
+       "00000000000056\r\n"
+       "0000000000006\r\n"
+       "000000000000666\n"
+       "0000000000007a\r\n"
+       "\r\n"
+       "\n"
+       "0000000000007\r7\r\n"
+       "00000000000127",
+       1,
+       "in:2: check digit 6, expected 5\n"
+       "in:3: 13 digits, not 14\n"
+       "in:4: 15 digits, not 14\n"
+       "in:5: not a digit at position 14\n"
+       "in:6: empty line\n"
+       "in:7: empty line\n"
+       "in:8: 13 digits, not 14\n"
+       "in:9: 1 digits, not 14\n"},
+      {"invalid last line without end", valid + "0000000000013", 1,
+       "in:9: 13 digits, not 14\n"},
+      {"UTF-8 and a byte order mark count as bytes",
+       "\xEF\xBB\xBF"
+       "00000000000055\r\n9\xC3\xBA"
+       "9\r\n",
+       1,
+       "in:1: not a digit at position 1\n"
+       "in:2: not a digit at position 2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vantrel::test::WriteFile(Dir() / "in", c.bytes);
+    const ProcessResult r = Run({"--check", "in"});
+    EXPECT_EQ(r.exitCode, c.status);
+    EXPECT_EQ(Lines(r.out), c.report);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// Lines cut by the ends of the 1 MiB reads at every offset, a CR LF split
+// between two reads, and lines longer than a read, against the plain split.
+TEST_F(VantrelSeq, CheckFindsTheSameLinesWhereverReadsEnd) {
+  std::mt19937 random(7);
+  const std::string valid = vantrel::SequenceText(1234567, 1234567 + 140000);
+  for (std::size_t shift = 0; shift < 17; ++shift) {
+    // Odd shifts end their lines with a lone CR, so that a CR alone meets
+    // the end of a read too.
+    std::string bytes = std::string(shift, '7') + "\r\n" + valid;
+    if (shift % 2 == 1) {
+      bytes.erase(std::remove(bytes.begin() + static_cast<long>(shift) + 2,
+                              bytes.end(), '\n'),
+                  bytes.end());
+    }
+    // Damage a line near each read boundary and at random places.
+    for (std::size_t at : {std::size_t{1} << 20, std::size_t{2} << 20}) {
+      bytes[at - 3 + shift % 5] = '#';
+    }
+    for (int n = 0; n < 20; ++n) {
+      bytes[std::uniform_int_distribution<std::size_t>(
+          0, bytes.size() - 1)(random)] = "9\r\nx"[n % 4];
+    }
+    if (shift == 16) {
+      // One line of 3 MiB in the middle and one at the end without end.
+      bytes.insert(bytes.size() / 2, std::string(3 << 20, '5') + "\r\n");
+      bytes += std::string((1 << 20) + 1, '0');
+    }
+    SCOPED_TRACE(shift);
+    vantrel::test::WriteFile(Dir() / "big", bytes);
+    const ProcessResult r = Run({"--check", "big"});
+    const std::vector<std::uint64_t> expected = InvalidLineNumbers(bytes);
+    EXPECT_EQ(ReportedNumbers(Lines(r.out), "big"), expected);
+    EXPECT_EQ(r.exitCode, expected.empty() ? 0 : 1);
+  }
+}
+
+TEST_F(VantrelSeq, CheckNamesFilesAndStandardInput) {
+  vantrel::test::WriteFile(Dir() / "good", vantrel::SequenceText(0, 9));
+  vantrel::test::WriteFile(Dir() / "bad", "00000000000001\r\n");
+  vantrel::test::WriteFile(Dir() / "-x", "1\r\n");
+
+  ProcessResult r = Run({"--check", "good", "-", "bad"}, From("bad"));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Lines(r.out),
+            "-:1: check digit 1, expected 0\n"
+            "bad:1: check digit 1, expected 0\n");
+
+  r = Run({"--check"}, From("good"));  // no file: standard input
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Lines(r.out), "");
+  r = Run({"--check"}, From("bad"));
+  EXPECT_EQ(Lines(r.out), "-:1: check digit 1, expected 0\n");
+
+  r = Run({"--check", "--", "-x"});  // after "--" a name may start with '-'
+  EXPECT_EQ(Lines(r.out), "-x:1: 1 digits, not 14\n");
+}
+
+TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
+  vantrel::test::WriteFile(Dir() / "bad", "00000000000001\r\n");
+  // The missing file is said on standard error; the others are still read.
+  ProcessResult r = Run({"--check", "missing", "bad"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(Lines(r.out), "bad:1: check digit 1, expected 0\n");
+  EXPECT_EQ(r.err, "vantrel-seq: missing: " +
+                       std::string(std::strerror(ENOENT)) + "\n");
+#ifndef _WIN32
+  r = Run({"--check", "bad", "."});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err,
+            "vantrel-seq: .: " + std::string(std::strerror(EISDIR)) + "\n");
+#endif
+
+  r = Run({"--check", "-v", "bad"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(Lines(r.out), "");
+  EXPECT_EQ(r.err,
+            "vantrel-seq: unknown option '-v' after '--check'\n"
+            "Try 'vantrel-seq --help'.\n");
+
+  if (fs::exists("/dev/full")) {
+    // A report that cannot be written must not pass for "all valid".
+    ProcessOptions full;
+    full.outputFile = "/dev/full";
+    r = Run({"--check", "bad"}, full);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "vantrel-seq: cannot write the report: " +
+                         std::string(std::strerror(ENOSPC)) + "\n");
+  }
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sheets and rolls: the presets' label sizes, where each label and its
+// symbol go, the symbol's own geometry and the refusal of a symbol that
+// does not fit.
+#include "core/labels/label_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/labels/itf.h"
+#include "core/labels/label_symbol.h"
+
+using vantrel::LabelLayout;
+using vantrel::LabelStyle;
+using vantrel::SymbolLayout;
+
+TEST(LabelLayout, PresetsGiveTheLabelsTheirNames) {
+  ASSERT_FALSE(vantrel::A4SheetPresets().empty());
+  for (const vantrel::SheetPreset& preset : vantrel::A4SheetPresets()) {
+    const LabelLayout& layout = preset.layout;
+    EXPECT_EQ(vantrel::LayoutProblem(layout), "") << preset.name;
+    // The name is "A4 C x R, W x H mm" with a decimal comma.
+    const auto mm = [](double v) {
+      const long tenths = std::lround(v * 10);
+      std::string text = std::to_string(tenths / 10);
+      if (tenths % 10 != 0) {
+        text.append(",").append(std::to_string(tenths % 10));
+      }
+      return text;
+    };
+    std::string name("A4 ");
+    name.append(std::to_string(layout.columns))
+        .append(" x ")
+        .append(std::to_string(layout.rows))
+        .append(", ")
+        .append(mm(layout.LabelWidth()))
+        .append(" x ")
+        .append(mm(layout.LabelHeight()))
+        .append(" mm");
+    EXPECT_EQ(preset.name, name);
+    // The last label ends where the margins begin.
+    const vantrel::MmRect last = layout.Label(layout.LabelsPerPage() - 1);
+    EXPECT_NEAR(last.x + last.width + layout.marginRightMm, 210, 1e-9);
+    EXPECT_NEAR(last.y + last.height + layout.marginBottomMm, 297, 1e-9);
+  }
+  const LabelLayout sheet = vantrel::A4Sheet(3, 10);
+  EXPECT_NEAR(sheet.LabelWidth(), 66.7, 1e-9);
+  EXPECT_NEAR(sheet.LabelHeight(), 25.4, 1e-9);
+  // Row by row from the top left.
+  EXPECT_NEAR(sheet.Label(1).x, 4.95 + 66.7, 1e-9);
+  EXPECT_NEAR(sheet.Label(3).y, 21.5 + 25.4, 1e-9);
+  // A count with no preset: the page split evenly.
+  const LabelLayout custom = vantrel::A4Sheet(4, 12);
+  EXPECT_NEAR(custom.LabelWidth(), 52.5, 1e-9);
+  EXPECT_NEAR(custom.LabelHeight(), 24.75, 1e-9);
+}
+
+TEST(LabelLayout, RefusesASymbolThatDoesNotFitWithTheFigures) {
+  LabelStyle style;
+  style.quietZoneModules = 10;  // 140.5 modules of 0.5 mm
+  const SymbolLayout symbol(style);
+  EXPECT_DOUBLE_EQ(symbol.Width(), 70.25);
+  EXPECT_EQ(vantrel::FitProblem(vantrel::A4Sheet(3, 10), symbol),
+            "o código (70,25 mm) não cabe na etiqueta (66,7 mm)");
+  style.moduleMm = 0.33;
+  EXPECT_EQ(vantrel::FitProblem(vantrel::A4Sheet(3, 10), SymbolLayout(style)),
+            "");
+  style.barHeightMm = 30;
+  EXPECT_EQ(vantrel::FitProblem(vantrel::A4Sheet(3, 10), SymbolLayout(style)),
+            "o código (35,627 mm de altura) não cabe na etiqueta (25,4 mm de "
+            "altura)");
+  // Exactly the label's size fits.
+  style = LabelStyle();
+  const SymbolLayout exact(style);
+  EXPECT_EQ(vantrel::FitProblem(
+                vantrel::RollLayout(exact.Width(), exact.Height()), exact),
+            "");
+}
+
+TEST(LabelLayout, RefusesImpossiblePages) {
+  const struct {
+    LabelLayout layout;
+    const char* message;
+  } cases[] = {
+      {vantrel::RollLayout(4, 50),
+       "o tamanho da página (4 mm) está fora do intervalo de 5 a 5080 mm"},
+      {vantrel::RollLayout(100, 6000),
+       "o tamanho da página (6000 mm) está fora do intervalo de 5 a 5080 mm"},
+      {vantrel::A4Sheet(0, 10), "colunas e linhas vão de 1 a 100, não 0 x 10"},
+      {vantrel::A4Sheet(3, 101),
+       "colunas e linhas vão de 1 a 100, não 3 x 101"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vantrel::LayoutProblem(c.layout), c.message);
+  }
+  LabelLayout squeezed = vantrel::A4Sheet(3, 10);
+  squeezed.marginLeftMm = 220;
+  EXPECT_EQ(vantrel::LayoutProblem(squeezed),
+            "as margens e os espaços não deixam lugar para as etiquetas");
+  squeezed.marginLeftMm = -1;
+  EXPECT_EQ(vantrel::LayoutProblem(squeezed),
+            "margens e espaços não podem ser negativos (-1 mm)");
+}
+
+TEST(LabelLayout, SymbolPageIsTheSymbolRoundedUpAndTheSymbolCentred) {
+  EXPECT_EQ(vantrel::RoundUpToHundredth(70.25), 70.25);
+  EXPECT_EQ(vantrel::RoundUpToHundredth(70.2501), 70.26);
+  EXPECT_EQ(vantrel::RoundUpToHundredth(64.493), 64.5);
+  LabelStyle style;
+  const SymbolLayout symbol(style);
+  const LabelLayout page = vantrel::SymbolPageLayout(symbol);
+  EXPECT_GE(page.pageWidthMm, symbol.Width());
+  EXPECT_LT(page.pageWidthMm, symbol.Width() + 0.01);
+  EXPECT_GE(page.pageHeightMm, symbol.Height());
+  EXPECT_LT(page.pageHeightMm, symbol.Height() + 0.01);
+  const vantrel::MmRect placed =
+      page.SymbolIn(0, symbol.Width(), symbol.Height());
+  EXPECT_NEAR(placed.x * 2 + symbol.Width(), page.pageWidthMm, 1e-9);
+}

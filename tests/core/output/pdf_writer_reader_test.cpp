@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The label PDF as it prints: rasterised at 300 dpi by poppler and every
+// label read back by zbar and ZXing as its own line, in order, on sheets
+// and on a roll; and the file as prepress tools see it (qpdf's structure
+// check, pdffonts). A missing tool skips its test with a message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/labels/label_layout.h"
+#include "core/output/pdf_writer.h"
+#include "core/sequence/sequence.h"
+#include "tests/support/readers.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using vantrel::LabelLayout;
+using vantrel::LabelStyle;
+using vantrel::test::GrayImage;
+
+namespace {
+
+constexpr int kDpi = 300;
+
+// The program's full path from PATH, or empty.
+fs::path FindTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const auto end = std::min(dirs.find(':', start), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+    if (!candidate.empty() && fs::exists(candidate)) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+GrayImage ReadPgm(const fs::path& file) {
+  const std::string bytes = vantrel::test::ReadFile(file);
+  GrayImage image;
+  // "P5\n<width> <height>\n255\n" then the pixels.
+  std::size_t at = 3;
+  image.width = std::stoi(bytes.substr(at));
+  at = bytes.find(' ', at) + 1;
+  image.height = std::stoi(bytes.substr(at));
+  at = bytes.find('\n', bytes.find('\n', at) + 1) + 1;
+  image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes.end());
+  EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) *
+                                     static_cast<std::size_t>(image.height));
+  return image;
+}
+
+GrayImage Crop(const GrayImage& page, const vantrel::MmRect& mm) {
+  const auto px = [](double v) {
+    return static_cast<int>(std::lround(v * kDpi / 25.4));
+  };
+  const int x0 = std::max(0, px(mm.x));
+  const int y0 = std::max(0, px(mm.y));
+  const int x1 = std::min(page.width, px(mm.x + mm.width));
+  const int y1 = std::min(page.height, px(mm.y + mm.height));
+  GrayImage cell;
+  cell.width = x1 - x0;
+  cell.height = y1 - y0;
+  for (int y = y0; y < y1; ++y) {
+    const auto row =
+        page.pixels.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x0;
+    cell.pixels.insert(cell.pixels.end(), row, row + cell.width);
+  }
+  return cell;
+}
+
+class PdfReadBack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pdftoppm_ = FindTool("pdftoppm");
+    if (pdftoppm_.empty()) {
+      GTEST_SKIP() << "pdftoppm not found (poppler-utils): read-back skipped";
+    }
+  }
+
+  // Writes the labels of first..last, rasterises every page and checks
+  // that each label reads as its line.
+  void ReadEveryLabel(const LabelStyle& style, const LabelLayout& layout,
+                      std::int32_t first, std::int32_t last) {
+    fs::remove_all(tmp_.Path() / "pages");
+    fs::create_directory(tmp_.Path() / "pages");
+    vantrel::StringSink sink;
+    vantrel::PdfLabelWriter writer(sink, style, layout);
+    for (std::int32_t v = first; v <= last; ++v) {
+      writer.Add(vantrel::SequenceLine(v));
+    }
+    writer.Finish();
+    const fs::path pdf = tmp_.Path() / "labels.pdf";
+    vantrel::test::WriteFile(pdf, sink.Bytes());
+    const auto result = vantrel::test::RunProgram(
+        pdftoppm_, {"-r", std::to_string(kDpi), "-gray", pdf.string(),
+                    (tmp_.Path() / "pages" / "page").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(tmp_.Path() / "pages")) {
+      if (entry.path().extension() == ".pgm") {
+        pages.push_back(entry.path());
+      }
+    }
+    std::sort(pages.begin(), pages.end());  // zero-padded numbers
+    const auto perPage = static_cast<std::size_t>(layout.LabelsPerPage());
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    ASSERT_EQ(pages.size(), (count + perPage - 1) / perPage);
+    std::size_t label = 0;
+    for (const fs::path& file : pages) {
+      const GrayImage page = ReadPgm(file);
+      for (std::size_t i = 0; i < perPage && label < count; ++i, ++label) {
+        const std::string line =
+            vantrel::SequenceLine(first + static_cast<std::int32_t>(label));
+        const GrayImage cell = Crop(page, layout.Label(static_cast<int>(i)));
+        EXPECT_EQ(vantrel::test::ReadWithZbar(cell), line)
+            << file << " label " << i;
+        EXPECT_EQ(vantrel::test::ReadWithZxing(cell), line)
+            << file << " label " << i;
+      }
+    }
+  }
+
+  fs::path pdftoppm_;
+  vantrel::test::TempDir tmp_;
+};
+
+}  // namespace
+
+TEST_F(PdfReadBack, EveryLabelOfA4SheetsReadsAsItsLine) {
+  LabelStyle style;
+  style.moduleMm = 0.33;  // the 3 x 10 sheet's usual setting
+  ReadEveryLabel(style, vantrel::A4Sheet(3, 10), 4711000, 4711299);
+}
+
+TEST_F(PdfReadBack, EveryLabelOfAnotherSheetWithInkGainReduction) {
+  LabelStyle style;
+  style.moduleMm = 0.4;
+  style.wideRatio = 2.25;
+  style.barReductionMm = 0.06;
+  style.bearer = vantrel::Bearer::kNone;
+  ReadEveryLabel(style, vantrel::A4Sheet(2, 7), 999999900, 999999999);
+}
+
+TEST_F(PdfReadBack, EveryLabelOfARollReadsAsItsLine) {
+  // One label per page of the symbol's size, and the logistics preset on a
+  // label printer's 110 x 60 mm page.
+  ReadEveryLabel(LabelStyle(),
+                 vantrel::SymbolPageLayout(vantrel::SymbolLayout(LabelStyle())),
+                 0, 199);
+  ReadEveryLabel(vantrel::Itf14LogisticsStyle(), vantrel::RollLayout(110, 60),
+                 1234560, 1234579);
+}
+
+TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {
+  vantrel::StringSink sink;
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  vantrel::PdfLabelWriter writer(sink, style, vantrel::A4Sheet(3, 10));
+  for (std::int32_t v = 0; v < 100; ++v) {
+    writer.Add(vantrel::SequenceLine(v));
+  }
+  writer.Finish();
+  vantrel::test::TempDir tmp;
+  const fs::path pdf = tmp.Path() / "labels.pdf";
+  vantrel::test::WriteFile(pdf, sink.Bytes());
+
+  const fs::path qpdf = FindTool("qpdf");
+  const fs::path pdffonts = FindTool("pdffonts");
+  if (qpdf.empty() || pdffonts.empty()) {
+    GTEST_SKIP() << "qpdf or pdffonts not found (qpdf, poppler-utils)";
+  }
+  const auto check = vantrel::test::RunProgram(qpdf, {"--check", pdf.string()});
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("No syntax or stream encoding errors"),
+            std::string::npos)
+      << check.out;
+  const auto fonts = vantrel::test::RunProgram(pdffonts, {pdf.string()});
+  EXPECT_EQ(fonts.exitCode, 0) << fonts.err;
+  // Only the two heading lines.
+  EXPECT_EQ(std::count(fonts.out.begin(), fonts.out.end(), '\n'), 2)
+      << fonts.out;
+}

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The SVG of a label: sized in mm, bars exact, digits as shared paths, no
+// text.
+#include "core/output/svg_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/labels/itf.h"
+#include "core/labels/label_symbol.h"
+
+using vantrel::LabelStyle;
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(SvgWriter, OneSymbolSizedInMillimetresWithOutlinedDigits) {
+  LabelStyle style;
+  style.barReductionMm = 0.05;
+  vantrel::StringSink sink;
+  const std::string line = "00000012345683";
+  vantrel::WriteSymbolSvg(sink, style, line);
+  const std::string& svg = sink.Bytes();
+  const vantrel::SymbolLayout symbol(style);
+  // 72.25 x 24.2... rounded up to 0.01 mm, the same figures as viewBox.
+  const std::regex size(
+      "width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\" viewBox=\"0 0 ([0-9.]+) "
+      "([0-9.]+)\"");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m, size));
+  EXPECT_EQ(m[1], m[3]);
+  EXPECT_EQ(m[2], m[4]);
+  const double width = std::stod(m[1]);
+  EXPECT_GE(width, symbol.Width());
+  EXPECT_LE(width, symbol.Width() + 0.01);
+  EXPECT_EQ(svg.find("<text"), std::string::npos);
+  EXPECT_EQ(svg.find("font"), std::string::npos);
+  // One path per digit used (0 1 2 3 4 5 6 8), 14 uses.
+  EXPECT_EQ(Count(svg, "<path id=\"d"), 8u);
+  EXPECT_EQ(Count(svg, "<use xlink:href=\"#d"), 14u);
+  EXPECT_EQ(Count(svg, "<use xlink:href=\"#d3\""), 2u);
+  // Bars: the rectangles of the bars' height, exact to 0.01 mm.
+  const std::regex rect(
+      "<rect x=\"([0-9.]+)\" y=\"[0-9.]+\" width=\"([0-9.]+)\" "
+      "height=\"15\"/>");
+  std::vector<double> widths;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect);
+       it != std::sregex_iterator(); ++it) {
+    widths.push_back(std::stod((*it)[2]));
+  }
+  const auto expected = vantrel::ItfWidths(line, style.wideRatio);
+  ASSERT_EQ(widths.size(), (expected.size() + 1) / 2);
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    EXPECT_NEAR(widths[i], expected[2 * i] * 0.5 - 0.05, 0.01);
+  }
+}
+
+TEST(SvgWriter, APageOfLabelsAndItsRefusals) {
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  style.digits = false;
+  const std::vector<std::string_view> lines = {"00000000000000",
+                                               "00000000000013"};
+  vantrel::StringSink sink;
+  vantrel::WriteLabelsSvg(sink, style, vantrel::A4Sheet(3, 10), lines);
+  EXPECT_NE(sink.Bytes().find("width=\"210mm\" height=\"297mm\""),
+            std::string::npos);
+  EXPECT_EQ(Count(sink.Bytes(), "<g transform=\"translate("), 2u);
+  EXPECT_EQ(sink.Bytes().find("<use"), std::string::npos);
+
+  vantrel::StringSink none;
+  const std::vector<std::string_view> many(31, "00000000000000");
+  EXPECT_THROW(
+      vantrel::WriteLabelsSvg(none, style, vantrel::A4Sheet(3, 10), many),
+      std::invalid_argument);
+  const std::vector<std::string_view> bad = {"00000000000000", "123"};
+  EXPECT_THROW(
+      vantrel::WriteLabelsSvg(none, style, vantrel::A4Sheet(3, 10), bad),
+      std::invalid_argument);
+  style.moduleMm = 0.5;
+  style.quietZoneModules = 10;
+  try {
+    vantrel::WriteLabelsSvg(none, style, vantrel::A4Sheet(3, 10), lines);
+    ADD_FAILURE() << "accepted a symbol wider than its label";
+  } catch (const vantrel::LabelSettingsError& e) {
+    EXPECT_STREQ(e.what(),
+                 "o código (70,25 mm) não cabe na etiqueta (66,7 mm)");
+  }
+  EXPECT_EQ(none.Bytes(), "");
+}

@@ -1,0 +1,570 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Exportar lista..." and "Imprimir..." from the window: the list's labels
+// read back from the PDF (pages, geometry, readers), the invalid lines
+// skipped or the export stopped, a cancel that leaves nothing, the same bars
+// as vantrel-seq and the preview, and a printer's pages drawn to the same
+// millimetres.
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/labels/itf.h"
+#include "core/labels/label_layout.h"
+#include "core/labels/label_symbol.h"
+#include "core/sequence/sequence.h"
+#include "gui/barcode/barcode_settings.h"
+#include "gui/barcode/barcode_symbol.h"
+#include "gui/labels/label_export_dialog.h"
+#include "gui/labels/label_printer.h"
+#include "gui/window/main.h"
+#include "tests/gui/gui_test_support.h"
+#include "tests/support/pdf_reading.h"
+
+namespace {
+
+using vantrel::LabelStyle;
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string Line(std::int32_t value) { return vantrel::SequenceLine(value); }
+
+// The list text of lines, CR LF after each.
+QByteArray ListOf(const QStringList& lines) {
+  QByteArray text;
+  for (const QString& line : lines) {
+    text += line.toLatin1() + "\r\n";
+  }
+  return text;
+}
+
+QStringList Range(std::int32_t first, std::int32_t count) {
+  QStringList lines;
+  for (std::int32_t v = first; v < first + count; ++v) {
+    lines << QString::fromStdString(Line(v));
+  }
+  return lines;
+}
+
+LabelStyle SmallStyle() {
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  style.wideRatio = 2.25;
+  style.barHeightMm = 12;
+  style.bearer = vantrel::Bearer::kBox;
+  return style;
+}
+
+// The page rasterised in gray at dpi, or a null image without pdftoppm.
+QImage Rasterise(const QString& pdf, int page, int dpi, const QString& work) {
+#ifdef VANTREL_PDFTOPPM
+  const QString out = work + QStringLiteral("/page");
+  QProcess::execute(
+      QStringLiteral(VANTREL_PDFTOPPM),
+      {"-r", QString::number(dpi), "-gray", "-singlefile", "-f",
+       QString::number(page), "-l", QString::number(page), pdf, out});
+  QImage image(out + QStringLiteral(".pgm"));
+  QFile::remove(out + QStringLiteral(".pgm"));
+  return image;
+#else
+  Q_UNUSED(pdf);
+  Q_UNUSED(page);
+  Q_UNUSED(dpi);
+  Q_UNUSED(work);
+  return {};
+#endif
+}
+
+QImage Crop(const QImage& page, const vantrel::MmRect& mm, int dpi) {
+  const double k = dpi / 25.4;
+  return page.copy(
+      QRectF(mm.x * k, mm.y * k, mm.width * k, mm.height * k).toAlignedRect());
+}
+
+// Dark runs across the row through the middle of a label's bars, in pixels.
+QList<int> BarRuns(const QImage& gray, int y) {
+  QList<int> runs;
+  const uchar* p = gray.constScanLine(y);
+  bool dark = false;
+  for (int x = 0; x < gray.width(); ++x) {
+    const bool d = p[x] < 128;
+    if (d && !dark) {
+      runs.append(0);
+    }
+    if (d) {
+      ++runs.last();
+    }
+    dark = d;
+  }
+  return runs;
+}
+
+}  // namespace
+
+class ListLabelsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir settingsDir_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TForm1> form_;
+
+  QString Path(const QString& name) const { return dir_->filePath(name); }
+
+  void SetList(const QByteArray& text) {
+    form_->Memo1->SetBytes(std::string_view(
+        text.constData(), static_cast<std::size_t>(text.size())));
+  }
+
+  // The next dialog answered with job.
+  static void Answer(const LabelJob& job) {
+    TLabelExportDialog::SetNextAnswer([job](const LabelJob&, LabelPurpose) {
+      return std::optional<LabelJob>(job);
+    });
+  }
+
+  static LabelJob Job(const LabelStyle& style, int paper,
+                      const QString& file = {},
+                      vantrel::LabelLayout layout = {}) {
+    LabelJob job;
+    job.style = style;
+    job.paper = paper;
+    job.layout = layout;
+    job.fileName = file;
+    return job;
+  }
+
+  void ExportByKey() {
+    QTest::keyClick(form_->Memo1, Qt::Key_E, Qt::ControlModifier);
+  }
+
+  // Every label of the PDF read by both readers, page by page in order.
+  void ExpectLabels(const QString& pdf, const vantrel::LabelLayout& layout,
+                    const QStringList& lines) {
+    const auto pages = vantrel::test::ReadPdfPages(ReadFile(pdf).toStdString());
+    const auto perPage = static_cast<qsizetype>(layout.LabelsPerPage());
+    QCOMPARE(static_cast<qsizetype>(pages.size()),
+             (lines.size() + perPage - 1) / perPage);
+    for (const auto& page : pages) {
+      QVERIFY(std::abs(page.widthPt / vantrel::test::kPtPerMm -
+                       layout.pageWidthMm) < 0.001);
+      QVERIFY(std::abs(page.heightPt / vantrel::test::kPtPerMm -
+                       layout.pageHeightMm) < 0.001);
+      const auto ops = vantrel::test::ScanContent(page.content).operators;
+      for (const char* colour : {"rg", "RG", "k", "K", "sc", "scn", "cs"}) {
+        QVERIFY2(ops.count(colour) == 0, colour);
+      }
+    }
+    QVERIFY(!ReadFile(pdf).contains("RGB"));
+    if (!kHaveReaders) {
+      return;
+    }
+    constexpr int kDpi = 300;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const auto onPage = static_cast<int>(i % perPage);
+      if (onPage == 0) {
+        current_ = Rasterise(pdf, static_cast<int>(i / perPage) + 1, kDpi,
+                             dir_->path());
+        if (current_.isNull()) {
+          QSKIP("pdftoppm was not found: the PDF is not read back");
+        }
+      }
+      QCOMPARE(ReadBoth(Crop(current_, layout.Label(onPage), kDpi)), lines[i]);
+    }
+  }
+  QImage current_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(settingsDir_.isValid());
+    SetUpTestApplication(settingsDir_.path());
+    // An A4 page at 600 dpi is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
+  }
+  void init() {
+    QSettings().clear();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() {
+    TLabelExportDialog::SetNextAnswer(nullptr);
+    TLabelPrinter::SetNextAnswer(nullptr);
+    TMessageBox::SetNextAnswer(nullptr);
+    form_.reset();
+  }
+
+  // The list's context menu and the preview both lead to the two actions.
+  void entriesInTheMenuAndThePreview() {
+    std::unique_ptr<QMenu> menu(form_->Memo1->CreateContextMenu());
+    const auto* exportAction =
+        menu->findChild<QAction*>(QStringLiteral("exportLabelsAction"));
+    const auto* printAction =
+        menu->findChild<QAction*>(QStringLiteral("printLabelsAction"));
+    QVERIFY(exportAction && printAction);
+    QCOMPARE(exportAction->text(), QStringLiteral("Exportar lista..."));
+    QCOMPARE(exportAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    QCOMPARE(printAction->text(), QStringLiteral("Imprimir..."));
+    QCOMPARE(printAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+
+    const auto asked = [](LabelPurpose* purpose) {
+      TLabelExportDialog::SetNextAnswer(
+          [purpose](const LabelJob&, LabelPurpose p) {
+            *purpose = p;
+            return std::optional<LabelJob>();
+          });
+    };
+    LabelPurpose purpose = LabelPurpose::kPrint;
+    asked(&purpose);
+    ExportByKey();
+    QCOMPARE(purpose, LabelPurpose::kExport);
+    asked(&purpose);
+    QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(purpose, LabelPurpose::kPrint);
+
+    form_->ShowPreview();
+    asked(&purpose);
+    QTest::mouseClick(form_->Preview->ExportListButton(), Qt::LeftButton);
+    QCOMPARE(purpose, LabelPurpose::kExport);
+    asked(&purpose);
+    QTest::mouseClick(form_->Preview->PrintButton(), Qt::LeftButton);
+    QCOMPARE(purpose, LabelPurpose::kPrint);
+    QVERIFY(!form_->Memo1->isReadOnly());
+  }
+
+  // On an A4 sheet and on a roll, every label is its line, in order.
+  void exportsTheListReadBack() {
+    const QStringList lines = Range(1234560, 64);
+    SetList(ListOf(lines));
+    const struct {
+      int paper;
+      vantrel::LabelLayout layout;
+      qsizetype count;
+    } cases[] = {
+        {paper_kind::kFirstPreset, {}, 64},  // A4 3 x 10: 3 pages
+        {paper_kind::kPage, vantrel::RollLayout(80, 30), 12},
+    };
+    const LabelStyle style = SmallStyle();
+    for (const auto& c : cases) {
+      const QString file = Path(QStringLiteral("lista%1").arg(c.paper));
+      QStringList expected = lines.mid(0, c.count);
+      if (c.count < lines.size()) {
+        SetList(ListOf(expected));
+      }
+      Answer(Job(style, c.paper, file, c.layout));
+      ExportByKey();
+      const LabelJob job = Job(style, c.paper, file, c.layout);
+      ExpectLabels(file + QStringLiteral(".pdf"), job.Layout(), expected);
+    }
+    // Remembered for the next export.
+    QCOMPARE(LoadBarcodeStyle(), style);
+  }
+
+  // The window's export, vantrel-seq --labels and the preview's PDF draw
+  // the same bars.
+  void sameBarsAsTheCommandLineAndThePreview() {
+    const QStringList lines = Range(5, 31);
+    const QByteArray list = ListOf(lines);
+    SetList(list);
+    const LabelStyle style = SmallStyle();
+    Answer(Job(style, paper_kind::kFirstPreset, Path("janela.pdf")));
+    ExportByKey();
+    QFile listFile(Path("lista.txt"));
+    QVERIFY(listFile.open(QIODevice::WriteOnly));
+    listFile.write(list);
+    listFile.close();
+    QCOMPARE(QProcess::execute(
+                 QStringLiteral(VANTREL_SEQ_PATH),
+                 {"--labels", Path("cli.pdf"), "--sheet", "a4:3x10", "--module",
+                  "0.33", "--ratio", "2.25", "--height", "12", "--bearer",
+                  "box", "--from", Path("lista.txt")}),
+             0);
+    const auto window =
+        vantrel::test::ReadPdfPages(ReadFile(Path("janela.pdf")).toStdString());
+    const auto cli =
+        vantrel::test::ReadPdfPages(ReadFile(Path("cli.pdf")).toStdString());
+    QCOMPARE(window.size(), std::size_t{2});
+    QCOMPARE(cli.size(), window.size());
+    for (std::size_t p = 0; p < window.size(); ++p) {
+      QCOMPARE(window[p].widthPt, cli[p].widthPt);
+      QCOMPARE(window[p].heightPt, cli[p].heightPt);
+      const auto a = vantrel::test::ScanContent(window[p].content).rects;
+      const auto b = vantrel::test::ScanContent(cli[p].content).rects;
+      QCOMPARE(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        QCOMPARE(a[i].x, b[i].x);
+        QCOMPARE(a[i].y, b[i].y);
+        QCOMPARE(a[i].width, b[i].width);
+        QCOMPARE(a[i].height, b[i].height);
+      }
+    }
+    // The preview's single symbol: the first label's rectangles, moved to
+    // the symbol's own page.
+    const QByteArray single =
+        ExportBarcode(lines[0], style, ExportFormat::kPdf);
+    const auto own =
+        vantrel::test::ScanContent(
+            vantrel::test::ReadPdfPages(single.toStdString())[0].content)
+            .rects;
+    const auto first = vantrel::test::ScanContent(window[0].content).rects;
+    QVERIFY(own.size() <= first.size());
+    const double dx = first[0].x - own[0].x;
+    const double dy = first[0].y - own[0].y;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      QVERIFY(std::abs(first[i].x - dx - own[i].x) < 0.002);
+      QVERIFY(std::abs(first[i].y - dy - own[i].y) < 0.002);
+      QCOMPARE(first[i].width, own[i].width);
+      QCOMPARE(first[i].height, own[i].height);
+    }
+  }
+
+  void invalidLinesAreSkippedOrStopTheExport() {
+    QStringList lines = Range(100, 10);
+    lines[1] = QStringLiteral("00000000001000");  // wrong check digit
+    lines[4] = QStringLiteral("abc");
+    QStringList many = Range(200, 12);
+    for (int i = 0; i < 7; ++i) {
+      many[i] = QString();
+    }
+    const struct {
+      QStringList list;
+      QMessageBox::StandardButton answer;
+      QString question;
+      qsizetype labels;  // -1: no file
+    } cases[] = {
+        {lines, QMessageBox::Yes,
+         "2 de 10 linhas não são linhas da sequência (linhas 2, 5).\n\n"
+         "Deseja pular essas linhas e fazer as outras 8 etiquetas?",
+         8},
+        {lines, QMessageBox::No, {}, -1},
+        {many, QMessageBox::Yes,
+         "7 de 12 linhas não são linhas da sequência (linhas 1, 2, 3, 4, 5 "
+         "e outras).\n\nDeseja pular essas linhas e fazer as outras 5 "
+         "etiquetas?",
+         5},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+      SetList(ListOf(c.list));
+      const QString file = Path(QStringLiteral("v%1.pdf").arg(++n));
+      Answer(Job(SmallStyle(), paper_kind::kSymbolPage, file));
+      BoxSeen box;
+      AnswerNextBox(&box, c.answer);
+      ExportByKey();
+      QVERIFY(box.seen);
+      QCOMPARE(box.icon, QMessageBox::Question);
+      if (!c.question.isEmpty()) {
+        QCOMPARE(box.text, c.question);
+      }
+      if (c.labels < 0) {
+        QVERIFY(!QFile::exists(file));
+        continue;
+      }
+      QStringList valid;
+      for (const QString& line : c.list) {
+        if (vantrel::CheckLine(line.toStdString()).Valid()) {
+          valid << line;
+        }
+      }
+      QCOMPARE(valid.size(), c.labels);
+      ExpectLabels(
+          file, vantrel::SymbolPageLayout(vantrel::SymbolLayout(SmallStyle())),
+          valid);
+    }
+
+    // Nothing valid: said, and nothing written.
+    SetList("Memo1\r\n");
+    Answer(Job(SmallStyle(), paper_kind::kSymbolPage, Path("nada.pdf")));
+    BoxSeen none;
+    AnswerNextBox(&none);
+    ExportByKey();
+    QCOMPARE(none.text,
+             QStringLiteral("1 de 1 linhas não é uma linha da sequência "
+                            "(linha 1).\n\nNão há etiquetas a fazer."));
+    QVERIFY(!QFile::exists(Path("nada.pdf")));
+  }
+
+  // Only the lines the selection touches, numbered as in the list.
+  void selectedLinesOnly() {
+    QStringList lines = Range(300, 8);
+    lines[3] = QStringLiteral("x");
+    SetList(ListOf(lines));
+    // From the middle of line 3 to the start of line 7: lines 3 to 6.
+    form_->Memo1->setSelection(2, 5, 6, 0);
+    TLabelExportDialog::SetNextAnswer([&](const LabelJob&, LabelPurpose) {
+      LabelJob job = Job(SmallStyle(), paper_kind::kSymbolPage, Path("sel"));
+      job.selectionOnly = true;
+      return std::optional<LabelJob>(job);
+    });
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::Yes);
+    ExportByKey();
+    QCOMPARE(box.text,
+             QStringLiteral("1 de 4 linhas não é uma linha da sequência "
+                            "(linha 4).\n\nDeseja pular essas linhas e fazer "
+                            "as outras 3 etiquetas?"));
+    ExpectLabels(Path("sel.pdf"),
+                 vantrel::SymbolPageLayout(vantrel::SymbolLayout(SmallStyle())),
+                 {lines[2], lines[4], lines[5]});
+  }
+
+  // Cancel during the writing: no file, no temporary, an earlier file as it
+  // was.
+  void cancelLeavesNothingBehind() {
+    const QString path = Path("grande.pdf");
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const QStringList before =
+        QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden);
+    // Some seconds of labels; bounded if the cancel were missed.
+    form_->JvUpDown1->SetPosition(0);
+    form_->JvUpDown2->SetPosition(299999);
+    form_->Button1Click();
+    Answer(Job(SmallStyle(), paper_kind::kFirstPreset, path));
+    QString label;
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, [&, poll] {
+      auto* progress =
+          form_->findChild<QProgressDialog*>(QStringLiteral("progress"));
+      if (!progress || !progress->isVisible() ||
+          !progress->labelText().startsWith(QStringLiteral("Exportando"))) {
+        return;
+      }
+      poll->deleteLater();
+      label = progress->labelText();
+      QVERIFY(form_->Memo1->isReadOnly());  // the list is read in place
+      progress->cancel();
+    });
+    poll->start(10);
+    ExportByKey();
+    QVERIFY2(label.contains(QStringLiteral(" de 300.000 números")),
+             qPrintable(label));
+    QCOMPARE(ReadFile(path), QByteArray("earlier"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), before);
+    QVERIFY(!form_->Memo1->isReadOnly());
+  }
+
+  // Closing the window during an export asks first; yes cancels it, leaves
+  // no file and closes.
+  void closeDuringExportAsksAndLeavesNothing() {
+    const QString path = Path("fechar.pdf");
+    form_->JvUpDown1->SetPosition(0);
+    form_->JvUpDown2->SetPosition(299999);
+    form_->Button1Click();
+    Answer(Job(SmallStyle(), paper_kind::kFirstPreset, path));
+    BoxSeen box;
+    bool requested = false;
+    WhenProgressShows(
+        this, form_.get(),
+        [&](QProgressDialog*) {
+          AnswerNextBox(&box, QMessageBox::Yes);
+          requested = RequestClose(form_.get());
+        },
+        QStringLiteral("Exportando"));
+    ExportByKey();
+    QVERIFY(requested);
+    QCOMPARE(box.text, QStringLiteral("Cancelar e fechar?"));
+    QTRY_VERIFY(!form_->isVisible());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+  }
+
+  // The printer gets the export's pages: the page in whole points rounded
+  // up, every bar where the PDF has it (to a pixel at 600 dpi), every
+  // label read back.
+  void printsTheSamePages() {
+    const QStringList lines = Range(77, 7);
+    SetList(ListOf(lines));
+    const LabelStyle style = SmallStyle();
+    const struct {
+      int paper;
+      vantrel::LabelLayout layout;
+    } cases[] = {
+        {paper_kind::kFirstPreset, {}},
+        {paper_kind::kPage, vantrel::RollLayout(80.3, 30.1)},
+    };
+    for (const auto& c : cases) {
+      const LabelJob job = Job(style, c.paper, Path("ref"), c.layout);
+      Answer(job);
+      ExportByKey();
+      const QString printed = Path("impresso.pdf");
+      Answer(job);
+      TLabelPrinter::SetNextAnswer([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+      });
+      QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+      const vantrel::LabelLayout layout = job.Layout();
+      const QByteArray bytes = ReadFile(printed);
+      QVERIFY(bytes.startsWith("%PDF"));
+      const QRegularExpressionMatch media =
+          QRegularExpression(
+              QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
+              .match(QString::fromLatin1(bytes));
+      QVERIFY(media.hasMatch());
+      const double widthPt = layout.pageWidthMm * vantrel::test::kPtPerMm;
+      const double heightPt = layout.pageHeightMm * vantrel::test::kPtPerMm;
+      QVERIFY(media.captured(1).toDouble() >= widthPt - 0.5);
+      QVERIFY(media.captured(1).toDouble() < widthPt + 1);
+      QVERIFY(media.captured(2).toDouble() >= heightPt - 0.5);
+      QVERIFY(media.captured(2).toDouble() < heightPt + 1);
+
+      constexpr int kDpi = 600;
+      const QImage a = Rasterise(Path("ref.pdf"), 1, kDpi, dir_->path());
+      const QImage b = Rasterise(printed, 1, kDpi, dir_->path());
+      if (a.isNull()) {
+        QSKIP("pdftoppm was not found: the pages are not compared");
+      }
+      const vantrel::SymbolLayout symbol(style);
+      const int labels = std::min<int>(layout.LabelsPerPage(), 7);
+      for (int i = 0; i < labels; ++i) {
+        const vantrel::MmRect place =
+            layout.SymbolIn(i, symbol.Width(), symbol.Height());
+        const int y = static_cast<int>(
+            (place.y + symbol.BarsTop() + symbol.BarHeight() / 2) * kDpi /
+            25.4);
+        const vantrel::MmRect row{place.x, 0, symbol.Width(), 0};
+        const QImage ca = Crop(a, {row.x, 0, row.width, 300}, kDpi);
+        const QImage cb = Crop(b, {row.x, 0, row.width, 300}, kDpi);
+        const QList<int> ra =
+            BarRuns(ca.convertToFormat(QImage::Format_Grayscale8), y);
+        const QList<int> rb =
+            BarRuns(cb.convertToFormat(QImage::Format_Grayscale8), y);
+        QCOMPARE(rb.size(), ra.size());
+        for (qsizetype r = 0; r < ra.size(); ++r) {
+          QVERIFY2(std::abs(ra[r] - rb[r]) <= 1,
+                   qPrintable(QStringLiteral("label %1 run %2: %3 / %4")
+                                  .arg(i)
+                                  .arg(r)
+                                  .arg(ra[r])
+                                  .arg(rb[r])));
+        }
+        if (kHaveReaders) {
+          QCOMPARE(ReadBoth(Crop(b, layout.Label(i), kDpi)), lines[i]);
+        }
+      }
+    }
+  }
+};
+
+QTEST_MAIN(ListLabelsTest)
+#include "list_labels_test.moc"
