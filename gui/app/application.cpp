@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "gui/app/program_icon.h"
 #include "gui/window/main.h"
+#include "gui/window/program_icon.h"
 
 namespace {
 

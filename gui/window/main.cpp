@@ -17,9 +17,9 @@
 #include "core/platform/safe_file_writer.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequence_file.h"
-#include "gui/app/program_icon.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
+#include "gui/window/program_icon.h"
 #include "gui/window/window_position.h"
 
 namespace {

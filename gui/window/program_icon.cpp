@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/app/program_icon.h"
+#include "gui/window/program_icon.h"
 
 QIcon ProgramIcon() {
   static const QIcon icon(QStringLiteral(":/resources/vantrel.ico"));
