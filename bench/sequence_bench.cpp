@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/labels/itf.h"
+#include "core/sequence/line_check.h"
 #include "core/sequence/sequence.h"
 
 namespace {

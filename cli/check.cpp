@@ -1,43 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/check.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 
-#include "core/labels/itf.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
-#include "core/platform/windows_api.h"
-#define VANTREL_OPEN(path) OpenUtf8(path)
-#define VANTREL_READ _read
-#define VANTREL_CLOSE _close
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#define VANTREL_OPEN(path) open(path, O_RDONLY | O_CLOEXEC)
-#define VANTREL_READ read
-#define VANTREL_CLOSE close
-#endif
+#include "core/platform/open_file.h"
+#include "core/sequence/line_check.h"
+#include "core/sequence/line_splitter.h"
 
 namespace vantrel::cli {
 
 namespace {
-
-#ifdef _WIN32
-// Names arrive as UTF-8; the narrow _open would read them in the ANSI code
-// page.
-int OpenUtf8(const char* path) {
-  return _wopen(WideFromUtf8(path).c_str(), _O_RDONLY | _O_BINARY);
-}
-#endif
 
 constexpr int kInvalidLines = 1;
 constexpr int kTrouble = 2;
@@ -45,61 +21,55 @@ constexpr int kTrouble = 2;
 // Large enough that the system calls vanish next to the checking.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-// Where the next byte of one kind lies in a block, searched for again only
-// once the scan has passed it: finding the end of each line costs one pass
-// over the block per kind of line end, however the lines are ended.
-class NextByte {
- public:
-  explicit NextByte(char byte) : byte_(byte) {}
-
-  const char* From(const char* p, const char* end) {
-    if (at_ == nullptr || at_ < p) {
-      at_ = static_cast<const char*>(
-          std::memchr(p, byte_, static_cast<std::size_t>(end - p)));
-      if (at_ == nullptr) {
-        at_ = end;
-      }
-    }
-    return at_;
-  }
-
- private:
-  char byte_;
-  const char* at_ = nullptr;
-};
-
-// Lines end as in the window's list: CR LF, LF or a lone CR. Whatever
-// follows the last line end is a line only when it is not empty.
+// Reports every line that is not a sequence line, the lines as
+// LineSplitter finds them.
 class FileChecker {
  public:
   FileChecker(const char* name, std::FILE* out, char* buffer)
       : name_(name), out_(out), buffer_(buffer) {}
 
   // Returns 0 when done, or the errno of a failed read.
-  int Check(int fd) {
+  int Check(std::FILE* file) {
+    LineSplitter splitter;
     for (;;) {
-      const auto got =
-          VANTREL_READ(fd, buffer_, static_cast<unsigned>(kBlockBytes));
-      if (got < 0) {
-        if (errno == EINTR) {
-          continue;
+      const std::size_t got = std::fread(buffer_, 1, kBlockBytes, file);
+      splitter.Feed(std::string_view(buffer_, got), *this);
+      if (got < kBlockBytes) {
+        if (std::ferror(file)) {
+          if (errno == EINTR) {
+            std::clearerr(file);
+            continue;
+          }
+          return errno != 0 ? errno : EIO;
         }
-        return errno;
-      }
-      if (got == 0) {
         break;
       }
-      Scan(buffer_, buffer_ + got);
     }
-    if (inLine_) {
-      // The last line, without its line end.
-      ++line_;
-      Report(partial_.Finish());
-    }
+    splitter.Finish(*this);
     return 0;
   }
 
   bool AnyInvalid() const { return anyInvalid_; }
+
+  // The splitter's handler: a line is checked whole when it lies in one
+  // block, piece by piece when it does not.
+  void Part(std::string_view bytes) {
+    partial_.Feed(bytes);
+    inLine_ = true;
+  }
+  bool Line(std::string_view rest) {
+    ++line_;
+    if (inLine_) {
+      inLine_ = false;
+      partial_.Feed(rest);
+      Report(partial_.Finish());
+    } else if (!IsSequenceLine(rest)) {
+      // Almost every line of a list is valid: only the others take the
+      // slower check that says why.
+      Report(CheckLine(rest));
+    }
+    return true;
+  }
 
  private:
   void Report(const LineCheck& check) {
@@ -111,82 +81,12 @@ class FileChecker {
     }
   }
 
-  // Past the line end that starts at eol (a CR, or an LF); at the block's
-  // end a CR may still find its LF at the start of the next block.
-  const char* PastLineEnd(const char* eol, const char* end) {
-    if (*eol == '\r') {
-      if (eol + 1 == end) {
-        afterCr_ = true;
-        return end;
-      }
-      if (eol[1] == '\n') {
-        return eol + 2;
-      }
-    }
-    return eol + 1;
-  }
-
-  void Scan(const char* p, const char* end) {
-    if (std::exchange(afterCr_, false) && *p == '\n') {
-      ++p;  // the second half of a CR LF split between two reads
-    }
-    NextByte lf('\n');
-    NextByte cr('\r');
-    if (inLine_) {
-      p = FinishPartial(p, end, lf, cr);
-    }
-    while (p != end) {
-      // Almost every line of a list is 14 digits and its line end, and
-      // valid: those take no search and no loop. Anything else, a 13-digit
-      // line with CR LF included, is left to the plain way below.
-      if (end - p >= 15 && (p[14] == '\r' || p[14] == '\n') &&
-          IsValidLine14(p)) {
-        ++line_;
-        p = PastLineEnd(p + 14, end);
-        continue;
-      }
-      const char* eol = std::min(lf.From(p, end), cr.From(p, end));
-      if (eol == end) {
-        Feed(p, end);
-        return;
-      }
-      ++line_;
-      Report(CheckLine(std::string_view(p, static_cast<std::size_t>(eol - p))));
-      p = PastLineEnd(eol, end);
-    }
-  }
-
-  // The rest of a line begun in an earlier block.
-  const char* FinishPartial(const char* p, const char* end, NextByte& lf,
-                            NextByte& cr) {
-    const char* eol = std::min(lf.From(p, end), cr.From(p, end));
-    Feed(p, eol);
-    if (eol == end) {
-      return end;
-    }
-    ++line_;
-    Report(partial_.Finish());
-    inLine_ = false;
-    return PastLineEnd(eol, end);
-  }
-
-  // Bytes with no line end after them yet.
-  void Feed(const char* p, const char* end) {
-    if (p == end) {
-      return;
-    }
-    partial_.Feed(std::string_view(p, static_cast<std::size_t>(end - p)));
-    inLine_ = true;
-  }
-
   const char* name_;
   std::FILE* out_;
   char* buffer_;
   std::uint64_t line_ = 0;
   LineChecker partial_;
-  bool inLine_ = false;
-  // The last block ended in a CR, which ended its line.
-  bool afterCr_ = false;
+  bool inLine_ = false;  // partial_ holds the start of the current line
   bool anyInvalid_ = false;
 };
 
@@ -235,20 +135,15 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
   int status = 0;
   for (const std::string& file : files) {
     const bool standardInput = file == "-";
-    int fd = 0;
-    if (standardInput) {
-#ifdef _WIN32
-      _setmode(0, _O_BINARY);
-#endif
-    } else {
-      fd = VANTREL_OPEN(file.c_str());
-    }
-    int error = fd < 0 ? errno : 0;
+    errno = 0;
+    std::FILE* in =
+        standardInput ? BinaryStandardInput() : OpenForReading(file);
+    int error = in == nullptr ? (errno != 0 ? errno : EIO) : 0;
     FileChecker checker(file.c_str(), out, buffer.get());
     if (error == 0) {
-      error = checker.Check(fd);
+      error = checker.Check(in);
       if (!standardInput) {
-        VANTREL_CLOSE(fd);
+        std::fclose(in);
       }
     }
     if (error != 0) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/labels/itf.h"
+#include "core/sequence/line_check.h"
 
 namespace vantrel::cli {
 

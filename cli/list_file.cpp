@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/list_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
-#include "core/platform/windows_api.h"
-#endif
+#include "core/platform/open_file.h"
+#include "core/sequence/line_splitter.h"
 
 namespace vantrel::cli {
 
@@ -18,54 +16,31 @@ namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
 
-std::FILE* OpenForReading(const std::string& path) {
-#ifdef _WIN32
-  // Names arrive as UTF-8; the narrow fopen would read them in the ANSI
-  // code page.
-  return _wfopen(WideFromUtf8(path).c_str(), L"rb");
-#else
-  return std::fopen(path.c_str(), "rb");
-#endif
-}
-
+// The splitter's handler: checks each line, keeping the digits of one that
+// may be valid until its end.
 class Lines {
  public:
   explicit Lines(const ListLineHandler& handler) : handler_(handler) {}
 
-  // False once the handler asked to stop.
-  bool Scan(const char* p, const char* end) {
-    for (; p != end; ++p) {
-      const char c = *p;
-      if (c == '\n' && afterCr_) {
-        afterCr_ = false;  // the second half of CR LF
-        continue;
-      }
-      afterCr_ = c == '\r';
-      if (c == '\n' || c == '\r') {
-        if (!EndLine()) {
-          return false;
-        }
-        continue;
-      }
-      if (kept_ < sizeof digits_) {
-        digits_[kept_++] = c;
-      }
-      checker_.Feed(c);
-      inLine_ = true;
-    }
-    return true;
+  void Part(std::string_view bytes) {
+    Keep(bytes);
+    checker_.Feed(bytes);
   }
-
-  bool Finish() { return !inLine_ || EndLine(); }
-
- private:
-  bool EndLine() {
+  bool Line(std::string_view rest) {
+    Keep(rest);
+    checker_.Feed(rest);
     const LineCheck check = checker_.Finish();
     const std::string_view digits =
         check.Valid() ? std::string_view(digits_, kept_) : std::string_view();
     kept_ = 0;
-    inLine_ = false;
     return handler_(++line_, check, digits);
+  }
+
+ private:
+  void Keep(std::string_view bytes) {
+    const std::size_t n = std::min(bytes.size(), sizeof digits_ - kept_);
+    std::memcpy(digits_ + kept_, bytes.data(), n);
+    kept_ += n;
   }
 
   const ListLineHandler& handler_;
@@ -73,37 +48,31 @@ class Lines {
   char digits_[14] = {};
   std::size_t kept_ = 0;
   std::uint64_t line_ = 0;
-  bool inLine_ = false;
-  bool afterCr_ = false;
 };
 
 }  // namespace
 
 int ReadListLines(const std::string& path, const ListLineHandler& handler) {
   const bool standardInput = path == "-";
-  std::FILE* file = standardInput ? stdin : OpenForReading(path);
+  errno = 0;
+  std::FILE* file =
+      standardInput ? BinaryStandardInput() : OpenForReading(path);
   if (file == nullptr) {
     return errno != 0 ? errno : EIO;
   }
-#ifdef _WIN32
-  if (standardInput) {
-    _setmode(_fileno(stdin), _O_BINARY);
-  }
-#endif
   const auto buffer = std::make_unique<char[]>(kBlockBytes);
   Lines lines(handler);
+  LineSplitter splitter;
   int error = 0;
   bool going = true;
   while (going) {
     const std::size_t got = std::fread(buffer.get(), 1, kBlockBytes, file);
-    if (got > 0) {
-      going = lines.Scan(buffer.get(), buffer.get() + got);
-    }
+    going = splitter.Feed(std::string_view(buffer.get(), got), lines);
     if (got < kBlockBytes) {
       if (std::ferror(file)) {
         error = errno != 0 ? errno : EIO;
       } else if (going) {
-        lines.Finish();
+        splitter.Finish(lines);
       }
       break;
     }

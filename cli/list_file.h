@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/labels/itf.h"
+#include "core/sequence/line_check.h"
 
 namespace vantrel::cli {
 

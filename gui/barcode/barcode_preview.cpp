@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/labels/itf.h"
 #include "core/platform/safe_file_writer.h"
+#include "core/sequence/line_check.h"
 #include "gui/barcode/barcode_export_dialog.h"
 #include "gui/barcode/barcode_settings.h"
 #include "gui/barcode/barcode_symbol.h"

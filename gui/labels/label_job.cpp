@@ -6,9 +6,8 @@
 
 #include <algorithm>
 
-#include "core/labels/itf.h"
-#include "core/sequence/sequence.h"
-#include "gui/labels/list_lines.h"
+#include "core/sequence/line_check.h"
+#include "core/sequence/line_splitter.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
 
@@ -22,25 +21,21 @@ constexpr std::uint64_t kBlockLines = 4096;
 ListCheck CheckListLines(std::string_view text, std::uint64_t firstLine,
                          std::uint64_t totalLines, ProgressBox& progress) {
   ListCheck check;
-  ListLineReader reader(text, firstLine);
-  std::string_view line;
   progress.Report(0, totalLines);
-  while (reader.Next(line)) {
-    const bool valid = line.size() == vantrel::kLineChars
-                           ? vantrel::IsValidLine14(line.data())
-                           : false;
-    if (!valid) {
+  vantrel::SplitLines(text, [&](std::string_view line) {
+    if (!vantrel::IsSequenceLine(line)) {
       ++check.invalid;
       if (check.firstInvalid.size() < ListCheck::kNamed) {
-        check.firstInvalid.push_back(reader.Number());
+        check.firstInvalid.push_back(firstLine + check.lines);
       }
     }
     if (++check.lines % kBlockLines == 0 &&
         !progress.Report(std::min(check.lines, totalLines), totalLines)) {
       check.cancelled = true;
-      return check;
+      return false;
     }
-  }
+    return true;
+  });
   return check;
 }
 
@@ -96,19 +91,16 @@ bool AgreeToSkip(QWidget* parent, const ListCheck& check) {
 
 bool AddListLabels(std::string_view text, std::uint64_t validLines,
                    LabelTarget& target, ProgressBox& progress) {
-  ListLineReader reader(text, 1);
-  std::string_view line;
   std::uint64_t added = 0;
   progress.Report(0, validLines);
-  while (reader.Next(line)) {
-    if (line.size() != vantrel::kLineChars ||
-        !vantrel::IsValidLine14(line.data())) {
-      continue;
-    }
-    target.Add(line);
-    if (++added % kBlockLines == 0 && !progress.Report(added, validLines)) {
-      return false;
-    }
+  if (!vantrel::SplitLines(text, [&](std::string_view line) {
+        if (!vantrel::IsSequenceLine(line)) {
+          return true;
+        }
+        target.Add(line);
+        return ++added % kBlockLines != 0 || progress.Report(added, validLines);
+      })) {
+    return false;
   }
   progress.Report(added, validLines);
   return !progress.Cancelled();

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/labels/itf.h"
+#include "core/sequence/line_check.h"
 #include "core/sequence/sequence.h"
 #include "gui/list/memo.h"
 
@@ -103,7 +103,8 @@ void TLineMarks::Recheck(long firstLine, long lastLine) {
     if (end - start == static_cast<long>(vantrel::kLineChars)) {
       char text[vantrel::kLineChars + 1];
       memo_->SendScintilla(TMemo::SCI_GETTEXTRANGE, start, end, text);
-      valid = vantrel::IsValidLine14(text);
+      valid =
+          vantrel::IsSequenceLine(std::string_view(text, vantrel::kLineChars));
     }
     const bool marked = IsMarked(line);
     if (valid && marked) {

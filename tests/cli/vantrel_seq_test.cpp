@@ -25,7 +25,7 @@
 #include <cerrno>
 #endif
 
-#include "core/labels/itf.h"
+#include "core/sequence/line_check.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/test_support.h"
 

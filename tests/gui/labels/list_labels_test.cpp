@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "core/labels/itf.h"
+#include "core/sequence/line_check.h"
 #include "core/labels/label_layout.h"
 #include "core/labels/label_symbol.h"
 #include "core/sequence/sequence.h"

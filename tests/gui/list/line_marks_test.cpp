@@ -14,7 +14,7 @@
 #include <set>
 #include <string_view>
 
-#include "core/labels/itf.h"
+#include "core/sequence/line_check.h"
 #include "gui/app/application.h"
 #include "gui/modal/message_box.h"
 #include "gui/window/main.h"
