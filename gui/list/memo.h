@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/list/document_swap.h"
+#include "gui/list/edit_tracker.h"
 
 // Cost. Nothing a keystroke does may grow with the list: the editor is told
 // of no insert or delete after the fact (QScintilla would hand every one to
@@ -139,8 +140,6 @@ class TMemo : public QsciScintilla {
   // Closes one level of event handling, ending the user's action (Flush)
   // when it was the outermost; passes the handler's result on.
   bool LeaveEvent(bool handled);
-  // Tells Scintilla afresh how long a line may be and still fit one row.
-  void Measure();
 
   // Whether removing the selection puts the list aside.
   bool SwapsOnRemoval() const;
@@ -167,12 +166,8 @@ class TMemo : public QsciScintilla {
   int updateDepth_ = 0;
   int eventDepth_ = 0;
   bool flushQueued_ = false;
-  // Byte range, in today's positions, of all edits of the action not yet
-  // announced. -1: none.
-  long touchedStart_ = -1;
-  long touchedEnd_ = -1;
-  bool removedInAction_ = false;
-  bool refused_ = false;
+  // The edits of the action not yet announced.
+  EditTracker edits_;
 };
 
 // Holds the list's repainting, edit notifications and undo recording off
