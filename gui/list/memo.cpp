@@ -7,9 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -24,7 +22,6 @@
 #include "gui/list/lazy_selection.h"
 #include "gui/list/memo_accessible.h"
 #include "gui/list/wrap_fit.h"
-#include "gui/modal/message_box.h"
 
 namespace {
 
@@ -298,22 +295,10 @@ void TMemo::Flush() {
     if (refusal->removedFirst) {
       SendScintilla(SCI_UNDO);
     }
-    // Told after the event, not from inside Scintilla's change.
+    // Told after the event, not from inside Scintilla's change: whoever
+    // hears it may show a box.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-          RunGuarded(this, [this] {
-            TMessageBox::Show(
-                this, QMessageBox::Warning,
-                QStringLiteral(
-                    "O texto não foi inserido: a lista ficaria maior que o "
-                    "limite de %1 bytes do editor. A lista ficou como "
-                    "estava.")
-                    .arg(QLocale().toString(qulonglong{maxBytes_})),
-                QMessageBox::Ok);
-          });
-        },
-        Qt::QueuedConnection);
+        this, [this] { emit EditRefused(maxBytes_); }, Qt::QueuedConnection);
   }
   const std::optional<EditTracker::Range> touched = edits_.TakeTouched();
   if (!touched) {
@@ -380,22 +365,6 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  if (key == Qt::Key_B && modifiers == Qt::ControlModifier) {
-    emit PreviewRequested();
-    return;
-  }
-  if (key == Qt::Key_F8 && modifiers == Qt::NoModifier) {
-    emit NextInvalidRequested();
-    return;
-  }
-  if (key == Qt::Key_E && modifiers == Qt::ControlModifier) {
-    emit ExportLabelsRequested();
-    return;
-  }
-  if (key == Qt::Key_P && modifiers == Qt::ControlModifier) {
-    emit PrintLabelsRequested();
-    return;
-  }
   if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
     // The desktop's other key for the context menu, besides the Menu key.
     QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(),
@@ -535,24 +504,24 @@ QMenu* TMemo::CreateContextMenu() {
       });
     }
   }
-  menu->addSeparator();
-  QAction* preview = menu->addAction(QStringLiteral("Código de barras"), this,
-                                     &TMemo::PreviewRequested);
-  preview->setObjectName(QStringLiteral("previewAction"));
-  preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-  QAction* next = menu->addAction(QStringLiteral("Próxima linha inválida"),
-                                  this, &TMemo::NextInvalidRequested);
-  next->setObjectName(QStringLiteral("nextInvalidAction"));
-  next->setShortcut(QKeySequence(Qt::Key_F8));
-  QAction* exportLabels = menu->addAction(QStringLiteral("Exportar lista..."),
-                                          this, &TMemo::ExportLabelsRequested);
-  exportLabels->setObjectName(QStringLiteral("exportLabelsAction"));
-  exportLabels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-  QAction* printLabels = menu->addAction(QStringLiteral("Imprimir..."), this,
-                                         &TMemo::PrintLabelsRequested);
-  printLabels->setObjectName(QStringLiteral("printLabelsAction"));
-  printLabels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  bool separated = false;
+  for (QAction* action : menuActions_) {
+    if (!action) {
+      continue;
+    }
+    if (!std::exchange(separated, true)) {
+      menu->addSeparator();
+    }
+    menu->addAction(action);
+  }
   return menu;
+}
+
+void TMemo::SetMenuActions(const QList<QAction*>& actions) {
+  menuActions_.clear();
+  for (QAction* action : actions) {
+    menuActions_.append(action);
+  }
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/main.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLocale>
@@ -77,6 +78,7 @@ TForm1::TForm1(QWidget* parent)
   CreateSaveDialog();
   CreateHeader();
   PlaceControls();
+  CreateActions();
   ConnectList();
   ConnectActions();
 
@@ -179,6 +181,11 @@ void TForm1::PlaceControls() {
   setTabOrder(BitBtn1, Button1);
 }
 
+void TForm1::CreateActions() {
+  actions_ = AddWindowActions(this);
+  Memo1->SetMenuActions(actions_.All());
+}
+
 void TForm1::ConnectList() {
   previewCount_ = new QTimer(this);
   previewCount_->setSingleShot(true);
@@ -188,10 +195,7 @@ void TForm1::ConnectList() {
       Preview->SetInvalidCount(Marks->MarkedCount());
     }
   });
-  connect(Memo1, &TMemo::PreviewRequested, this, &TForm1::ShowPreview);
-  connect(Memo1, &TMemo::NextInvalidRequested, this, &TForm1::GoToNextInvalid);
-  connect(Memo1, &TMemo::ExportLabelsRequested, this, &TForm1::ExportLabels);
-  connect(Memo1, &TMemo::PrintLabelsRequested, this, &TForm1::PrintLabels);
+  connect(Memo1, &TMemo::EditRefused, this, &TForm1::TellEditRefused);
   connect(Memo1, &QsciScintilla::cursorPositionChanged, this,
           &TForm1::UpdatePreviewLine);
   connect(Marks, &TLineMarks::MarksChanged, this, [this] {
@@ -205,6 +209,13 @@ void TForm1::ConnectList() {
 void TForm1::ConnectActions() {
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  connect(actions_.preview, &QAction::triggered, this, &TForm1::ShowPreview);
+  connect(actions_.nextInvalid, &QAction::triggered, this,
+          &TForm1::GoToNextInvalid);
+  connect(actions_.exportLabels, &QAction::triggered, this,
+          &TForm1::ExportLabels);
+  connect(actions_.printLabels, &QAction::triggered, this,
+          &TForm1::PrintLabels);
 }
 
 void TForm1::FormCreate() {
@@ -271,6 +282,18 @@ void TForm1::BitBtn1Click() {
   RunGuarded(this, [this] {
     SaveActions(this, *JvSaveDialog1)
         .SaveList(JvUpDown1->Position(), JvUpDown2->Position(), *Memo1);
+  });
+}
+
+void TForm1::TellEditRefused(std::uint64_t maxBytes) {
+  RunGuarded(this, [this, maxBytes] {
+    TMessageBox::Show(
+        this, QMessageBox::Warning,
+        QStringLiteral("O texto não foi inserido: a lista ficaria maior que o "
+                       "limite de %1 bytes do editor. A lista ficou como "
+                       "estava.")
+            .arg(QLocale().toString(qulonglong{maxBytes})),
+        QMessageBox::Ok);
   });
 }
 

@@ -18,6 +18,7 @@
 #include "gui/window/list_budget.h"
 #include "gui/window/save_dialog.h"
 #include "gui/window/spin_edit.h"
+#include "gui/window/window_actions.h"
 
 class QTimer;
 
@@ -81,6 +82,7 @@ class TForm1 : public QWidget {
   void CreateSaveDialog();
   void CreateHeader();
   void PlaceControls();
+  void CreateActions();
   void ConnectList();
   void ConnectActions();
   void LayOut();
@@ -97,6 +99,12 @@ class TForm1 : public QWidget {
   // place while the progress box lets events through.
   void RunLabelAction(void (*action)(QWidget*, const ListSpan&,
                                      const std::optional<ListSpan>&));
+
+  // The list refused an insertion past its bound of `maxBytes`.
+  void TellEditRefused(std::uint64_t maxBytes);
+
+  // Ctrl+B, F8, Ctrl+E and Ctrl+P, also in the list's context menu.
+  WindowActions actions_;
 
   // Set while an action runs: a long one lets events through (its progress
   // box), and a second click must not start inside it.
