@@ -7,9 +7,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
-#include <QMessageBox>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -23,7 +21,7 @@
 #include "gui/list/input_method.h"
 #include "gui/list/lazy_selection.h"
 #include "gui/list/memo_accessible.h"
-#include "gui/modal/message_box.h"
+#include "gui/list/wrap_fit.h"
 
 namespace {
 
@@ -34,13 +32,6 @@ constexpr long kEditEvents = QsciScintillaBase::SC_MOD_INSERTCHECK |
                              QsciScintillaBase::SC_MOD_BEFOREINSERT |
                              QsciScintillaBase::SC_MOD_BEFOREDELETE |
                              QsciScintillaBase::SC_MOD_CONTAINER;
-
-// Messages the project's QScintilla adds
-// (third_party/qscintilla/patches/0001-wrap-short-lines-without-layout.patch):
-// lines of at most this many bytes, with no tab or control character, fit
-// the wrap width and need no layout.
-constexpr unsigned int kWrapFitLengthSet = 2998;
-constexpr unsigned int kWrapFitLengthGet = 2999;
 
 // Room for the user's first edits after a list goes in: without it the first
 // keystroke makes Scintilla copy the whole text into a new, larger buffer.
@@ -64,9 +55,9 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), swap_(*this) {
   setBraceMatching(QsciScintilla::NoBraceMatch);
   setAutoIndent(false);
   // Long lines wrap, always: the project's QScintilla gives a short line
-  // its one row without laying it out (SCI_SETWRAPFITLENGTH, set by
-  // Measure), so wrapping costs nothing for a list of short lines, and
-  // turning it on and off would rewrap every line each time.
+  // its one row without laying it out (wrap_fit.h), so wrapping costs nothing
+  // for a list of short lines, and turning it on and off would rewrap every
+  // line each time.
   setWrapMode(QsciScintilla::WrapWord);
   SendScintilla(SCI_SETHSCROLLBAR, 0L);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -101,8 +92,9 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), swap_(*this) {
                  int, int token,
                  int) { OnModified(position, type, length, token); });
   // Zooming changes how many characters fit a row.
-  connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] { Measure(); });
-  Measure();
+  connect(this, &QsciScintillaBase::SCN_ZOOM, this,
+          [this] { MeasureWrapFit(*this); });
+  MeasureWrapFit(*this);
 }
 
 void TMemo::Clear() { SetBytes({}); }
@@ -160,8 +152,7 @@ void TMemo::Replace(bool keep) {
   keepUndo_ = keep;
   replacedView_ = view;
   restoredView_.reset();
-  touchedStart_ = touchedEnd_ = -1;
-  removedInAction_ = false;
+  edits_.Forget();
   emit DocumentSwapped();
 }
 
@@ -171,7 +162,7 @@ void TMemo::RestoreReplaced() {
   }
   swap_.AbandonReplace();
   SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-  touchedStart_ = touchedEnd_ = -1;
+  edits_.Forget();
   restoredView_ = replacedView_;
   emit DocumentSwapped();
 }
@@ -222,7 +213,7 @@ void TMemo::SetBytes(std::string_view utf8) {
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   SendScintilla(SCI_SETUNDOCOLLECTION, updateDepth_ > 0 ? 0L : 1L);
   SendScintilla(SCI_SETMODEVENTMASK, mask);
-  touchedStart_ = touchedEnd_ = -1;
+  edits_.Forget();
   if (updateDepth_ > 0) {
     return;
   }
@@ -254,7 +245,7 @@ void TMemo::OnModified(int position, int type, int length, int token) {
     const auto size = static_cast<std::uint64_t>(SendScintilla(SCI_GETLENGTH));
     if (length < 0 || size + static_cast<std::uint64_t>(length) > maxBytes_) {
       SendScintilla(SCI_CHANGEINSERTION, std::uintptr_t{0}, "");
-      refused_ = true;
+      edits_.Refused();
       ScheduleFlush();
     }
     return;
@@ -265,29 +256,10 @@ void TMemo::OnModified(int position, int type, int length, int token) {
   if (type & SC_PERFORMED_USER) {
     swap_.OnUserEdit();
   }
-  const long end = position + static_cast<long>(length);
   if (type & SC_MOD_BEFOREINSERT) {
-    if (touchedStart_ < 0) {
-      touchedStart_ = position;
-      touchedEnd_ = end;
-    } else {
-      touchedEnd_ = touchedEnd_ >= position ? touchedEnd_ + length : end;
-      touchedStart_ = std::min(touchedStart_, static_cast<long>(position));
-    }
+    edits_.Inserted(position, length);
   } else {
-    // Today's positions after the removal: those past it move back, those
-    // inside it collapse onto its start.
-    const auto moved = [&](long pos) {
-      return pos <= position ? pos : pos >= end ? pos - length : position;
-    };
-    if (touchedStart_ < 0) {
-      touchedStart_ = touchedEnd_ = position;
-    } else {
-      touchedStart_ =
-          std::min(moved(touchedStart_), static_cast<long>(position));
-      touchedEnd_ = std::max(moved(touchedEnd_), static_cast<long>(position));
-    }
-    removedInAction_ = true;
+    edits_.Removed(position, length);
   }
   ScheduleFlush();
 }
@@ -317,36 +289,23 @@ void TMemo::ScheduleFlush() {
 
 void TMemo::Flush() {
   ApplyPendingSwap();
-  if (std::exchange(refused_, false)) {
+  if (const auto refusal = edits_.TakeRefusal()) {
     // The insertion went nowhere, but a selection it was to replace is
     // already gone: the action's own undo step brings it back.
-    if (std::exchange(removedInAction_, false)) {
+    if (refusal->removedFirst) {
       SendScintilla(SCI_UNDO);
     }
-    // Told after the event, not from inside Scintilla's change.
+    // Told after the event, not from inside Scintilla's change: whoever
+    // hears it may show a box.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-          RunGuarded(this, [this] {
-            TMessageBox::Show(
-                this, QMessageBox::Warning,
-                QStringLiteral(
-                    "O texto não foi inserido: a lista ficaria maior que o "
-                    "limite de %1 bytes do editor. A lista ficou como "
-                    "estava.")
-                    .arg(QLocale().toString(qulonglong{maxBytes_})),
-                QMessageBox::Ok);
-          });
-        },
-        Qt::QueuedConnection);
+        this, [this] { emit EditRefused(maxBytes_); }, Qt::QueuedConnection);
   }
-  removedInAction_ = false;
-  if (touchedStart_ < 0) {
+  const std::optional<EditTracker::Range> touched = edits_.TakeTouched();
+  if (!touched) {
     return;
   }
-  const long first = LineOf(touchedStart_);
-  const long last = LineOf(touchedEnd_);
-  touchedStart_ = touchedEnd_ = -1;
+  const long first = LineOf(touched->first);
+  const long last = LineOf(touched->last);
   // QScintilla only says so itself for the notifications left out above.
   emit textChanged();
   emit LinesChanged(first, last);
@@ -363,41 +322,17 @@ bool TMemo::viewportEvent(QEvent* event) {
 }
 
 bool TMemo::LeaveEvent(bool handled) {
-  if (--eventDepth_ == 0 &&
-      (touchedStart_ >= 0 || refused_ || swap_.Pending())) {
+  if (--eventDepth_ == 0 && (edits_.Pending() || swap_.Pending())) {
     Flush();
   }
   return handled;
 }
 
-long TMemo::FitLength() const { return SendScintilla(kWrapFitLengthGet); }
+long TMemo::FitLength() const { return WrapFitLength(*this); }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
   QsciScintilla::resizeEvent(event);
-  Measure();
-}
-
-void TMemo::Measure() {
-  // The widest glyph of the face among those a list line is made of; a
-  // character outside ASCII takes two bytes or more and, in a monospaced
-  // face, at most two columns.
-  long glyph = 1;
-  for (const char* probe : {"0", "W", "M", "@"}) {
-    glyph = std::max(
-        glyph,
-        SendScintilla(SCI_TEXTWIDTH, static_cast<std::uintptr_t>(STYLE_DEFAULT),
-                      probe));
-  }
-  long width = viewport()->width() - SendScintilla(SCI_GETMARGINLEFT) -
-               SendScintilla(SCI_GETMARGINRIGHT);
-  for (int margin = 0; margin < margins(); ++margin) {
-    width -= marginWidth(margin);
-  }
-  // One column less for the caret after the last character.
-  const long columns = std::max(0L, width / glyph - 1);
-  if (columns != FitLength()) {
-    SendScintilla(kWrapFitLengthSet, static_cast<unsigned long>(columns));
-  }
+  MeasureWrapFit(*this);
 }
 
 QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -430,22 +365,6 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  if (key == Qt::Key_B && modifiers == Qt::ControlModifier) {
-    emit PreviewRequested();
-    return;
-  }
-  if (key == Qt::Key_F8 && modifiers == Qt::NoModifier) {
-    emit NextInvalidRequested();
-    return;
-  }
-  if (key == Qt::Key_E && modifiers == Qt::ControlModifier) {
-    emit ExportLabelsRequested();
-    return;
-  }
-  if (key == Qt::Key_P && modifiers == Qt::ControlModifier) {
-    emit PrintLabelsRequested();
-    return;
-  }
   if (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
     // The desktop's other key for the context menu, besides the Menu key.
     QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint(),
@@ -512,11 +431,10 @@ bool TMemo::SwapsOnRemoval() const {
 }
 
 void TMemo::SwapOut(const std::function<void()>& edit) {
-  touchedStart_ = touchedEnd_ = 0;
-  removedInAction_ = false;
+  edits_.StartOver();
   swap_.SwapOut(edit);
   emit DocumentSwapped();
-  if (refused_) {
+  if (edits_.WasRefused()) {
     // Nothing went in: the list comes back as if never touched.
     SendScintilla(SCI_UNDO);
     ApplyPendingSwap();
@@ -531,7 +449,7 @@ void TMemo::ApplyPendingSwap() {
   }
   const bool shown = swap_.ShowPending([this] {
     // Edits of the action were made in the document now put aside.
-    touchedStart_ = touchedEnd_ = -1;
+    edits_.Forget();
   });
   if (!shown) {
     return;
@@ -586,24 +504,24 @@ QMenu* TMemo::CreateContextMenu() {
       });
     }
   }
-  menu->addSeparator();
-  QAction* preview = menu->addAction(QStringLiteral("Código de barras"), this,
-                                     &TMemo::PreviewRequested);
-  preview->setObjectName(QStringLiteral("previewAction"));
-  preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-  QAction* next = menu->addAction(QStringLiteral("Próxima linha inválida"),
-                                  this, &TMemo::NextInvalidRequested);
-  next->setObjectName(QStringLiteral("nextInvalidAction"));
-  next->setShortcut(QKeySequence(Qt::Key_F8));
-  QAction* exportLabels = menu->addAction(QStringLiteral("Exportar lista..."),
-                                          this, &TMemo::ExportLabelsRequested);
-  exportLabels->setObjectName(QStringLiteral("exportLabelsAction"));
-  exportLabels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-  QAction* printLabels = menu->addAction(QStringLiteral("Imprimir..."), this,
-                                         &TMemo::PrintLabelsRequested);
-  printLabels->setObjectName(QStringLiteral("printLabelsAction"));
-  printLabels->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  bool separated = false;
+  for (QAction* action : menuActions_) {
+    if (!action) {
+      continue;
+    }
+    if (!std::exchange(separated, true)) {
+      menu->addSeparator();
+    }
+    menu->addAction(action);
+  }
   return menu;
+}
+
+void TMemo::SetMenuActions(const QList<QAction*>& actions) {
+  menuActions_.clear();
+  for (QAction* action : actions) {
+    menuActions_.append(action);
+  }
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {

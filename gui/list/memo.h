@@ -12,7 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include <QList>
+#include <QPointer>
+
 #include "gui/list/document_swap.h"
+#include "gui/list/edit_tracker.h"
+
+class QAction;
 
 // Cost. Nothing a keystroke does may grow with the list: the editor is told
 // of no insert or delete after the fact (QScintilla would hand every one to
@@ -30,6 +36,10 @@
 // the size of the list. Text appended inside BeginUpdate/EndUpdate emits
 // nothing: the caller knows what it put in, and the lines it replaced are
 // gone. SetBytes emits the whole text once.
+//
+// An insertion past the bound (MaxBytes) is refused whole: the list stays as
+// it was and EditRefused tells the caller, from the event loop once the
+// action is over.
 //
 // Removing a whole long list swaps its document (document_swap.h). Such a
 // swap emits DocumentSwapped and no LinesChanged for the document shown
@@ -93,6 +103,10 @@ class TMemo : public QsciScintilla {
   // longer ones are laid out to wrap.
   long FitLength() const;
 
+  // Entries the context menu shows after the editor's own: the caller's
+  // commands, which stay the caller's (the menu only lists them).
+  void SetMenuActions(const QList<QAction*>& actions);
+
  public slots:
   // Selects the whole list without copying it for the X11 primary
   // selection (lazy_selection.h).
@@ -104,19 +118,14 @@ class TMemo : public QsciScintilla {
 
  signals:
   void LinesChanged(long firstLine, long lastLine);
-  // Ctrl+B or the context menu: show the caret line's barcode.
-  void PreviewRequested();
-  // F8 or the context menu: go to the next line that is not a sequence line.
-  void NextInvalidRequested();
-  // Ctrl+E / Ctrl+P or the context menu: the list's labels to a PDF or a
-  // printer.
-  void ExportLabelsRequested();
-  void PrintLabelsRequested();
+  // An insertion was refused: the list would have grown past `maxBytes`.
+  void EditRefused(std::uint64_t maxBytes);
   // Another document is shown: a whole list was put aside or came back.
   void DocumentSwapped();
 
  public:
-  // The editor's own menu with the list's entries added; the caller owns it.
+  // The editor's own menu with the entries of SetMenuActions added; the
+  // caller owns it.
   QMenu* CreateContextMenu();
 
  protected:
@@ -132,15 +141,13 @@ class TMemo : public QsciScintilla {
   long LineOf(long position) const;
   // Scintilla catches its own allocation failures and only records them.
   void ThrowIfOutOfMemory();
-  // Ends a user action: undoes a refused edit's removal, emits LinesChanged and
-  // tells the user of a refusal.
+  // Ends a user action: undoes a refused edit's removal, emits LinesChanged
+  // and, from the event loop, EditRefused.
   void Flush();
   void ScheduleFlush();
   // Closes one level of event handling, ending the user's action (Flush)
   // when it was the outermost; passes the handler's result on.
   bool LeaveEvent(bool handled);
-  // Tells Scintilla afresh how long a line may be and still fit one row.
-  void Measure();
 
   // Whether removing the selection puts the list aside.
   bool SwapsOnRemoval() const;
@@ -167,12 +174,9 @@ class TMemo : public QsciScintilla {
   int updateDepth_ = 0;
   int eventDepth_ = 0;
   bool flushQueued_ = false;
-  // Byte range, in today's positions, of all edits of the action not yet
-  // announced. -1: none.
-  long touchedStart_ = -1;
-  long touchedEnd_ = -1;
-  bool removedInAction_ = false;
-  bool refused_ = false;
+  // The edits of the action not yet announced.
+  EditTracker edits_;
+  QList<QPointer<QAction>> menuActions_;
 };
 
 // Holds the list's repainting, edit notifications and undo recording off

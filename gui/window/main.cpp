@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/main.h"
 
+#include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QResizeEvent>
@@ -10,23 +10,16 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <new>
-#include <string>
 #include <utility>
 
-#include "core/platform/safe_file_writer.h"
-#include "core/sequence/sequence.h"
-#include "core/sequence/sequence_file.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
+#include "gui/window/generation.h"
 #include "gui/window/program_icon.h"
+#include "gui/window/save_actions.h"
 #include "gui/window/window_position.h"
 
 namespace {
-
-// A list this long takes some 0.5 s to make room for and fill (or to let
-// go); shorter ones show progress only if they turn out slow.
-constexpr std::uint64_t kLongListLines = 4000000;
 
 // Sizes are pixels at 96 dpi; Qt scales them for other densities.
 constexpr int kClientWidth = 280;
@@ -66,28 +59,6 @@ Control* Named(Control* control, const char* name) {
   return control;
 }
 
-// Before a save that loses characters: how many, and whether to go on.
-bool AcceptsLostCharacters(QWidget* parent, std::uint64_t lost) {
-  if (lost == 0) {
-    return true;
-  }
-  const QString text =
-      lost == 1 ? QStringLiteral(
-                      "1 caractere da lista não existe na codificação "
-                      "do arquivo (Windows-1252) e será gravado como "
-                      "\"?\".")
-                : QStringLiteral(
-                      "%1 caracteres da lista não existem na "
-                      "codificação do arquivo (Windows-1252) e serão "
-                      "gravados como \"?\".")
-                      .arg(QLocale().toString(qulonglong{lost}));
-  return TMessageBox::Show(
-             parent, QMessageBox::Warning,
-             text + QStringLiteral("\n\nDeseja salvar assim mesmo?"),
-             QMessageBox::Yes | QMessageBox::No,
-             QMessageBox::No) == QMessageBox::Yes;
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -107,6 +78,7 @@ TForm1::TForm1(QWidget* parent)
   CreateSaveDialog();
   CreateHeader();
   PlaceControls();
+  CreateActions();
   ConnectList();
   ConnectActions();
 
@@ -209,6 +181,11 @@ void TForm1::PlaceControls() {
   setTabOrder(BitBtn1, Button1);
 }
 
+void TForm1::CreateActions() {
+  actions_ = AddWindowActions(this);
+  Memo1->SetMenuActions(actions_.All());
+}
+
 void TForm1::ConnectList() {
   previewCount_ = new QTimer(this);
   previewCount_->setSingleShot(true);
@@ -218,10 +195,7 @@ void TForm1::ConnectList() {
       Preview->SetInvalidCount(Marks->MarkedCount());
     }
   });
-  connect(Memo1, &TMemo::PreviewRequested, this, &TForm1::ShowPreview);
-  connect(Memo1, &TMemo::NextInvalidRequested, this, &TForm1::GoToNextInvalid);
-  connect(Memo1, &TMemo::ExportLabelsRequested, this, &TForm1::ExportLabels);
-  connect(Memo1, &TMemo::PrintLabelsRequested, this, &TForm1::PrintLabels);
+  connect(Memo1, &TMemo::EditRefused, this, &TForm1::TellEditRefused);
   connect(Memo1, &QsciScintilla::cursorPositionChanged, this,
           &TForm1::UpdatePreviewLine);
   connect(Marks, &TLineMarks::MarksChanged, this, [this] {
@@ -235,6 +209,13 @@ void TForm1::ConnectList() {
 void TForm1::ConnectActions() {
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  connect(actions_.preview, &QAction::triggered, this, &TForm1::ShowPreview);
+  connect(actions_.nextInvalid, &QAction::triggered, this,
+          &TForm1::GoToNextInvalid);
+  connect(actions_.exportLabels, &QAction::triggered, this,
+          &TForm1::ExportLabels);
+  connect(actions_.printLabels, &QAction::triggered, this,
+          &TForm1::PrintLabels);
 }
 
 void TForm1::FormCreate() {
@@ -255,198 +236,14 @@ void TForm1::Button1Click() {
       // the list exactly as it was.
       const std::int32_t first = JvUpDown1->Position();
       const std::int32_t last = JvUpDown2->Position();
-      vantrel::SequenceGenerator generator(first, last);
-      const std::uint64_t lines = generator.Total();
-      if (lines > ListCapacity(false)) {
-        OfferStraightToFile(first, last, TooLongForTheList(first, last, lines));
-        return;
-      }
-      const bool keep = lines <= ListCapacity(true);
-      if (!keep && !AcceptNoUndo(lines)) {
-        return;
-      }
-      bool outOfMemory = false;
-      {
-        BusyCursor busy;
-        try {
-          FillList(generator, keep);
-        } catch (const std::bad_alloc&) {
-          outOfMemory = true;
-        }
-      }
-      if (outOfMemory) {
-        const QLocale locale;
-        OfferStraightToFile(
-            first, last,
-            QStringLiteral("A memória acabou ao montar a lista de %1 números "
-                           "(de %2 a %3); %4")
-                .arg(locale.toString(qulonglong{lines}))
-                .arg(first)
-                .arg(last)
-                .arg(keep ? QStringLiteral("a lista ficou como estava.")
-                          : QStringLiteral("a lista foi esvaziada.")));
+      ListGeneration generation(this, *Memo1, *Marks, AvailableMemory);
+      if (const std::optional<QString> why = generation.Run(first, last)) {
+        SaveActions(this, *JvSaveDialog1)
+            .OfferStraightToFile(first, last, *why);
       }
     });
   }
   CloseIfAsked();
-}
-
-bool TForm1::AcceptNoUndo(std::uint64_t lines) {
-  // Nothing to lose: no list, and no step of the undo chain.
-  if (Memo1->length() == 0 && !Memo1->isUndoAvailable() &&
-      !Memo1->isRedoAvailable()) {
-    return true;
-  }
-  const QLocale locale;
-  const auto answer = TMessageBox::Show(
-      this, QMessageBox::Question,
-      QStringLiteral("Não há memória livre para guardar a lista atual junto "
-                     "com a nova lista de %1 números: esta geração não "
-                     "poderá ser desfeita (Ctrl+Z), e a lista atual será "
-                     "perdida.\n\nDeseja gerar a sequência assim mesmo?")
-          .arg(locale.toString(qulonglong{lines})),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-  return answer == QMessageBox::Yes;
-}
-
-bool TForm1::FillList(vantrel::SequenceGenerator& generator, bool keepForUndo) {
-  // First, so that it counts from the click and holds the window's input.
-  ProgressBox progress(this, QStringLiteral("Gerando"));
-  const std::uint64_t lines = generator.Total();
-  // Making room for a long list (Scintilla zeroes it all) and letting a
-  // long one go take seconds before the first line goes in: the box is up
-  // first.
-  if (lines >= kLongListLines ||
-      (!keepForUndo &&
-       HeldBytes() >= kLongListLines * ListBudget::kBytesPerLine)) {
-    progress.ShowNow(0, lines);
-  }
-  const MemoUpdate update(Memo1);
-  Marks->ListGoingAside();
-  // Constant time whatever the list held: no copy, nothing freed line by
-  // line.
-  Memo1->Replace(keepForUndo);
-  // Generated lines are valid by construction: nothing to mark.
-  Marks->ListGenerated();
-  // False already when the box, up at once, was cancelled.
-  bool going = progress.Report(0, lines);
-  // Never a part of the list that could pass for all of it.
-  const auto takeBack = [&] {
-    if (keepForUndo) {
-      Memo1->RestoreReplaced();
-    } else {
-      Memo1->Clear();
-    }
-  };
-  try {
-    if (going) {
-      Memo1->Reserve(lines * vantrel::kLineBytes);
-    }
-    // Updates come between two blocks of the list; the box runs the events
-    // (its Cancel) once it is up.
-    std::string block(vantrel::kBlockLines * vantrel::kLineBytes, '\0');
-    std::uint64_t added = 0;
-    while (going) {
-      const std::size_t n = generator.Fill(block.data(), vantrel::kBlockLines);
-      if (n == 0) {
-        break;
-      }
-      Memo1->AppendBytes(
-          std::string_view(block.data(), n * vantrel::kLineBytes));
-      added += n;
-      going = progress.Report(added, lines);
-    }
-  } catch (const std::bad_alloc&) {
-    // Give the memory back before anything else is asked of it.
-    takeBack();
-    throw;
-  }
-  if (!going) {
-    takeBack();
-  }
-  return going;
-}
-
-std::uint64_t TForm1::HeldBytes() const {
-  std::uint64_t held =
-      ListBudget::PlannedBytes(static_cast<std::uint64_t>(Memo1->length()),
-                               static_cast<std::uint64_t>(Memo1->Lines() - 1));
-  for (const DocumentSize& aside : Memo1->AsideSizes()) {
-    held += ListBudget::PlannedBytes(aside.bytes, aside.lines);
-  }
-  return held;
-}
-
-std::uint64_t TForm1::ListCapacity(bool keepForUndo) const {
-  const std::optional<std::uint64_t> available =
-      AvailableMemory ? AvailableMemory() : std::nullopt;
-  const std::uint64_t editor = ListBudget::EditorLines(Memo1->MaxBytes());
-  if (!available) {
-    return editor;
-  }
-  const std::uint64_t held = HeldBytes();
-  return ListBudget::MaxLines(*available, editor, held, keepForUndo ? held : 0);
-}
-
-QString TForm1::TooLongForTheList(std::int32_t first, std::int32_t last,
-                                  std::uint64_t lines) const {
-  const QLocale locale;
-  const std::uint64_t capacity = ListCapacity(false);
-  const bool editorBound =
-      capacity == ListBudget::EditorLines(Memo1->MaxBytes());
-  return QStringLiteral(
-             "O intervalo de %1 a %2 tem %3 números, mas a lista "
-             "comporta no máximo %4 %5.")
-      .arg(first)
-      .arg(last)
-      .arg(locale.toString(qulonglong{lines}),
-           locale.toString(qulonglong{capacity}),
-           editorBound ? QStringLiteral("no editor de texto")
-                       : QStringLiteral("com a memória livre deste "
-                                        "computador"));
-}
-
-void TForm1::OfferStraightToFile(std::int32_t first, std::int32_t last,
-                                 const QString& why) {
-  const auto answer = TMessageBox::Show(
-      this, QMessageBox::Question,
-      why + QStringLiteral("\n\nDeseja salvar a sequência direto em um "
-                           "arquivo?"),
-      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-  if (answer == QMessageBox::Yes) {
-    SaveStraightToFile(first, last);
-  }
-}
-
-bool TForm1::AskFileName(std::int32_t first, std::int32_t last) {
-  JvSaveDialog1->FileName =
-      QString::fromStdString(vantrel::SuggestedFileName(first, last));
-  return JvSaveDialog1->Execute(this);
-}
-
-void TForm1::SaveStraightToFile(std::int32_t first, std::int32_t last) {
-  if (!AskFileName(first, last)) {
-    return;
-  }
-  vantrel::SafeFileWriter writer(JvSaveDialog1->FileName.toStdString());
-
-  ProgressBox progress(this, QStringLiteral("Gravando"), 300);
-  const bool done = vantrel::WriteSequenceRange(
-      writer, first, last, [&](std::uint64_t written, std::uint64_t total) {
-        const bool going = progress.Report(written, total);
-        // The window stays responsive and the cancel button live.
-        QCoreApplication::processEvents();
-        return going && !progress.Cancelled();
-      });
-  if (!done) {
-    return;  // the writer drops its new file; any earlier file is untouched
-  }
-  progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
-  QCoreApplication::processEvents();
-  if (progress.Cancelled()) {
-    return;  // closing: not even a complete file replaces the earlier one
-  }
-  writer.Commit();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -483,22 +280,20 @@ void TForm1::BitBtn1Click() {
   }
   const QScopedValueRollback<bool> acting(acting_, true);
   RunGuarded(this, [this] {
-    if (!AskFileName(JvUpDown1->Position(), JvUpDown2->Position())) {
-      return;
-    }
-    // Counted in place: a long list is copied once, by the conversion, and
-    // only when it holds anything but ASCII.
-    std::uint64_t lost = 0;
-    {
-      BusyCursor busy;
-      lost = vantrel::CountLostInWindows1252(Memo1->Bytes());
-    }
-    if (!AcceptsLostCharacters(this, lost)) {
-      return;
-    }
-    BusyCursor busy;
-    vantrel::WriteSequenceFile(JvSaveDialog1->FileName.toStdString(),
-                               Memo1->Bytes());
+    SaveActions(this, *JvSaveDialog1)
+        .SaveList(JvUpDown1->Position(), JvUpDown2->Position(), *Memo1);
+  });
+}
+
+void TForm1::TellEditRefused(std::uint64_t maxBytes) {
+  RunGuarded(this, [this, maxBytes] {
+    TMessageBox::Show(
+        this, QMessageBox::Warning,
+        QStringLiteral("O texto não foi inserido: a lista ficaria maior que o "
+                       "limite de %1 bytes do editor. A lista ficou como "
+                       "estava.")
+            .arg(QLocale().toString(qulonglong{maxBytes})),
+        QMessageBox::Ok);
   });
 }
 

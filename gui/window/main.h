@@ -18,13 +18,9 @@
 #include "gui/window/list_budget.h"
 #include "gui/window/save_dialog.h"
 #include "gui/window/spin_edit.h"
+#include "gui/window/window_actions.h"
 
-class ProgressBox;
 class QTimer;
-
-namespace vantrel {
-class SequenceGenerator;
-}
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -86,6 +82,7 @@ class TForm1 : public QWidget {
   void CreateSaveDialog();
   void CreateHeader();
   void PlaceControls();
+  void CreateActions();
   void ConnectList();
   void ConnectActions();
   void LayOut();
@@ -94,35 +91,6 @@ class TForm1 : public QWidget {
   void FitOnItsScreen();
   bool placed_ = false;
 
-  // Planned memory of the lists the editor holds: the one shown and those
-  // put aside for undo.
-  std::uint64_t HeldBytes() const;
-  // How many lines the list can take now, by free memory and by the
-  // editor's own bound (Memo1->MaxBytes()): with the lists held now kept
-  // for undo, or with all of them let go first.
-  std::uint64_t ListCapacity(bool keepForUndo) const;
-  // The question for a range the list cannot take, naming what limits it.
-  QString TooLongForTheList(std::int32_t first, std::int32_t last,
-                            std::uint64_t lines) const;
-  // Tells the user why the list cannot hold the range and offers to save it
-  // straight to a file instead.
-  void OfferStraightToFile(std::int32_t first, std::int32_t last,
-                           const QString& why);
-  // Puts the suggested name of the range into the save dialog and shows it;
-  // true when the user confirmed a name, which is then in its FileName.
-  bool AskFileName(std::int32_t first, std::int32_t last);
-  // The same dialog and name as "Salvar como...", then the sequence streamed
-  // to the file with progress and a way to cancel.
-  void SaveStraightToFile(std::int32_t first, std::int32_t last);
-  // When the list cannot be kept for undo beside the new one, asks whether
-  // to generate anyway; true to go on.
-  bool AcceptNoUndo(std::uint64_t lines);
-  // Puts a new list from the generator in place of the shown one, block by
-  // block, showing progress with "Cancelar" when it takes long. With
-  // keepForUndo, undo brings the old list back and redo the new one;
-  // otherwise the old list and the undo chain are let go first. False when
-  // the user cancelled: the list is then as it was (kept) or empty.
-  bool FillList(vantrel::SequenceGenerator& generator, bool keepForUndo);
   // Runs after a long action: closes the window if the user asked to
   // during it.
   void CloseIfAsked();
@@ -131,6 +99,12 @@ class TForm1 : public QWidget {
   // place while the progress box lets events through.
   void RunLabelAction(void (*action)(QWidget*, const ListSpan&,
                                      const std::optional<ListSpan>&));
+
+  // The list refused an insertion past its bound of `maxBytes`.
+  void TellEditRefused(std::uint64_t maxBytes);
+
+  // Ctrl+B, F8, Ctrl+E and Ctrl+P, also in the list's context menu.
+  WindowActions actions_;
 
   // Set while an action runs: a long one lets events through (its progress
   // box), and a second click must not start inside it.

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSettings>
@@ -50,6 +51,17 @@ inline QString ReadBoth(const QImage& image) {
   Q_UNUSED(image);
   return {};
 #endif
+}
+
+// A menu's entry by its object name: the window's commands are listed by
+// the list's menu, not owned by it.
+inline QAction* MenuEntry(const QMenu& menu, const QString& name) {
+  for (QAction* action : menu.actions()) {
+    if (action->objectName() == name) {
+      return action;
+    }
+  }
+  return nullptr;
 }
 
 // Settings the program writes during a test go to folder, never to the

@@ -214,9 +214,9 @@ class ListLabelsTest : public QObject {
   void entriesInTheMenuAndThePreview() {
     std::unique_ptr<QMenu> menu(form_->Memo1->CreateContextMenu());
     const auto* exportAction =
-        menu->findChild<QAction*>(QStringLiteral("exportLabelsAction"));
+        MenuEntry(*menu, QStringLiteral("exportLabelsAction"));
     const auto* printAction =
-        menu->findChild<QAction*>(QStringLiteral("printLabelsAction"));
+        MenuEntry(*menu, QStringLiteral("printLabelsAction"));
     QVERIFY(exportAction && printAction);
     QCOMPARE(exportAction->text(), QStringLiteral("Exportar lista..."));
     QCOMPARE(exportAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));

@@ -375,8 +375,8 @@ class MarksTest : public QObject {
   void contextMenuOffersThePreviewAndF8() {
     Generate(5, 6);
     const std::unique_ptr<QMenu> menu(Memo()->CreateContextMenu());
-    auto* preview = menu->findChild<QAction*>(QStringLiteral("previewAction"));
-    auto* next = menu->findChild<QAction*>(QStringLiteral("nextInvalidAction"));
+    auto* preview = MenuEntry(*menu, QStringLiteral("previewAction"));
+    auto* next = MenuEntry(*menu, QStringLiteral("nextInvalidAction"));
     QVERIFY(preview && next);
     QCOMPARE(preview->text(), QStringLiteral("Código de barras"));
     QCOMPARE(next->text(), QStringLiteral("Próxima linha inválida"));

@@ -52,6 +52,11 @@ class MemoTest : public QObject {
   TMemo* memo_ = nullptr;
   TLineMarks* marks_ = nullptr;
 
+  QByteArray MemoText() const {
+    const std::string_view bytes = memo_->Bytes();
+    return {bytes.data(), qsizetype(bytes.size())};
+  }
+
   // A list goes in as "Gerar sequência" puts it: one update, no undo.
   void Generate(int first, int last) {
     const MemoUpdate update(memo_);
@@ -91,6 +96,11 @@ class MemoTest : public QObject {
     memo_ = new TMemo(host_.get());
     layout->addWidget(memo_);
     marks_ = new TLineMarks(memo_);
+    // A command of the window's, which the menu lists after its own.
+    auto* command =
+        new QAction(QStringLiteral("Código de barras"), host_.get());
+    command->setObjectName(QStringLiteral("previewAction"));
+    memo_->SetMenuActions({command});
     host_->resize(249, 193);
     host_->show();
     QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
@@ -136,16 +146,17 @@ class MemoTest : public QObject {
     } else {
       memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     }
-    BoxSeen box;
-    AnswerNextBox(&box);
+    QSignalSpy refused(memo, &TMemo::EditRefused);
     if (keys == "paste") {
       QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
     } else {
       QTest::keyClicks(memo, QString::fromLatin1(keys));
     }
-    QTRY_VERIFY(box.seen);
-    QCOMPARE(box.icon, QMessageBox::Warning);
-    QVERIFY(box.text.startsWith(QStringLiteral("O texto não foi inserido")));
+    // Told from the event loop, once, with the bound the edit ran into.
+    QCOMPARE(refused.count(), 0);
+    QTRY_COMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().value<std::uint64_t>(),
+             static_cast<std::uint64_t>(list.size()));
     QCOMPARE(MemoText(), list);
 
     // What fits still goes in, and the list is an ordinary editor again.
@@ -425,14 +436,8 @@ class MemoTest : public QObject {
     QVERIFY(!memo->isUndoAvailable());
   }
 
- private:
-  QByteArray MemoText() const {
-    const std::string_view bytes = memo_->Bytes();
-    return {bytes.data(), qsizetype(bytes.size())};
-  }
-
   // Shift+F10 is the desktop's other key for the context menu; both open
-  // the list's own menu (with its barcode entry), under the caret.
+  // the list's own menu (with the commands it was given), under the caret.
   void shiftF10OpensTheContextMenuAsTheMenuKeyDoes_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -457,7 +462,7 @@ class MemoTest : public QObject {
     }
     const std::unique_ptr<QMenu> menu = TakePopup();
     QVERIFY(menu);
-    QVERIFY(menu->findChild<QAction*>(QStringLiteral("previewAction")));
+    QVERIFY(MenuEntry(*menu, QStringLiteral("previewAction")));
     // Under the caret's line, inside the list.
     const QPoint at = memo_->viewport()->mapFromGlobal(menu->pos());
     QVERIFY2(memo_->viewport()->rect().contains(at),

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QProgressDialog>
 
@@ -713,6 +714,27 @@ class WindowTest : public QObject {
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QTest::keyClick(form_->Memo1, key, modifiers);
     QCoreApplication::processEvents();
+  }
+
+  // The list turns away an insertion past its bound; the window tells the
+  // user, once the keystroke is over, naming the bound.
+  void refusedInsertionIsToldByTheWindow() {
+    form_->Memo1->SetMaxBytes(1000 * 1000);
+    form_->Memo1->SetBytes(std::string(1000 * 1000, '0'));
+    form_->Memo1->setFocus();
+    form_->Memo1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    BoxSeen box;
+    AnswerNextBox(&box);
+    QTest::keyClick(form_->Memo1, Qt::Key_7);
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.text,
+             QStringLiteral("O texto não foi inserido: a lista ficaria maior "
+                            "que o limite de %1 bytes do editor. A lista "
+                            "ficou como estava.")
+                 .arg(QLocale().toString(1000 * 1000)));
+    QCOMPARE(form_->Memo1->length(), 1000 * 1000);
   }
 
   void generationIsOneUndoStep_data() {
