@@ -28,12 +28,15 @@ class FileChecker {
   FileChecker(const char* name, std::FILE* out, char* buffer)
       : name_(name), out_(out), buffer_(buffer) {}
 
-  // Returns 0 when done, or the errno of a failed read.
+  // Returns 0 when done, or the errno of a failed read. A failed write of
+  // the report ends the reading too: see WriteError.
   int Check(std::FILE* file) {
     LineSplitter splitter;
     for (;;) {
       const std::size_t got = std::fread(buffer_, 1, kBlockBytes, file);
-      splitter.Feed(std::string_view(buffer_, got), *this);
+      if (!splitter.Feed(std::string_view(buffer_, got), *this)) {
+        return 0;
+      }
       if (got < kBlockBytes) {
         if (std::ferror(file)) {
           if (errno == EINTR) {
@@ -50,6 +53,8 @@ class FileChecker {
   }
 
   bool AnyInvalid() const { return anyInvalid_; }
+  // The errno of the report's first failed write, or 0.
+  int WriteError() const { return writeError_; }
 
   // The splitter's handler: a line is checked whole when it lies in one
   // block, piece by piece when it does not.
@@ -68,16 +73,19 @@ class FileChecker {
       // slower check that says why.
       Report(CheckLine(rest));
     }
-    return true;
+    return writeError_ == 0;
   }
 
  private:
   void Report(const LineCheck& check) {
     if (!check.Valid()) {
       anyInvalid_ = true;
-      std::fprintf(out_, "%s:%llu: %s\n", name_,
-                   static_cast<unsigned long long>(line_),
-                   LineProblemText(check).c_str());
+      if (std::fprintf(out_, "%s:%llu: %s\n", name_,
+                       static_cast<unsigned long long>(line_),
+                       LineProblemText(check).c_str()) < 0 &&
+          writeError_ == 0) {
+        writeError_ = errno != 0 ? errno : EIO;
+      }
     }
   }
 
@@ -88,6 +96,7 @@ class FileChecker {
   LineChecker partial_;
   bool inLine_ = false;  // partial_ holds the start of the current line
   bool anyInvalid_ = false;
+  int writeError_ = 0;
 };
 
 }  // namespace
@@ -97,43 +106,33 @@ std::string LineProblemText(const LineCheck& check) {
     case LineProblem::kNone:
       break;
     case LineProblem::kNonDigit:
-      return "not a digit at position " + std::to_string(check.position);
+      return "não é dígito na posição " + std::to_string(check.position);
     case LineProblem::kLength:
       if (check.length == 0) {
-        return "empty line";
+        return "linha vazia";
       }
-      return std::to_string(check.length) + " digits, not 14";
+      return std::to_string(check.length) + " dígitos, não 14";
     case LineProblem::kCheckDigit:
-      return std::string("check digit ") + check.found + ", expected " +
+      return std::string("dígito verificador ") + check.found + ", esperado " +
              check.expected;
   }
-  return "valid";
+  return "válida";
 }
 
-int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
+int RunCheck(const std::vector<std::string>& names, std::FILE* out,
              std::FILE* err) {
-  std::vector<std::string> files;
-  bool options = true;
-  for (const std::string_view arg : args) {
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(err,
-                   "vantrel-seq: unknown option '%s' after '--check'\n"
-                   "Try 'vantrel-seq --help'.\n",
-                   std::string(arg).c_str());
-      return kTrouble;
-    } else {
-      files.emplace_back(arg);
-    }
-  }
+  std::vector<std::string> files = names;
   if (files.empty()) {
     files.emplace_back("-");
   }
 
   const auto buffer = std::make_unique<char[]>(kBlockBytes);
   int status = 0;
+  int writeError = 0;
   for (const std::string& file : files) {
+    if (writeError != 0) {
+      break;  // no one to tell about the other files
+    }
     const bool standardInput = file == "-";
     errno = 0;
     std::FILE* in =
@@ -146,6 +145,7 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
         std::fclose(in);
       }
     }
+    writeError = checker.WriteError();
     if (error != 0) {
       std::fflush(out);  // keep the two streams in order on a terminal
       std::fprintf(err, "vantrel-seq: %s: %s\n", file.c_str(),
@@ -155,9 +155,17 @@ int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
       status = kInvalidLines;
     }
   }
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    std::fprintf(err, "vantrel-seq: cannot write the report: %s\n",
-                 std::strerror(errno));
+  if (writeError == 0 && std::fflush(out) != 0) {
+    writeError = errno != 0 ? errno : EIO;
+  }
+  if (writeError == EPIPE) {
+    // The reader had enough (`| head`): the quiet end of a filter.
+    return 0;
+  }
+  if (writeError != 0 || std::ferror(out)) {
+    std::fprintf(err,
+                 "vantrel-seq: não foi possível escrever o relatório: %s\n",
+                 std::strerror(writeError != 0 ? writeError : EIO));
     return kTrouble;
   }
   return status;

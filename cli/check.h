@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/sequence/line_check.h"
@@ -12,8 +11,8 @@
 namespace vantrel::cli {
 
 // Why a line is not a sequence line, as the reports print it after
-// "FILE:LINE: ": "empty line", "13 digits, not 14", "not a digit at
-// position 3", "check digit 7, expected 3".
+// "FILE:LINE: ": "linha vazia", "13 dígitos, não 14", "não é dígito na
+// posição 3", "dígito verificador 7, esperado 3".
 std::string LineProblemText(const LineCheck& check);
 
 // Checks each file (no file, or "-": standard input, named "-" in the
@@ -25,10 +24,11 @@ std::string LineProblemText(const LineCheck& check);
 // end has no empty line after it (the window marks the same lines). Memory
 // stays the same whatever the length of the files and of their lines.
 //
-// Returns 0 when every line is valid, 1 when some are not, 2 for an unknown
-// option or a file that cannot be read (said on err; the other files are
-// still checked) or when out cannot be written.
-int RunCheck(const std::vector<std::string_view>& args, std::FILE* out,
+// Returns 0 when every line is valid, 1 when some are not, 2 for a file
+// that cannot be read (said on err; the other files are still checked) or
+// when out cannot be written. A reader of out that went away (`| head`)
+// ends the check at once and quietly, with 0, as for any other filter.
+int RunCheck(const std::vector<std::string>& files, std::FILE* out,
              std::FILE* err);
 
 }  // namespace vantrel::cli

@@ -83,8 +83,7 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     add_custom_command(OUTPUT ${docs}/vantrel-seq.1.gz
       COMMAND ${CMAKE_COMMAND} -E env
               SOURCE_DATE_EPOCH=${VANTREL_RELEASE_EPOCH}
-              ${HELP2MAN} --no-info --section=1
-              "--name=sequences of Interleaved 2 of 5 numbers with check digit"
+              ${HELP2MAN} --no-info --section=1 --locale=C.UTF-8
               --include=${debian}/vantrel-seq.h2m
               --output=vantrel-seq.1 $<TARGET_FILE:vantrel-seq>
       COMMAND gzip -9nf vantrel-seq.1

@@ -28,6 +28,8 @@ packages=(
   # the Debian package: dependencies from the linked libraries, vantrel-seq's
   # manual page from its --help, and Debian's own check of the package
   dpkg-dev file help2man lintian
+  # vantrel-seq's option table (headers only, for Linux and Windows)
+  libcli11-dev
   # tests only: Qt Svg rasterises the exported SVG for the readers (the
   # program links none)
   qt6-svg-dev

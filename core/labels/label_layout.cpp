@@ -102,7 +102,7 @@ LabelLayout SymbolPageLayout(const SymbolLayout& symbol) {
 
 std::string LayoutProblem(const LabelLayout& layout) {
   const auto pageText = [](double mm) {
-    return "o tamanho da página (" + MmText(mm) +
+    return "o tamanho da página (" + GivenText(mm) +
            " mm) está fora do intervalo de " + MmText(kMinPageMm) + " a " +
            MmText(kMaxPageMm) + " mm";
   };

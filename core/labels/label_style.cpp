@@ -16,7 +16,7 @@ bool Inside(double value, double low, double high) {
 
 std::string Outside(const char* what, double value, double low, double high,
                     const char* unit) {
-  return std::string(what) + " (" + MmText(value) + unit +
+  return std::string(what) + " (" + GivenText(value) + unit +
          ") está fora do intervalo de " + MmText(low) + " a " + MmText(high) +
          unit;
 }

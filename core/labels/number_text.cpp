@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/labels/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -60,5 +61,25 @@ std::string DecimalText(double value, int decimals, char mark) {
 }
 
 std::string MmText(double mm) { return DecimalText(mm, 3, ','); }
+
+}  // namespace vantrel
+
+namespace vantrel {
+
+std::string GivenText(double value) {
+  // Fixed notation, shortest that reads back as the same double: the digits
+  // the user typed, since those parse to this double too.
+  char digits[400];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value,
+                                       std::chars_format::fixed);
+  if (ec != std::errc()) {
+    return MmText(value);
+  }
+  std::string text(digits, end);
+  if (const auto point = text.find('.'); point != std::string::npos) {
+    text[point] = ',';
+  }
+  return text;
+}
 
 }  // namespace vantrel

@@ -19,4 +19,9 @@ std::string DecimalText(double value, int decimals, char mark = '.');
 // Millimetres as messages show them: "66,7", "70,25", "0,495".
 std::string MmText(double mm);
 
+// A value that a message refuses, as the user gave it: every digit it has,
+// never rounded into the range it is refused from; 0.1699 -> "0,1699",
+// 5080.000001 -> "5080,000001", 2 -> "2".
+std::string GivenText(double value);
+
 }  // namespace vantrel

@@ -79,6 +79,45 @@ TEST_F(Labels, RangeOnSheetsOnARollAndOnPagesOfAGivenSize) {
   EXPECT_EQ(painted.rects.size(), 4u + 39u);  // the box and the bars
 }
 
+TEST_F(Labels, OptionsWithEqualsSignsAndADecimalComma) {
+  const ProcessResult r = Run(
+      {"--labels=folha.pdf", "--module=0,33", "--sheet", "a4:3x10", "5", "12"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto sheets = vantrel::test::ReadPdfPages(Read("folha.pdf"));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_NEAR(sheets[0].widthPt / vantrel::test::kPtPerMm, 210, 1e-4);
+}
+
+// The preset first, then every option the user gave, whatever the order.
+TEST_F(Labels, AnExplicitOptionWinsOverThePresetInEitherOrder) {
+  const auto digitsDrawn = [&](std::vector<std::string> options) {
+    std::vector<std::string> args = {"--labels", "x.pdf"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"5", "5"});
+    const ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto pages = vantrel::test::ReadPdfPages(Read("x.pdf"));
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty()
+               ? std::size_t{0}
+               : vantrel::test::ScanContent(pages[0].content).forms.size();
+  };
+  EXPECT_EQ(digitsDrawn({"--itf14"}), 14u);
+  EXPECT_EQ(digitsDrawn({"--no-digits", "--itf14"}), 0u);
+  EXPECT_EQ(digitsDrawn({"--itf14", "--no-digits"}), 0u);
+}
+
+// "-" is standard output, as it is standard input for --from: no file is
+// made, and the PDF streams into the pipe.
+TEST_F(Labels, DashWritesToStandardOutput) {
+  const ProcessResult r = Run({"--labels", "-", "5", "6"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(vantrel::test::ReadPdfPages(r.out).size(), 2u);
+  EXPECT_TRUE(tmp_.Entries().empty());
+}
+
 TEST_F(Labels, ListFilesWithEveryLineEnd) {
   const std::string a = vantrel::SequenceLine(1);
   const std::string b = vantrel::SequenceLine(2);
@@ -113,10 +152,10 @@ TEST_F(Labels, InvalidListLinesAreReportedAndNothingIsWritten) {
   const ProcessResult r = Run({"--labels", "antes.pdf", "--from", "lista.txt"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err,
-            "lista.txt:2: empty line\n"
-            "lista.txt:3: 13 digits, not 14\n"
-            "lista.txt:4: check digit 7, expected 3\n"
-            "lista.txt:5: not a digit at position 14\n");
+            "lista.txt:2: linha vazia\n"
+            "lista.txt:3: 13 dígitos, não 14\n"
+            "lista.txt:4: dígito verificador 7, esperado 3\n"
+            "lista.txt:5: não é dígito na posição 14\n");
   EXPECT_EQ(Read("antes.pdf"), "earlier");
   EXPECT_EQ(tmp_.Entries(), (std::set<std::string>{"antes.pdf", "lista.txt"}));
 
@@ -124,7 +163,7 @@ TEST_F(Labels, InvalidListLinesAreReportedAndNothingIsWritten) {
   const ProcessResult empty =
       Run({"--labels", "novo.pdf", "--from", "vazia.txt"});
   EXPECT_EQ(empty.exitCode, 1);
-  EXPECT_EQ(empty.err, "vantrel-seq: vazia.txt: the list has no lines\n");
+  EXPECT_EQ(empty.err, "vantrel-seq: vazia.txt: a lista não tem linhas\n");
   EXPECT_EQ(Read("novo.pdf"), "(missing)");
 
   const ProcessResult missing =
@@ -149,41 +188,61 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.pdf", "--ratio", "2", "0", "9"},
        "a razão largo:estreito (2) está fora do intervalo de 2,25 a 3"},
       {{"--labels", "x.pdf", "--module", "0.5mm", "0", "9"},
-       "'--module' needs a number, not '0.5mm'"},
+       "'--module' precisa de um número, não '0.5mm'"},
+      // A refused value as the user gave it, not rounded into its range.
+      {{"--labels", "x.pdf", "--module", "0.1699", "0", "9"},
+       "o módulo estreito (0,1699 mm) está fora do intervalo de 0,17 a 2 mm"},
+      {{"--labels", "x.pdf", "--module=2,0001", "0", "9"},
+       "o módulo estreito (2,0001 mm) está fora do intervalo de 0,17 a 2 mm"},
+      {{"--labels", "x.pdf", "--page", "5080.000001x50", "0", "9"},
+       "o tamanho da página (5080,000001 mm) está fora do intervalo de 5 a "
+       "5080 mm"},
+      {{"--labels", "x.pdf", "--reduction", "0.2501", "0", "9"},
+       "a redução das barras (0,2501 mm) está fora do intervalo de 0 a 0,25 "
+       "mm (metade do módulo estreito)"},
       {{"--labels", "x.pdf", "--height", "1.2.3", "0", "9"},
-       "'--height' needs a number, not '1.2.3'"},
+       "'--height' precisa de um número, não '1.2.3'"},
       {{"--labels", "x.pdf", "--bearer", "frame", "0", "9"},
-       "'--bearer' takes none, bars or box, not 'frame'"},
+       "'--bearer' aceita none, bars ou box, não 'frame'"},
       {{"--labels", "x.pdf", "--sheet", "letter:3x10", "0", "9"},
-       "'--sheet' takes a4:COLSxROWS, e.g. a4:3x10, not 'letter:3x10'"},
+       "'--sheet' aceita a4:COLUNASxLINHAS, por exemplo a4:3x10, não "
+       "'letter:3x10'"},
       {{"--labels", "x.pdf", "--sheet", "a4:0x10", "0", "9"},
        "colunas e linhas vão de 1 a 100, não 0 x 10"},
       {{"--labels", "x.pdf", "--page", "100", "0", "9"},
-       "'--page' takes WIDTHxHEIGHT in mm, e.g. 100x50, not '100'"},
+       "'--page' aceita LARGURAxALTURA em mm, por exemplo 100x50, não "
+       "'100'"},
       {{"--labels", "x.pdf", "--page", "50x30", "0", "9"},
        "o código (72,25 mm) não cabe na etiqueta (50 mm)"},
       {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--page", "99x99", "0", "9"},
-       "'--sheet' and '--page' do not go together"},
+       "'--sheet' e '--page' não podem ser usados juntos"},
+      {{"--page", "99x99", "--labels", "x.pdf", "--sheet", "a4:3x10", "0", "9"},
+       "'--page' e '--sheet' não podem ser usados juntos"},
       {{"--labels", "x.pdf", "--from", "l.txt", "0", "9"},
-       "'--from' and FIRST LAST do not go together"},
+       "'--from' e PRIMEIRO ÚLTIMO não podem ser usados juntos"},
       {{"--labels", "x.pdf", "9", "0"},
-       "LAST is below FIRST: no labels to write"},
+       "ÚLTIMO está abaixo de PRIMEIRO: não há etiquetas a escrever"},
       {{"--labels", "x.svg", "0", "9"},
-       "an SVG file holds one label: FIRST and LAST must be the same, or "
-       "write a PDF"},
-      {{"--module", "0.5", "0", "9"}, "'--module' needs '--labels'"},
+       "um arquivo SVG tem uma só etiqueta: PRIMEIRO e ÚLTIMO devem ser "
+       "iguais, ou escreva um PDF"},
+      {{"--module", "0.5", "0", "9"}, "'--module' só vale com '--labels'"},
+      {{"0", "9", "--itf14"}, "'--itf14' só vale com '--labels'"},
       {{"--labels", "x.pdf", "-o", "y.txt", "0", "9"},
-       "'-o' and '--labels' do not go together"},
-      {{"--labels"}, "option '--labels' needs a file name"},
+       "'--labels' e '-o' não podem ser usados juntos"},
+      {{"--labels"}, "falta o valor de '--labels' (ETIQUETAS.pdf)"},
       {{"--labels", "x.pdf", "0", "9", "--ratio"},
-       "option '--ratio' needs a value"},
+       "falta o valor de '--ratio' (R)"},
+      {{"--labels", "", "0", "9"},
+       "o nome de arquivo de '--labels' está vazio"},
+      {{"--labels", "x.pdf", "--no-digits=0", "0", "9"},
+       "'--no-digits' não leva valor"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     const ProcessResult r = Run(c.args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err,
-              "vantrel-seq: " + c.message + "\nTry 'vantrel-seq --help'.\n");
+              "vantrel-seq: " + c.message + "\nVeja 'vantrel-seq --help'.\n");
     EXPECT_TRUE(tmp_.Entries().empty());
   }
 }
@@ -206,8 +265,8 @@ TEST_F(Labels, OneLabelAsSvg) {
   r = Run({"--labels", "dois.svg", "--from", "dois.txt"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err,
-            "vantrel-seq: an SVG file holds one label, and dois.txt has 2 "
-            "lines: write a PDF instead\n");
+            "vantrel-seq: um arquivo SVG tem uma só etiqueta, e dois.txt tem 2 "
+            "linhas: escreva um PDF\n");
   EXPECT_EQ(Read("dois.svg"), "(missing)");
 }
 

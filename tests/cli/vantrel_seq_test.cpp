@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <future>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,8 +91,10 @@ TEST_F(VantrelSeq, NameHelpAndVersion) {
   EXPECT_EQ(Lines(Run({"--version"}).out), "vantrel-seq " VANTREL_VERSION "\n");
   const ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("Usage: vantrel-seq"), std::string::npos);
-  EXPECT_NE(help.out.find("(0 to 999999999)"), std::string::npos);
+  EXPECT_NE(help.out.find("Uso: vantrel-seq"), std::string::npos);
+  EXPECT_NE(help.out.find("(0 a 999999999)"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(Run({"5", "-h", "12"}).out, help.out);
 }
 
 TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
@@ -99,21 +102,35 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{}, "FIRST and LAST are missing"},
-      {{"5"}, "LAST is missing"},
-      {{"1", "2", "3"}, "unexpected argument '3'"},
-      {{"abc", "5"}, "'abc' is not a whole number"},
-      {{"1.5", "5"}, "'1.5' is not a whole number"},
-      {{"", "5"}, "'' is not a whole number"},
-      {{"+5", "6"}, "'+5' is not a whole number"},
-      {{"5", "1000000000"}, "'1000000000' is outside 0..999999999"},
+      {{}, "faltam PRIMEIRO e ÚLTIMO"},
+      {{"5"}, "falta ÚLTIMO"},
+      {{"1", "2", "3"}, "argumento a mais '3'"},
+      {{"abc", "5"}, "'abc' não é um número inteiro"},
+      {{"1.5", "5"}, "'1.5' não é um número inteiro"},
+      {{"", "5"}, "'' não é um número inteiro"},
+      {{"+5", "6"}, "'+5' não é um número inteiro"},
+      {{"5", "1000000000"}, "'1000000000' está fora de 0..999999999"},
       {{"5", "99999999999999999999999"},
-       "'99999999999999999999999' is outside 0..999999999"},
-      {{"-1", "5"}, "'-1' is outside 0..999999999"},
-      {{"--bogus", "1", "2"}, "unknown option '--bogus'"},
-      {{"1", "2", "-o"}, "option '-o' needs a file name"},
-      {{"-o", "", "1", "2"}, "the file name after '-o' is empty"},
-      {{"--name", "-o", "x", "1", "2"}, "'--name' and '-o' do not go together"},
+       "'99999999999999999999999' está fora de 0..999999999"},
+      {{"-1", "5"}, "'-1' está fora de 0..999999999"},
+      {{"--bogus", "1", "2"}, "opção desconhecida '--bogus'"},
+      {{"1", "2", "--bogus=3"}, "opção desconhecida '--bogus'"},
+      // An unknown option is said first, wherever it is.
+      {{"--name", "-o", "x", "1", "2", "-x"}, "opção desconhecida '-x'"},
+      {{"1", "2", "-o"}, "falta o valor de '-o' (ARQUIVO)"},
+      {{"1", "2", "--output"}, "falta o valor de '--output' (ARQUIVO)"},
+      {{"-o", "", "1", "2"}, "o nome de arquivo de '-o' está vazio"},
+      {{"--name=sim", "1", "2"}, "'--name' não leva valor"},
+      // The modes exclude each other, in the order they were given.
+      {{"--name", "-o", "x", "1", "2"},
+       "'--name' e '-o' não podem ser usados juntos"},
+      {{"-o", "x.txt", "--check", "l.txt"},
+       "'-o' e '--check' não podem ser usados juntos"},
+      {{"--check", "l.txt", "--labels", "x.pdf"},
+       "'--check' e '--labels' não podem ser usados juntos"},
+      {{"--check", "--name"},
+       "'--check' e '--name' não podem ser usados juntos"},
+      {{"--from", "l.txt", "1", "2"}, "'--from' só vale com '--labels'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -121,7 +138,8 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("vantrel-seq: ") + c.message +
-                         "\nTry 'vantrel-seq --help'.\n");
+                         "\nVeja 'vantrel-seq --help'.\n");
+    EXPECT_TRUE(tmp_.Entries().empty());
   }
 }
 
@@ -149,6 +167,27 @@ TEST_F(VantrelSeq, OutputFileIsReplacedSafely) {
   EXPECT_EQ(r.err, "vantrel-seq: Cannot create file \"" + missing + "\". " +
                        vantrel::test::SystemText(noFolder) + ".\n");
   EXPECT_EQ(Read("lista.txt"), vantrel::SequenceText(1234567, 1234599));
+}
+
+// --opt=value or --opt value, before, between or after the numbers; "-" is
+// standard output, and no file of that name is made.
+TEST_F(VantrelSeq, OptionsInEitherFormAndAnyOrder) {
+  ProcessResult r = Run({"--output=x.txt", "5", "12"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("x.txt"), vantrel::SequenceText(5, 12));
+  EXPECT_EQ(Read("x.txt").size(), 128u);
+
+  r = Run({"5", "-o", "y.txt", "12"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Read("y.txt"), vantrel::SequenceText(5, 12));
+
+  r = Run({"-o", "-", "5", "12"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, vantrel::SequenceText(5, 12));
+  r = Run({"--output=-", "--", "5", "12"});
+  EXPECT_EQ(r.out, vantrel::SequenceText(5, 12));
+  EXPECT_EQ(tmp_.Entries(), (std::set<std::string>{"x.txt", "y.txt"}));
 }
 
 TEST_F(VantrelSeq, ReadOnlyTargetIsRefusedAndKept) {
@@ -289,15 +328,15 @@ TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
       {"CR only", "00000000000055\r00000000000068\r00000000000071", 0, ""},
       {"CR only, a damaged line",
        "00000000000055\r00000000000069\r00000000000071\r", 1,
-       "in:2: check digit 9, expected 8\n"},
+       "in:2: dígito verificador 9, esperado 8\n"},
       {"mixed line ends", "00000000000055\n00000000000068\r\n00000000000071\r",
        0, ""},
       {"CR CR LF: an empty line between", "00000000000055\r\r\n00000000000068",
-       1, "in:2: empty line\n"},
+       1, "in:2: linha vazia\n"},
       // An empty line prints an empty label; the end of a list that ends in
       // its line end (the editor's empty last row) is no line.
-      {"ends in an empty line", valid + "\r\n", 1, "in:9: empty line\n"},
-      {"only a line end", "\r\n", 1, "in:1: empty line\n"},
+      {"ends in an empty line", valid + "\r\n", 1, "in:9: linha vazia\n"},
+      {"only a line end", "\r\n", 1, "in:1: linha vazia\n"},
       {"each reason",
        "00000000000055\r\n"
        "00000000000056\r\n"
@@ -309,23 +348,23 @@ TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
        "0000000000007\r7\r\n"
        "00000000000127",
        1,
-       "in:2: check digit 6, expected 5\n"
-       "in:3: 13 digits, not 14\n"
-       "in:4: 15 digits, not 14\n"
-       "in:5: not a digit at position 14\n"
-       "in:6: empty line\n"
-       "in:7: empty line\n"
-       "in:8: 13 digits, not 14\n"
-       "in:9: 1 digits, not 14\n"},
+       "in:2: dígito verificador 6, esperado 5\n"
+       "in:3: 13 dígitos, não 14\n"
+       "in:4: 15 dígitos, não 14\n"
+       "in:5: não é dígito na posição 14\n"
+       "in:6: linha vazia\n"
+       "in:7: linha vazia\n"
+       "in:8: 13 dígitos, não 14\n"
+       "in:9: 1 dígitos, não 14\n"},
       {"invalid last line without end", valid + "0000000000013", 1,
-       "in:9: 13 digits, not 14\n"},
+       "in:9: 13 dígitos, não 14\n"},
       {"UTF-8 and a byte order mark count as bytes",
        "\xEF\xBB\xBF"
        "00000000000055\r\n9\xC3\xBA"
        "9\r\n",
        1,
-       "in:1: not a digit at position 1\n"
-       "in:2: not a digit at position 2\n"},
+       "in:1: não é dígito na posição 1\n"
+       "in:2: não é dígito na posição 2\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -381,17 +420,33 @@ TEST_F(VantrelSeq, CheckNamesFilesAndStandardInput) {
   ProcessResult r = Run({"--check", "good", "-", "bad"}, From("bad"));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(Lines(r.out),
-            "-:1: check digit 1, expected 0\n"
-            "bad:1: check digit 1, expected 0\n");
+            "-:1: dígito verificador 1, esperado 0\n"
+            "bad:1: dígito verificador 1, esperado 0\n");
 
   r = Run({"--check"}, From("good"));  // no file: standard input
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(Lines(r.out), "");
   r = Run({"--check"}, From("bad"));
-  EXPECT_EQ(Lines(r.out), "-:1: check digit 1, expected 0\n");
+  EXPECT_EQ(Lines(r.out), "-:1: dígito verificador 1, esperado 0\n");
 
   r = Run({"--check", "--", "-x"});  // after "--" a name may start with '-'
-  EXPECT_EQ(Lines(r.out), "-x:1: 1 digits, not 14\n");
+  EXPECT_EQ(Lines(r.out), "-x:1: 1 dígitos, não 14\n");
+}
+
+// The reader is gone before the first byte: the check stops at the first
+// report line it cannot write and ends quietly with 0, as the sequence
+// does, instead of reading on and complaining.
+TEST_F(VantrelSeq, CheckIntoAClosedPipeEndsQuietly) {
+  std::string bad;
+  for (int i = 0; i < 200000; ++i) {
+    bad += "1\r\n";  // a report far larger than any pipe's buffer
+  }
+  vantrel::test::WriteFile(Dir() / "in", bad);
+  ProcessOptions closed;
+  closed.readOnly = 0;
+  const ProcessResult r = Run({"--check", "in"}, closed);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitCode, 0);
 }
 
 TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
@@ -399,7 +454,7 @@ TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
   // The missing file is said on standard error; the others are still read.
   ProcessResult r = Run({"--check", "missing", "bad"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(Lines(r.out), "bad:1: check digit 1, expected 0\n");
+  EXPECT_EQ(Lines(r.out), "bad:1: dígito verificador 1, esperado 0\n");
   EXPECT_EQ(r.err, "vantrel-seq: missing: " +
                        std::string(std::strerror(ENOENT)) + "\n");
 #ifndef _WIN32
@@ -413,8 +468,8 @@ TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(Lines(r.out), "");
   EXPECT_EQ(r.err,
-            "vantrel-seq: unknown option '-v' after '--check'\n"
-            "Try 'vantrel-seq --help'.\n");
+            "vantrel-seq: opção desconhecida '-v'\n"
+            "Veja 'vantrel-seq --help'.\n");
 
   if (fs::exists("/dev/full")) {
     // A report that cannot be written must not pass for "all valid".
@@ -422,7 +477,7 @@ TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
     full.outputFile = "/dev/full";
     r = Run({"--check", "bad"}, full);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "vantrel-seq: cannot write the report: " +
+    EXPECT_EQ(r.err, "vantrel-seq: não foi possível escrever o relatório: " +
                          std::string(std::strerror(ENOSPC)) + "\n");
   }
 }

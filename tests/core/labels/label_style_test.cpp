@@ -33,6 +33,22 @@ TEST(NumberText, RoundsAndDropsTrailingZeros) {
   }
 }
 
+// A refused value keeps every digit the user gave: rounded into its range
+// ("0,17" for 0.1699) it would read as an allowed one.
+TEST(NumberText, GivenValuesKeepTheirDigits) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.1699, "0,1699"}, {2.0001, "2,0001"}, {5080.000001, "5080,000001"},
+      {0.2501, "0,2501"}, {2, "2"},           {0.33, "0,33"},
+      {-0.01, "-0,01"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vantrel::GivenText(c.value), c.text) << c.value;
+  }
+}
+
 TEST(LabelStyle, RefusesEachSettingOutsideItsLimitsWithItsFigures) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
@@ -43,6 +59,8 @@ TEST(LabelStyle, RefusesEachSettingOutsideItsLimitsWithItsFigures) {
        "o módulo estreito (5 mm) está fora do intervalo de 0,17 a 2 mm"},
       {[](LabelStyle& s) { s.moduleMm = 0.1; },
        "o módulo estreito (0,1 mm) está fora do intervalo de 0,17 a 2 mm"},
+      {[](LabelStyle& s) { s.moduleMm = 0.1699; },
+       "o módulo estreito (0,1699 mm) está fora do intervalo de 0,17 a 2 mm"},
       {[](LabelStyle& s) { s.wideRatio = 2.0; },
        "a razão largo:estreito (2) está fora do intervalo de 2,25 a 3"},
       {[](LabelStyle& s) { s.wideRatio = 3.01; },

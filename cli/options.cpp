@@ -1,0 +1,596 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <utility>
+
+#include "core/labels/label_style.h"
+#include "core/sequence/sequence.h"
+
+namespace vantrel::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Uso: vantrel-seq [-o ARQUIVO] PRIMEIRO ÚLTIMO\n"
+    "  ou: vantrel-seq --name PRIMEIRO ÚLTIMO\n"
+    "  ou: vantrel-seq --check [ARQUIVO...]\n"
+    "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] PRIMEIRO "
+    "ÚLTIMO\n"
+    "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] --from "
+    "LISTA\n";
+
+constexpr const char* kDescription =
+    "Escreve cada número de PRIMEIRO a ÚLTIMO (0 a 999999999) como uma\n"
+    "linha da sequência: 13 dígitos com zeros à esquerda e o dígito\n"
+    "verificador, cada linha terminada em CR LF. ÚLTIMO abaixo de PRIMEIRO\n"
+    "não escreve nada.\n"
+    "\n"
+    "As opções vêm em qualquer ordem, como --opção VALOR ou --opção=VALOR;\n"
+    "depois de '--', todo argumento é PRIMEIRO, ÚLTIMO ou ARQUIVO. Um\n"
+    "ARQUIVO '-' é a saída padrão (-o, --labels) ou a entrada padrão\n"
+    "(--check, --from).";
+
+constexpr const char* kFooter =
+    "Códigos de saída: 0 deu certo; 1 uma escrita falhou, ou --check ou\n"
+    "--from achou linhas que não são da sequência; 2 a linha de comando\n"
+    "está errada, ou um arquivo não pôde ser lido.";
+
+constexpr const char* kMainGroup = "Opções";
+constexpr const char* kLabelGroup =
+    "Opções das etiquetas (medidas em mm, com ',' ou '.' como separador "
+    "decimal)";
+
+// CLI11's help in this program's words: the usage lines written out, and
+// each option shown with what it takes but without CLI11's English labels.
+class HelpFormatter final : public CLI::Formatter {
+ public:
+  HelpFormatter() { column_width(27); }
+
+  std::string make_help(const CLI::App* app, std::string,
+                        CLI::AppFormatMode) const override {
+    std::string help = std::string(kUsage) + "\n" + app->get_description();
+    for (const std::string& group : app->get_groups()) {
+      const auto options = app->get_options([&](const CLI::Option* option) {
+        return option->get_group() == group && option->nonpositional();
+      });
+      if (!group.empty() && !options.empty()) {
+        help += "\n\n" + group + ":\n";
+        for (const CLI::Option* option : options) {
+          help += make_option(option, false);
+        }
+      }
+    }
+    return help + "\n" + app->get_footer() + "\n";
+  }
+  std::string make_option_opts(const CLI::Option* option) const override {
+    const std::string takes = option->get_option_text();
+    return takes.empty() ? std::string() : " " + takes;
+  }
+};
+
+// The options as typed, before they mean anything: the table fills these,
+// and ToOptions turns them into Options.
+struct Typed {
+  bool name = false;
+  bool check = false;
+  bool noDigits = false;
+  bool itf14 = false;
+  std::string output;
+  std::string labels;
+  std::string from;
+  std::string sheet;
+  std::string page;
+  std::string bearer;
+  std::string module;
+  std::string ratio;
+  std::string height;
+  std::string quietZone;
+  std::string bearerWidth;
+  std::string reduction;
+  std::vector<std::string> values;  // FIRST LAST, or --check's files
+};
+
+// The table: every option with its help, what it takes, and which options
+// it needs or excludes.
+struct Table {
+  CLI::App app{kDescription, "vantrel-seq"};
+  Typed typed;
+  CLI::Option* output = nullptr;
+  CLI::Option* name = nullptr;
+  CLI::Option* check = nullptr;
+  CLI::Option* labels = nullptr;
+  CLI::Option* from = nullptr;
+  CLI::Option* sheet = nullptr;
+  CLI::Option* page = nullptr;
+  CLI::Option* bearer = nullptr;
+  CLI::Option* module = nullptr;
+  CLI::Option* ratio = nullptr;
+  CLI::Option* height = nullptr;
+  CLI::Option* quietZone = nullptr;
+  CLI::Option* bearerWidth = nullptr;
+  CLI::Option* reduction = nullptr;
+  CLI::Option* noDigits = nullptr;
+  CLI::Option* itf14 = nullptr;
+
+  Table() {
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.footer(kFooter);
+    // Unknown options are said by ParseArguments, in the user's words.
+    app.allow_extras();
+    // An option given twice: the last one counts, as in most tools.
+    app.option_defaults()->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeLast);
+    app.option_defaults()->group(kMainGroup);
+    // A flag is there or not: "--no-digits=0" is refused, not a way back.
+    app.option_defaults()->disable_flag_override();
+    Typed& t = typed;
+    output = app.add_option("-o,--output", t.output,
+                            "escreve em ARQUIVO e não na saída padrão;\n"
+                            "um ARQUIVO anterior só é substituído depois\n"
+                            "que a sequência inteira foi escrita")
+                 ->option_text("ARQUIVO");
+    name = app.add_flag("--name", t.name,
+                        "mostra o nome de arquivo sugerido\n"
+                        "(Dados-PRIMEIRO-a-ÚLTIMO)");
+    check = app.add_flag("--check", t.check,
+                         "mostra ARQUIVO:LINHA: motivo para cada linha\n"
+                         "dos ARQUIVOs (ou da entrada padrão, '-') que\n"
+                         "não tem 14 dígitos terminados no seu dígito\n"
+                         "verificador; sai com 1 se houver uma, com 2\n"
+                         "se um arquivo não puder ser lido. As linhas\n"
+                         "terminam em CR LF, LF ou CR sozinho, como na\n"
+                         "lista da janela; uma linha vazia é mostrada\n"
+                         "(daria uma etiqueta vazia), mas o fim do\n"
+                         "arquivo depois da última quebra não é linha");
+    labels = app.add_option("--labels", t.labels,
+                            "escreve as etiquetas de PRIMEIRO a ÚLTIMO, ou\n"
+                            "de cada linha de LISTA, num PDF: barras e\n"
+                            "dígitos só em preto (cinza 0), medidas exatas\n"
+                            "a 0,01 mm, sem fontes; num SVG quando o nome\n"
+                            "termina em .svg (uma etiqueta só). Uma linha\n"
+                            "inválida de LISTA é mostrada como\n"
+                            "LISTA:LINHA: motivo, sai com 1 e nada é\n"
+                            "escrito no arquivo")
+                 ->option_text("ETIQUETAS.pdf");
+    from = app.add_option("--from", t.from,
+                          "as linhas de LISTA (CR LF, LF ou CR; '-':\n"
+                          "entrada padrão) em vez de PRIMEIRO ÚLTIMO")
+               ->option_text("LISTA");
+    // The modes, one at a time.
+    check->excludes(name)->excludes(labels)->excludes(output);
+    labels->excludes(name)->excludes(output);
+    name->excludes(output);
+    from->needs(labels);
+
+    app.option_defaults()->group(kLabelGroup);
+    sheet = app.add_option("--sheet", t.sheet,
+                           "etiquetas em folhas A4, por exemplo a4:3x10\n"
+                           "(66,7 x 25,4 mm); folhas conhecidas: a4:3x10,\n"
+                           "a4:3x7, a4:3x8, a4:2x7, a4:2x8, a4:2x5; as\n"
+                           "outras dividem a A4 sem margens nem espaços")
+                ->option_text("a4:COLxLIN");
+    page = app.add_option("--page", t.page,
+                          "uma etiqueta por página de L x A mm (um rolo,\n"
+                          "uma impressora de etiquetas); sem --sheet nem\n"
+                          "--page: uma etiqueta por página do tamanho do\n"
+                          "próprio código")
+               ->option_text("LxA");
+    sheet->excludes(page);
+    module = app.add_option("--module", t.module,
+                            "barra e espaço estreitos (0,5; de 0,17 a 2)")
+                 ->option_text("MM");
+    ratio = app.add_option("--ratio", t.ratio,
+                           "razão largo:estreito (2,5; de 2,25 a 3)")
+                ->option_text("R");
+    height = app.add_option("--height", t.height,
+                            "altura das barras (15; de 3 a 300)")
+                 ->option_text("MM");
+    quietZone = app.add_option("--quiet-zone", t.quietZone,
+                               "zona de silêncio em módulos estreitos\n"
+                               "(12; de 10 a 50)")
+                    ->option_text("N");
+    bearer = app.add_option("--bearer", t.bearer,
+                            "barras de proteção: none (nenhuma), bars\n"
+                            "(em cima e embaixo, o padrão) ou box (caixa)")
+                 ->option_text("none|bars|box");
+    bearerWidth = app.add_option("--bearer-width", t.bearerWidth,
+                                 "espessura das barras de proteção\n"
+                                 "(1,5; de 0,2 a 10)")
+                      ->option_text("MM");
+    reduction = app.add_option("--reduction", t.reduction,
+                               "tirado de cada barra pelo ganho de tinta\n"
+                               "(0; até metade do módulo)")
+                    ->option_text("MM");
+    noDigits =
+        app.add_flag("--no-digits", t.noDigits, "sem os dígitos sob as barras");
+    itf14 = app.add_flag("--itf14", t.itf14,
+                         "o padrão ITF-14 da logística (0,5 mm,\n"
+                         "31,75 mm, caixa de 4,8 mm); as outras opções\n"
+                         "de etiqueta mudam o padrão, em qualquer ordem");
+    for (CLI::Option* option :
+         {sheet, page, module, ratio, height, quietZone, bearer, bearerWidth,
+          reduction, noDigits, itf14}) {
+      option->needs(labels);
+    }
+
+    app.set_help_flag("-h,--help", "mostra esta ajuda")->group(kMainGroup);
+    app.set_version_flag("--version", "vantrel-seq " VANTREL_VERSION,
+                         "mostra a versão")
+        ->group(kMainGroup);
+
+    // Hidden from the help, whose usage lines name them.
+    app.add_option("values", t.values)->group("");
+  }
+};
+
+// How the user wrote an option: "-o" for -o,--output, else its long name.
+std::string Shown(const CLI::Option* option) {
+  const auto& shorts = option->get_snames();
+  if (!shorts.empty()) {
+    return "-" + shorts.front();
+  }
+  return "--" + option->get_lnames().front();
+}
+
+std::string Quoted(std::string_view text) {
+  // Appended rather than added up: GCC 12 sees a false overlap in
+  // `"'" + std::string(...)` at -O3 and warns.
+  std::string quoted(1, '\'');
+  quoted.append(text).append(1, '\'');
+  return quoted;
+}
+
+// An argument that looks like an option that no one in the table knows.
+std::string UnknownOption(const CLI::App& app) {
+  for (const std::string& extra : app.remaining()) {
+    if (extra != "--") {
+      return "opção desconhecida " +
+             Quoted(std::string_view(extra).substr(0, extra.find('=')));
+    }
+  }
+  return {};
+}
+
+// Two options that exclude each other, or one without the option it needs,
+// in the order the user gave them.
+std::string TableProblem(const CLI::App& app) {
+  std::vector<const CLI::Option*> given;
+  for (const CLI::Option* option : app.parse_order()) {
+    if (std::find(given.begin(), given.end(), option) == given.end()) {
+      given.push_back(option);
+    }
+  }
+  for (auto a = given.begin(); a != given.end(); ++a) {
+    for (auto b = given.begin(); b != a; ++b) {
+      const auto& excludes = (*a)->get_excludes();
+      if (excludes.find(const_cast<CLI::Option*>(*b)) != excludes.end()) {
+        return Quoted(Shown(*b)) + " e " + Quoted(Shown(*a)) +
+               " não podem ser usados juntos";
+      }
+    }
+  }
+  for (const CLI::Option* option : given) {
+    for (const CLI::Option* needed : option->get_needs()) {
+      if (needed->count() == 0) {
+        return Quoted(Shown(option)) + " só vale com " + Quoted(Shown(needed));
+      }
+    }
+  }
+  return {};
+}
+
+// What a CLI11 refusal was about, from the arguments it had not read yet
+// when it stopped: the argument it stopped at is the one before them.
+std::string ParseProblem(const CLI::App& app, const CLI::ParseError& error,
+                         const std::vector<std::string>& args,
+                         std::size_t unread) {
+  if (std::string unknown = UnknownOption(app); !unknown.empty()) {
+    return unknown;
+  }
+  // Checked once every argument is read.
+  if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr ||
+      dynamic_cast<const CLI::RequiresError*>(&error) != nullptr) {
+    if (std::string problem = TableProblem(app); !problem.empty()) {
+      return problem;
+    }
+  } else if (unread < args.size()) {
+    const std::string& at = args[args.size() - unread - 1];
+    const std::string name = at.substr(0, at.find('='));
+    if (const CLI::Option* option = app.get_option_no_throw(name)) {
+      if (option->get_expected_max() == 0) {
+        return Quoted(name) + " não leva valor";
+      }
+      return "falta o valor de " + Quoted(name) + " (" +
+             option->get_option_text() + ")";
+    }
+    return "argumento inválido " + Quoted(at);
+  }
+  return "argumentos inválidos";
+}
+
+// Whole numbers in decimal digits only: no sign, no spaces, no separators.
+std::optional<std::int32_t> ParseValue(std::string_view text,
+                                       std::string& problem) {
+  const auto allDigits = [](std::string_view digits) {
+    return !digits.empty() &&
+           digits.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string outside =
+      Quoted(text) + " está fora de " + vantrel::ValueRangeText();
+  if (!allDigits(text)) {
+    const bool negative =
+        text.size() > 1 && text[0] == '-' && allDigits(text.substr(1));
+    problem = negative ? outside : Quoted(text) + " não é um número inteiro";
+    return std::nullopt;
+  }
+  std::uint64_t parsed = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec != std::errc() || end != text.data() + text.size() ||
+      parsed > static_cast<std::uint64_t>(vantrel::kMaxValue)) {
+    problem = outside;
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(parsed);
+}
+
+// A plain decimal: digits with at most one '.' or ',' (the decimal mark
+// either way), no sign, no exponent.
+std::optional<double> ParseDecimal(std::string_view text) {
+  std::string plain(text);
+  bool mark = false;
+  bool digit = false;
+  for (char& c : plain) {
+    if (c == ',' || c == '.') {
+      if (mark) {
+        return std::nullopt;
+      }
+      mark = true;
+      c = '.';
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, ec] =
+      std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (ec != std::errc() || end != plain.data() + plain.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> ParseCount(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+      value < 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "AxB" into its two parts.
+bool SplitAtX(std::string_view text, std::string_view& a, std::string_view& b) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string_view::npos) {
+    return false;
+  }
+  a = text.substr(0, x);
+  b = text.substr(x + 1);
+  return true;
+}
+
+// The labels' style: the preset or the defaults, then every explicit
+// option over it, whatever the order they came in.
+std::string ReadStyle(const Table& table, LabelStyle& style) {
+  const Typed& t = table.typed;
+  style = t.itf14 ? Itf14LogisticsStyle() : LabelStyle{};
+  const struct {
+    const CLI::Option* option;
+    const std::string& text;
+    double& into;
+  } sizes[] = {
+      {table.module, t.module, style.moduleMm},
+      {table.ratio, t.ratio, style.wideRatio},
+      {table.height, t.height, style.barHeightMm},
+      {table.quietZone, t.quietZone, style.quietZoneModules},
+      {table.bearerWidth, t.bearerWidth, style.bearerMm},
+      {table.reduction, t.reduction, style.barReductionMm},
+  };
+  for (const auto& size : sizes) {
+    if (size.option->count() == 0) {
+      continue;
+    }
+    const std::optional<double> value = ParseDecimal(size.text);
+    if (!value) {
+      return Quoted(Shown(size.option)) + " precisa de um número, não " +
+             Quoted(size.text);
+    }
+    size.into = *value;
+  }
+  if (table.bearer->count() > 0) {
+    if (t.bearer == "none") {
+      style.bearer = Bearer::kNone;
+    } else if (t.bearer == "bars") {
+      style.bearer = Bearer::kTopBottom;
+    } else if (t.bearer == "box") {
+      style.bearer = Bearer::kBox;
+    } else {
+      return "'--bearer' aceita none, bars ou box, não " + Quoted(t.bearer);
+    }
+  }
+  if (t.noDigits) {
+    style.digits = false;
+  }
+  return {};
+}
+
+// Where the labels go on the paper.
+std::string ReadPaper(const Table& table, LabelOptions& labels) {
+  const Typed& t = table.typed;
+  if (table.sheet->count() > 0) {
+    std::string_view columns;
+    std::string_view rows;
+    const std::string_view sheet(t.sheet);
+    std::optional<int> c;
+    std::optional<int> r;
+    if ((sheet.starts_with("a4:") || sheet.starts_with("A4:")) &&
+        SplitAtX(sheet.substr(3), columns, rows)) {
+      c = ParseCount(columns);
+      r = ParseCount(rows);
+    }
+    if (!c || !r) {
+      return "'--sheet' aceita a4:COLUNASxLINHAS, por exemplo a4:3x10, não " +
+             Quoted(t.sheet);
+    }
+    labels.paper = LabelOptions::Paper::kSheet;
+    labels.columns = *c;
+    labels.rows = *r;
+  } else if (table.page->count() > 0) {
+    std::string_view width;
+    std::string_view height;
+    std::optional<double> w;
+    std::optional<double> h;
+    if (SplitAtX(t.page, width, height)) {
+      w = ParseDecimal(width);
+      h = ParseDecimal(height);
+    }
+    if (!w || !h) {
+      return "'--page' aceita LARGURAxALTURA em mm, por exemplo 100x50, "
+             "não " +
+             Quoted(t.page);
+    }
+    labels.paper = LabelOptions::Paper::kPage;
+    labels.pageWidthMm = *w;
+    labels.pageHeightMm = *h;
+  }
+  return {};
+}
+
+// The file name of an option, when it has one.
+std::string ReadFileName(const CLI::Option* option, const std::string& text,
+                         std::string& into) {
+  if (option->count() > 0 && text.empty()) {
+    return "o nome de arquivo de " + Quoted(Shown(option)) + " está vazio";
+  }
+  into = text;
+  return {};
+}
+
+// The mode and its values, once the table has read the arguments.
+std::optional<Options> ToOptions(const Table& table, std::string& problem) {
+  const Typed& t = table.typed;
+  Options options;
+  const auto fail = [&](std::string message) {
+    problem = std::move(message);
+    return std::nullopt;
+  };
+  if (t.check) {
+    options.mode = Mode::kCheck;
+    options.checkFiles = t.values;
+    return options;
+  }
+  std::string wrong = ReadFileName(table.output, t.output, options.output);
+  if (wrong.empty()) {
+    wrong = ReadFileName(table.labels, t.labels, options.labels.output);
+  }
+  if (wrong.empty()) {
+    wrong = ReadFileName(table.from, t.from, options.labels.from);
+  }
+  if (wrong.empty() && table.labels->count() > 0) {
+    wrong = ReadStyle(table, options.labels.style);
+    if (wrong.empty()) {
+      wrong = ReadPaper(table, options.labels);
+    }
+  }
+  if (!wrong.empty()) {
+    return fail(std::move(wrong));
+  }
+
+  const bool labels = table.labels->count() > 0;
+  const bool fromList = !options.labels.from.empty();
+  if (fromList && !t.values.empty()) {
+    return fail("'--from' e PRIMEIRO ÚLTIMO não podem ser usados juntos");
+  }
+  if (!fromList) {
+    if (t.values.size() < 2) {
+      return fail(t.values.empty() ? "faltam PRIMEIRO e ÚLTIMO"
+                                   : "falta ÚLTIMO");
+    }
+    if (t.values.size() > 2) {
+      return fail("argumento a mais " + Quoted(t.values[2]));
+    }
+    std::string error;
+    const auto first = ParseValue(t.values[0], error);
+    const auto last = first ? ParseValue(t.values[1], error) : std::nullopt;
+    if (!last) {
+      return fail(std::move(error));
+    }
+    options.first = *first;
+    options.last = *last;
+  }
+  options.mode = labels   ? Mode::kLabels
+                 : t.name ? Mode::kName
+                          : Mode::kSequence;
+  if (!labels) {
+    return options;
+  }
+  if (!fromList && options.last < options.first) {
+    return fail("ÚLTIMO está abaixo de PRIMEIRO: não há etiquetas a escrever");
+  }
+  if (std::string message = CheckLabelOptions(options.labels);
+      !message.empty()) {
+    return fail(std::move(message));
+  }
+  if (options.labels.svg && !fromList && options.first != options.last) {
+    return fail(
+        "um arquivo SVG tem uma só etiqueta: PRIMEIRO e ÚLTIMO devem ser "
+        "iguais, ou escreva um PDF");
+  }
+  return options;
+}
+
+}  // namespace
+
+std::optional<Options> ParseArguments(const std::vector<std::string>& args,
+                                      std::string& problem) {
+  Table table;
+  // CLI11 reads from the back, and leaves there what it has not read.
+  std::vector<std::string> unread(args.rbegin(), args.rend());
+  try {
+    table.app.parse(unread);
+  } catch (const CLI::CallForHelp&) {
+    Options options;
+    options.mode = Mode::kHelp;
+    return options;
+  } catch (const CLI::CallForVersion&) {
+    Options options;
+    options.mode = Mode::kVersion;
+    return options;
+  } catch (const CLI::ParseError& error) {
+    problem = ParseProblem(table.app, error, args, unread.size());
+    return std::nullopt;
+  }
+  if (problem = UnknownOption(table.app); !problem.empty()) {
+    return std::nullopt;
+  }
+  return ToOptions(table, problem);
+}
+
+std::string HelpText() {
+  Table table;
+  return table.app.help();
+}
+
+}  // namespace vantrel::cli
