@@ -4,7 +4,10 @@
 // in safe_file_writer_posix.cpp and safe_file_writer_windows.cpp.
 #include "core/platform/safe_file_writer.h"
 
+#include <atomic>
+#include <cstddef>
 #include <random>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -79,6 +82,13 @@ std::string FullPathOf(const std::string& path) {
   const std::string text = ToUtf8(full);
   return IsDeviceNamespace(text) ? text : ToUtf8(full.lexically_normal());
 }
+
+namespace {
+std::atomic<bool> unnamedFilesRefused{false};
+}  // namespace
+
+void SetUnnamedFilesRefused(bool refused) { unnamedFilesRefused = refused; }
+bool UnnamedFilesRefused() { return unnamedFilesRefused; }
 
 std::string WriteFailureReason(SystemError error) {
   return error == 0 ? std::string() : TrimDescription(SystemText(error));

@@ -242,7 +242,8 @@ int CreateNamed(int folder, mode_t mode, std::string& name) {
 // where the file can be given a name later through /proc.
 int CreateUnnamed(int folder, mode_t mode) {
 #ifdef O_TMPFILE
-  if (DescriptorName(folder).empty()) {
+  if (UnnamedFilesRefused() || DescriptorName(folder).empty()) {
+    errno = EOPNOTSUPP;
     return -1;
   }
   return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -254,9 +255,28 @@ int CreateUnnamed(int folder, mode_t mode) {
 #endif
 }
 
+// The new file in folder: without a name where the system can, else with
+// one of ours (named tells which); -1 with errno set when the folder takes
+// none. Each save first clears what killed saves left there.
+int CreateNew(int folder, mode_t mode, std::string& name, bool& unnamed) {
+  RemoveLeftovers(folder);
+  int fd = CreateUnnamed(folder, mode);
+  unnamed = fd >= 0;
+  if (fd < 0) {
+    fd = CreateNamed(folder, mode, name);
+  }
+  return fd;
+}
+
 }  // namespace
 
 void SafeFileWriter::Open(const std::string& path) {
+  if (!IsPlainName(SplitLast(path).second)) {
+    // "x/", "x/." or "x/..": no file can be made by such a name; the
+    // kernel's own creation says why, in its words.
+    fd_ = OpenInPlace(path, fullPath_, O_CREAT);
+    return;
+  }
   Descriptor file(::open(path.c_str(), O_PATH | O_CLOEXEC));
   struct stat st {};
   if (file.get() < 0) {
@@ -271,8 +291,8 @@ void SafeFileWriter::Open(const std::string& path) {
       FailCreate(fullPath_, errno);
     }
     struct stat link {};
-    if (!IsPlainName(name) || ::fstatat(folder.get(), name.c_str(), &link,
-                                        AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) ==
+        0) {
       // A link to nothing yet: the kernel makes the file it names, with its
       // own rules, and that empty file is then replaced like any other.
       file = Descriptor(OpenInPlace(path, fullPath_, O_CREAT));
@@ -280,13 +300,7 @@ void SafeFileWriter::Open(const std::string& path) {
       // A new name in a folder the kernel found.
       folder_ = folder.release();
       name_ = name;
-      RemoveLeftovers(folder_);
-      fd_ = CreateUnnamed(folder_, 0666);
-      if (fd_ >= 0) {
-        unnamed_ = true;
-        return;
-      }
-      fd_ = CreateNamed(folder_, 0666, temp_);
+      fd_ = CreateNew(folder_, 0666, temp_, unnamed_);
       if (fd_ >= 0) {
         return;
       }
@@ -336,12 +350,7 @@ void SafeFileWriter::Open(const std::string& path) {
   // refuse the rename at the very end: the file itself is written.
   if (where && st.st_nlink == 1 && !StickyKeepsUsOut(where->folder.get(), st)) {
     const int folder = where->folder.get();
-    RemoveLeftovers(folder);
-    int fd = CreateUnnamed(folder, 0600);
-    unnamed_ = fd >= 0;
-    if (fd < 0) {
-      fd = CreateNamed(folder, 0600, temp_);
-    }
+    const int fd = CreateNew(folder, 0600, temp_, unnamed_);
     if (fd >= 0 && TakeOwnerAndMode(fd, st)) {
       fd_ = fd;
       folder_ = where->folder.release();

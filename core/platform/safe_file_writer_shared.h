@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the POSIX and the Windows SafeFileWriter share: the names they work
 // with and the way a creation failure is told. Only the writer's own files
-// include this.
+// include this, and WriteAll's, for the reason a write failed.
 #pragma once
 
 #include <filesystem>
@@ -53,6 +53,11 @@ std::string WriteFailureReason(SystemError error);
 // id, and random letters that no other save is likely to pick at the same
 // moment, as in ".vantrel-save-1234-k3x9qa".
 std::string TempName(unsigned long processId);
+
+// Saves as they go on a file system that has no unnamed files (on Linux:
+// no O_TMPFILE), so that tests reach that path on any file system.
+void SetUnnamedFilesRefused(bool refused);
+bool UnnamedFilesRefused();
 
 // The process id in a name TempName made, or 0 for any other name.
 unsigned long TempNameOwner(std::string_view name);
