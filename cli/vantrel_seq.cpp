@@ -42,7 +42,7 @@ void WriteSequenceToStandardOutput(std::int32_t first, std::int32_t last) {
       },
       vantrel::kBlockLines);
   if (outcome == vantrel::WriteOutcome::kFailed) {
-    throw vantrel::StreamWriteError();
+    throw vantrel::StreamWriteError(vantrel::LastWriteFailureReason());
   }
 }
 
@@ -84,6 +84,11 @@ int Run(const std::vector<std::string>& args) {
   // on standard output, the quiet end of the run), not a reason to die.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+  // Past a file-size limit (ulimit -f) a write comes up short and is
+  // reported like a full disk, instead of ending the process unannounced.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   try {
     std::string problem;
     const std::optional<Options> options =
@@ -96,7 +101,12 @@ int Run(const std::vector<std::string>& args) {
     return Execute(*options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vantrel-seq: %s\n",
-                 vantrel::ErrorBoxText(e.what()).c_str());
+                 vantrel::ErrorBoxText(vantrel::FailureMessage(e)).c_str());
+    const auto* write = dynamic_cast<const vantrel::StreamWriteError*>(&e);
+    if (write != nullptr && !write->Reason().empty()) {
+      std::fprintf(stderr, "vantrel-seq: motivo: %s\n",
+                   write->Reason().c_str());
+    }
     return 1;
   }
 }

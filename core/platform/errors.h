@@ -3,9 +3,11 @@
 // them with. what() is that text before ErrorBoxText adds its final period.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vantrel {
 
@@ -22,11 +24,24 @@ class FileCreateError : public SequenceError {
                       systemText) {}
 };
 
-// "Stream write error"
+// "Stream write error". The message stays the same whatever went wrong; the
+// system's own words for it (a full disk, a file-size limit) come apart, so
+// that a caller may say them without changing the message.
 class StreamWriteError : public SequenceError {
  public:
-  StreamWriteError() : SequenceError("Stream write error") {}
+  explicit StreamWriteError(std::string reason = {})
+      : SequenceError("Stream write error"), reason_(std::move(reason)) {}
+  // The system's description of the failed write, or empty when it gave
+  // none.
+  const std::string& Reason() const noexcept { return reason_; }
+
+ private:
+  std::string reason_;
 };
+
+// The message of a failure that ended an action, as text to show: running
+// out of memory is said in words, not as the library's type name.
+std::string FailureMessage(const std::exception& failure);
 
 // A failure's message as the user is shown it: a period is added when the
 // last character sorts after the period in byte order.

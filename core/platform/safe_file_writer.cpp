@@ -4,7 +4,10 @@
 // in safe_file_writer_posix.cpp and safe_file_writer_windows.cpp.
 #include "core/platform/safe_file_writer.h"
 
+#include <atomic>
+#include <cstddef>
 #include <random>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -40,14 +43,17 @@ bool IsDeviceNamespace(const std::string& path) {
          (path[3] == '\\' || path[3] == '/');
 }
 
+constexpr std::string_view kTempPrefix = ".vantrel-save-";
+constexpr std::string_view kSuffixChars =
+    "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
+
 std::string RandomSuffix() {
-  static constexpr std::string_view kChars =
-      "abcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
-  std::string suffix(6, ' ');
+  std::uniform_int_distribution<std::size_t> pick(0, kSuffixChars.size() - 1);
+  std::string suffix(kSuffixLength, ' ');
   for (char& c : suffix) {
-    c = kChars[pick(random)];
+    c = kSuffixChars[pick(random)];
   }
   return suffix;
 }
@@ -77,23 +83,44 @@ std::string FullPathOf(const std::string& path) {
   return IsDeviceNamespace(text) ? text : ToUtf8(full.lexically_normal());
 }
 
-fs::path ResolveLinks(fs::path path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(path, ec))) {
-      return path;
-    }
-    const fs::path link = fs::read_symlink(path, ec);
-    if (ec) {
-      return path;
-    }
-    path = link.is_absolute() ? link : path.parent_path() / link;
-  }
-  return path;  // a loop of links: opening it reports the system's error
+namespace {
+std::atomic<bool> unnamedFilesRefused{false};
+}  // namespace
+
+void SetUnnamedFilesRefused(bool refused) { unnamedFilesRefused = refused; }
+bool UnnamedFilesRefused() { return unnamedFilesRefused; }
+
+std::string WriteFailureReason(SystemError error) {
+  return error == 0 ? std::string() : TrimDescription(SystemText(error));
 }
 
-fs::path TempNameBeside(const fs::path& target) {
-  return target.parent_path() / FromUtf8(".vantrel-save-" + RandomSuffix());
+std::string TempName(unsigned long processId) {
+  return std::string(kTempPrefix) + std::to_string(processId) + '-' +
+         RandomSuffix();
+}
+
+unsigned long TempNameOwner(std::string_view name) {
+  if (!name.starts_with(kTempPrefix)) {
+    return 0;
+  }
+  name.remove_prefix(kTempPrefix.size());
+  unsigned long id = 0;
+  std::size_t digits = 0;
+  while (digits < name.size() && digits < 10 && name[digits] >= '0' &&
+         name[digits] <= '9') {
+    id = id * 10 + static_cast<unsigned long>(name[digits] - '0');
+    ++digits;
+  }
+  if (digits == 0 || name[0] == '0' ||
+      name.size() != digits + 1 + kSuffixLength || name[digits] != '-') {
+    return 0;
+  }
+  for (const char c : name.substr(digits + 1)) {
+    if (kSuffixChars.find(c) == std::string_view::npos) {
+      return 0;
+    }
+  }
+  return id;
 }
 
 }  // namespace safe_writer
@@ -105,8 +132,7 @@ SafeFileWriter::SafeFileWriter(const std::string& path)
   if (path.empty()) {
     FailCreate(fullPath_, kNoSuchPath);
   }
-  target_ = ToUtf8(ResolveLinks(FromUtf8(fullPath_)));
-  Open();
+  Open(path);
 }
 
 SafeFileWriter::~SafeFileWriter() {
@@ -116,8 +142,10 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 void SafeFileWriter::FailWrite() {
+  // Before Abort(), whose own calls would overwrite it.
+  const SystemError error = LastError();
   Abort();
-  throw StreamWriteError();
+  throw StreamWriteError(WriteFailureReason(error));
 }
 
 }  // namespace vantrel

@@ -12,16 +12,23 @@ namespace vantrel {
 
 // Writes a file so that a failure never costs the user the file that was
 // there: bytes go to a new file in the same folder, which replaces the target
-// on Commit(). An existing read-only file, a missing folder or a forbidden
-// name fail in the constructor with FileCreateError, before anything is
-// touched. A replaced file keeps its permissions (and, for root, its owner);
-// other names linked to it by a hard link keep the old content. A symbolic
-// link is written through to its target, keeping the link. A target that is
-// not a regular file (a device, a FIFO) is written in place, and so is one in
-// a folder where no new file may be made but the file itself may be written:
-// only there can a failure leave a partly written file. A FIFO nobody reads
-// is refused at once rather than waited on. Destroying an uncommitted writer
-// removes the new file.
+// on Commit(). The system, not the text of the name, finds the target: links
+// and ".." lead where they lead for any other program writing to that name,
+// with the system's own refusals (a loop, a protected link). An existing
+// read-only file, a missing folder or a forbidden name fail in the
+// constructor with FileCreateError, before anything is touched. A replaced
+// file keeps its permissions, owner and group. A symbolic link is written
+// through to its target, keeping the link. The file is written in place
+// instead, decided before the first byte, where replacing it is impossible
+// or would change it in other ways: a device or a FIFO, a folder where no new
+// file may be made, a file with other hard links (they keep seeing the same
+// content), one whose owner or group the new file could not take, or one
+// the sticky bit of its folder keeps us from replacing. Only there can a
+// failure leave a partly written file. A FIFO nobody reads is refused at
+// once rather than waited on. Until Commit() the new file has no name (or,
+// where the file system cannot do that, a name that tells whose it is, which
+// the next save into that folder removes once its process is gone): neither
+// Abort(), the destructor nor a killed process leaves anything behind.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(const std::string& path);
@@ -37,19 +44,24 @@ class SafeFileWriter {
   void Abort() noexcept;
 
  private:
-  // Opens the new file beside target_, or target_ itself where it cannot be
-  // replaced; each system's part defines it.
-  void Open();
+  // Finds the target and opens the new file beside it, or the target itself
+  // where it cannot be replaced; each system's part defines it.
+  void Open(const std::string& path);
   [[noreturn]] void FailWrite();
 
   std::string fullPath_;  // for messages
-  std::string target_;    // where the bytes end up (links resolved)
-  std::string temp_;      // empty when writing in place
   bool committed_ = false;
 #ifdef _WIN32
+  std::string target_;  // the file's final path, links resolved
+  std::string temp_;    // empty when writing in place
   void* handle_ = nullptr;
 #else
-  int fd_ = -1;
+  int fd_ = -1;           // what the bytes go to
+  int folder_ = -1;       // the target's real folder, unless writing in place
+  std::string name_;      // the target's name in folder_
+  std::string temp_;      // a named new file in folder_, if the system has no
+                          // unnamed one
+  bool unnamed_ = false;  // fd_ is a new file without a name yet
 #endif
 };
 

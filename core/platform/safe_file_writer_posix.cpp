@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SafeFileWriter on POSIX: a new file beside the target, fsync and rename(),
-// with the system's own calls only.
+// SafeFileWriter on POSIX: the kernel finds the target; a new file without
+// a name in the target's real folder, fsync, then a name and rename().
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/platform/safe_file_writer.h"
 #include "core/platform/safe_file_writer_shared.h"
@@ -17,7 +21,6 @@
 namespace vantrel {
 
 using namespace safe_writer;
-namespace fs = std::filesystem;
 
 namespace safe_writer {
 
@@ -25,16 +28,75 @@ std::string SystemText(SystemError error) {
   return std::system_category().message(error);
 }
 
+SystemError LastError() { return errno; }
+
 }  // namespace safe_writer
 
 namespace {
+
+#ifndef O_PATH
+#define O_PATH O_RDONLY
+#endif
+
+// Closes a descriptor when it goes out of scope, unless it is released.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The descriptor as a name any call can open again, whatever path led to
+// the file; empty where the system shows no such names.
+std::string DescriptorName(int fd) {
+  std::string name = "/proc/self/fd/" + std::to_string(fd);
+  return ::access("/proc/self/fd", X_OK) == 0 ? name : std::string();
+}
+
+// The folder part and the last part of a name, as the kernel splits it:
+// "a/b/../c" is "a/b/.." and "c"; "c" is "." and "c". The last part is
+// empty, ".", or ".." when the name cannot name a file to make.
+std::pair<std::string, std::string> SplitLast(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return {".", path};
+  }
+  std::string name = path.substr(slash + 1);
+  std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  return {std::move(folder), std::move(name)};
+}
+
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != "..";
+}
 
 // A device or a FIFO cannot be replaced, only written to; a folder fails
 // here with the system's own words. Opening without blocking makes a FIFO
 // that nobody reads fail at once (ENXIO) instead of waiting for a reader
 // for ever; the writes themselves block again as usual.
-int OpenSpecialFile(const std::string& target, const std::string& fullPath) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+int OpenInPlace(const std::string& path, const std::string& fullPath,
+                int extraFlags) {
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_NONBLOCK | O_CLOEXEC | extraFlags, 0666);
   if (fd < 0) {
     FailCreate(fullPath, errno);
   }
@@ -47,32 +109,124 @@ int OpenSpecialFile(const std::string& target, const std::string& fullPath) {
   return fd;
 }
 
-// Whatever would stop us from overwriting the file in place must stop the
-// save too, even though the bytes go elsewhere first. A file with no write
-// bit is read-only for everyone, root included, as it is on the desktop this
-// tool comes from.
-void CheckReplaceable(const std::string& target, const struct stat& st,
-                      const std::string& fullPath) {
-  const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (probe < 0) {
-    FailCreate(fullPath, errno);
+// Where an opened regular file really is: its folder, opened, and its name
+// there. Found from the name as given when its last part is the file itself,
+// else from what the kernel says the descriptor is; checked to be the same
+// file either way. Nothing when it cannot be told (no /proc, a file with no
+// name left).
+struct Location {
+  Descriptor folder;
+  std::string name;
+};
+
+std::optional<Location> Locate(int fd, const struct stat& st,
+                               const std::string& path) {
+  const auto at = [&](const std::string& folderPath,
+                      const std::string& name) -> std::optional<Location> {
+    if (!IsPlainName(name)) {
+      return std::nullopt;
+    }
+    Descriptor folder(
+        ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat there {};
+    if (folder.get() < 0 ||
+        ::fstatat(folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) !=
+            0 ||
+        !S_ISREG(there.st_mode) || !SameFile(there, st)) {
+      return std::nullopt;
+    }
+    return Location{std::move(folder), name};
+  };
+  const auto [folderPath, name] = SplitLast(path);
+  if (auto found = at(folderPath, name)) {
+    return found;
   }
-  ::close(probe);
-  if ((st.st_mode & 0222) == 0) {
-    FailCreate(fullPath, EACCES);
+  const std::string self = DescriptorName(fd);
+  if (self.empty()) {
+    return std::nullopt;
   }
+  std::string real(4096, '\0');
+  const ssize_t length = ::readlink(self.c_str(), real.data(), real.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= real.size() ||
+      real[0] != '/') {
+    return std::nullopt;
+  }
+  real.resize(static_cast<std::size_t>(length));
+  const auto [realFolder, realName] = SplitLast(real);
+  return at(realFolder, realName);
 }
 
-// A new file beside the target. It is made with open()'s own mode, so the
+// Renaming over a file in a sticky folder is for the file's or the folder's
+// owner only (and root); doing it would fail after every byte was written.
+bool StickyKeepsUsOut(int folder, const struct stat& st) {
+  struct stat dir {};
+  if (::fstat(folder, &dir) != 0) {
+    return true;
+  }
+  const uid_t me = ::geteuid();
+  return (dir.st_mode & S_ISVTX) != 0 && me != 0 && st.st_uid != me &&
+         dir.st_uid != me;
+}
+
+// The replacement takes the replaced file's owner (only root may give a file
+// away; for anyone else it is already theirs), its group (which its owner
+// may pick among their own) and then its mode: chown() clears the
+// set-user-ID bits, so the mode goes last. True when the new file now looks
+// like the old one; what counts is the result, since some file systems
+// refuse these calls yet give every file the same owner and mode anyway.
+bool TakeOwnerAndMode(int fd, const struct stat& st) {
+  [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
+  [[maybe_unused]] const int moded = ::fchmod(fd, st.st_mode & 07777);
+  struct stat now {};
+  return ::fstat(fd, &now) == 0 && now.st_uid == st.st_uid &&
+         now.st_gid == st.st_gid &&
+         (now.st_mode & 07777) == (st.st_mode & 07777);
+}
+
+// Named new files that a save killed before its end left in folder: ours by
+// their name, by their owner and by being plain files, and their process is
+// gone. A process that still lives may be saving right now.
+void RemoveLeftovers(int folder) {
+  const int readable =
+      ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) {
+    return;
+  }
+  DIR* entries = ::fdopendir(readable);
+  if (entries == nullptr) {
+    ::close(readable);
+    return;
+  }
+  const uid_t me = ::geteuid();
+  while (const dirent* entry = ::readdir(entries)) {
+    const unsigned long owner = TempNameOwner(entry->d_name);
+    if (owner == 0 ||
+        owner > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(owner);
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) {
+      continue;
+    }
+    struct stat st {};
+    if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == me) {
+      ::unlinkat(folder, entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
+}
+
+// A new named file in folder, made with open()'s own mode so that the
 // kernel applies the umask (and a folder's default ACL) just as it would to
 // the target itself; reading the umask would mean changing it, a race with
-// every other thread that creates a file. Returns -1 with errno set when the
-// folder takes no new file.
-int CreateTempBeside(const fs::path& target, mode_t mode, std::string& name) {
+// every other thread that creates a file. Returns -1 with errno set when
+// the folder takes no new file.
+int CreateNamed(int folder, mode_t mode, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = TempNameBeside(target).string();
-    const int fd = ::open(candidate.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    std::string candidate = TempName(static_cast<unsigned long>(::getpid()));
+    const int fd = ::openat(folder, candidate.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       name = std::move(candidate);
       return fd;
@@ -84,55 +238,140 @@ int CreateTempBeside(const fs::path& target, mode_t mode, std::string& name) {
   return -1;
 }
 
-// The replacement takes the replaced file's owner (only root may give a file
-// away; for anyone else it is already theirs) and then its mode: chown()
-// clears the set-user-ID bits, so the mode goes last. Returns 0, or the
-// error that keeps the new file from looking like the old one.
-int CopyOwnerAndMode(int fd, const struct stat& st) {
-  [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
-  const mode_t wanted = st.st_mode & 07777;
-  if (::fchmod(fd, wanted) == 0) {
-    return 0;
+// A new file with no name at all in folder: a crash leaves nothing. Only
+// where the file can be given a name later through /proc.
+int CreateUnnamed(int folder, mode_t mode) {
+#ifdef O_TMPFILE
+  if (UnnamedFilesRefused() || DescriptorName(folder).empty()) {
+    errno = EOPNOTSUPP;
+    return -1;
   }
-  // Some file systems refuse chmod yet give every file the same mode
-  // anyway; that is no loss.
-  const int error = errno;
-  struct stat now {};
-  if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == wanted) {
-    return 0;
+  return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+  (void)folder;
+  (void)mode;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// The new file in folder: without a name where the system can, else with
+// one of ours (named tells which); -1 with errno set when the folder takes
+// none. Each save first clears what killed saves left there.
+int CreateNew(int folder, mode_t mode, std::string& name, bool& unnamed) {
+  RemoveLeftovers(folder);
+  int fd = CreateUnnamed(folder, mode);
+  unnamed = fd >= 0;
+  if (fd < 0) {
+    fd = CreateNamed(folder, mode, name);
   }
-  return error;
+  return fd;
 }
 
 }  // namespace
 
-void SafeFileWriter::Open() {
-  const fs::path target = FromUtf8(target_);
+void SafeFileWriter::Open(const std::string& path) {
+  if (!IsPlainName(SplitLast(path).second)) {
+    // "x/", "x/." or "x/..": no file can be made by such a name; the
+    // kernel's own creation says why, in its words.
+    fd_ = OpenInPlace(path, fullPath_, O_CREAT);
+    return;
+  }
+  Descriptor file(::open(path.c_str(), O_PATH | O_CLOEXEC));
   struct stat st {};
-  const bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    fd_ = OpenSpecialFile(target_, fullPath_);
-    return;
-  }
-  if (exists) {
-    CheckReplaceable(target_, st, fullPath_);
-  }
-
-  fd_ = CreateTempBeside(target, exists ? 0600 : 0666, temp_);
-  if (fd_ >= 0) {
-    if (const int error = exists ? CopyOwnerAndMode(fd_, st) : 0) {
-      Abort();
-      FailCreate(fullPath_, error);
+  if (file.get() < 0) {
+    const int error = errno;
+    if (error != ENOENT) {
+      FailCreate(fullPath_, error);  // a loop, a protected link, no access
     }
-    return;
+    const auto [folderPath, name] = SplitLast(path);
+    Descriptor folder(
+        ::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+      FailCreate(fullPath_, errno);
+    }
+    struct stat link {};
+    if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) ==
+        0) {
+      // A link to nothing yet: the kernel makes the file it names, with its
+      // own rules, and that empty file is then replaced like any other.
+      file = Descriptor(OpenInPlace(path, fullPath_, O_CREAT));
+    } else {
+      // A new name in a folder the kernel found.
+      folder_ = folder.release();
+      name_ = name;
+      fd_ = CreateNew(folder_, 0666, temp_, unnamed_);
+      if (fd_ >= 0) {
+        return;
+      }
+      // A folder that takes no new file of ours: the target's own creation
+      // says why.
+      fd_ = ::openat(folder_, name_.c_str(),
+                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd_ < 0) {
+        const int refused = errno;
+        Abort();
+        FailCreate(fullPath_, refused);
+      }
+      ::close(std::exchange(folder_, -1));
+      return;
+    }
   }
-  // No new file can be made beside the target (a folder we may not write
-  // to, a full directory table): fall back to writing the target in place,
-  // and let its creation tell the user what is wrong.
-  fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
+  if (::fstat(file.get(), &st) != 0) {
     FailCreate(fullPath_, errno);
   }
+  if (!S_ISREG(st.st_mode)) {
+    fd_ = OpenInPlace(path, fullPath_, 0);
+    return;
+  }
+  // Whatever would stop us from overwriting the file in place must stop the
+  // save too, even though the bytes go elsewhere first. A file with no
+  // write bit is read-only for everyone, root included, as it is on the
+  // desktop this tool comes from.
+  const std::string self = DescriptorName(file.get());
+  Descriptor writable(::open(self.empty() ? path.c_str() : self.c_str(),
+                             O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened {};
+  if (writable.get() < 0) {
+    FailCreate(fullPath_, errno);
+  }
+  if (::fstat(writable.get(), &opened) != 0) {
+    FailCreate(fullPath_, errno);
+  }
+  if (!SameFile(opened, st)) {
+    FailCreate(fullPath_, EAGAIN);  // replaced under us while we looked
+  }
+  if ((st.st_mode & 0222) == 0) {
+    FailCreate(fullPath_, EACCES);
+  }
+
+  std::optional<Location> where = Locate(file.get(), st, path);
+  // Other hard links would keep the old content, a sticky folder would
+  // refuse the rename at the very end: the file itself is written.
+  if (where && st.st_nlink == 1 && !StickyKeepsUsOut(where->folder.get(), st)) {
+    const int folder = where->folder.get();
+    const int fd = CreateNew(folder, 0600, temp_, unnamed_);
+    if (fd >= 0 && TakeOwnerAndMode(fd, st)) {
+      fd_ = fd;
+      folder_ = where->folder.release();
+      name_ = std::move(where->name);
+      return;
+    }
+    // The new file cannot look like the old one (another owner or group):
+    // no byte was written, so writing in place is still a clean choice.
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    if (!temp_.empty()) {
+      ::unlinkat(folder, temp_.c_str(), 0);
+      temp_.clear();
+    }
+    unnamed_ = false;
+  }
+  if (::ftruncate(writable.get(), 0) != 0) {
+    FailCreate(fullPath_, errno);
+  }
+  fd_ = writable.release();
 }
 
 void SafeFileWriter::Write(std::string_view bytes) {
@@ -145,41 +384,75 @@ void SafeFileWriter::Commit() {
   if (fd_ < 0) {
     throw StreamWriteError();
   }
-  if (!temp_.empty() && ::fsync(fd_) != 0) {
+  const bool replacing = folder_ >= 0;
+  if (replacing && ::fsync(fd_) != 0) {
     FailWrite();
   }
-  const int fd = fd_;
-  fd_ = -1;
+  if (unnamed_) {
+    // A name for the new file, in one step when the target is new; else a
+    // name of ours that the rename below takes away again.
+    const std::string self = DescriptorName(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), folder_, name_.c_str(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+      const int error = errno;
+      bool named = false;
+      if (error == EEXIST) {
+        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+          std::string candidate =
+              TempName(static_cast<unsigned long>(::getpid()));
+          if (::linkat(AT_FDCWD, self.c_str(), folder_, candidate.c_str(),
+                       AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = std::move(candidate);
+            named = true;
+          } else if (errno != EEXIST) {
+            break;
+          }
+        }
+      }
+      if (!named) {
+        const int failed = error == EEXIST ? errno : error;
+        Abort();
+        FailCreate(fullPath_, failed);
+      }
+    }
+    unnamed_ = false;
+  }
+  const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) {
     FailWrite();
   }
   if (!temp_.empty()) {
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
       const int error = errno;
       Abort();
       FailCreate(fullPath_, error);
     }
     temp_.clear();
-    // Make the rename itself durable; a folder that cannot be synced
+  }
+  if (replacing) {
+    // Make the new name itself durable; a folder that cannot be synced
     // still holds the new file.
-    const std::string folder = fs::path(target_).parent_path().string();
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       ::fsync(dir);
       ::close(dir);
     }
+    ::close(std::exchange(folder_, -1));
   }
   committed_ = true;
 }
 
 void SafeFileWriter::Abort() noexcept {
   if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
+    ::close(std::exchange(fd_, -1));
   }
-  if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
-    temp_.clear();
+  unnamed_ = false;
+  if (!temp_.empty() && folder_ >= 0) {
+    ::unlinkat(folder_, temp_.c_str(), 0);
+  }
+  temp_.clear();
+  if (folder_ >= 0) {
+    ::close(std::exchange(folder_, -1));
   }
 }
 

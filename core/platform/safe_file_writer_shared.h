@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the POSIX and the Windows SafeFileWriter share: the names they work
 // with and the way a creation failure is told. Only the writer's own files
-// include this.
+// include this, and WriteAll's, for the reason a write failed.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include "core/platform/windows_api.h"
@@ -40,12 +41,25 @@ std::string ToUtf8(const std::filesystem::path& path);
 // The chosen name made into a full path, as messages show it.
 std::string FullPathOf(const std::string& path);
 
-// Follows a chain of symbolic links on the last component, so that saving
-// through a link rewrites the file it points to and keeps the link itself.
-std::filesystem::path ResolveLinks(std::filesystem::path path);
+// The error of the system call that has just failed: errno on POSIX,
+// GetLastError() on Windows. Each system's part defines it.
+SystemError LastError();
 
-// A name for the new file in target's folder that no other save is likely
-// to pick at the same moment.
-std::filesystem::path TempNameBeside(const std::filesystem::path& target);
+// The system's description of error as the reason a write failed, trimmed
+// as in messages; empty for no error.
+std::string WriteFailureReason(SystemError error);
+
+// A name for a new file that can only be ours: the prefix, the process's
+// id, and random letters that no other save is likely to pick at the same
+// moment, as in ".vantrel-save-1234-k3x9qa".
+std::string TempName(unsigned long processId);
+
+// Saves as they go on a file system that has no unnamed files (on Linux:
+// no O_TMPFILE), so that tests reach that path on any file system.
+void SetUnnamedFilesRefused(bool refused);
+bool UnnamedFilesRefused();
+
+// The process id in a name TempName made, or 0 for any other name.
+unsigned long TempNameOwner(std::string_view name);
 
 }  // namespace vantrel::safe_writer

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SafeFileWriter on Windows: a new file beside the target, flushed and put
-// in place with ReplaceFileW, waiting out the programs that hold a file for
-// a moment.
+// SafeFileWriter on Windows: the system names the target's final path; a
+// new file beside it, deleted on close until it is whole, flushed and put in
+// place with ReplaceFileW, waiting out the programs that hold a file for a
+// moment.
 #include <filesystem>
 #include <string_view>
 
@@ -30,9 +31,60 @@ std::string SystemText(SystemError error) {
   return text;
 }
 
+SystemError LastError() { return ::GetLastError(); }
+
 }  // namespace safe_writer
 
 namespace {
+
+// The path the system ends at for name, links and junctions followed as
+// they are on opening it; name itself when it does not exist or cannot be
+// told.
+fs::path FinalPath(const fs::path& name) {
+  HANDLE h = ::CreateFileW(
+      name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return name;
+  }
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD length = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    length = ::GetFinalPathNameByHandleW(
+        h, final.data(), static_cast<DWORD>(final.size()),
+        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length < final.size()) {
+      break;
+    }
+    final.assign(length + 1, L'\0');
+  }
+  ::CloseHandle(h);
+  if (length == 0 || length >= final.size()) {
+    return name;
+  }
+  final.resize(length);
+  return fs::path(final);
+}
+
+// The file the name leads to, or where a new one of that name would be.
+fs::path Target(const fs::path& name) {
+  std::error_code ec;
+  if (fs::exists(name, ec)) {
+    return FinalPath(name);
+  }
+  if (!name.has_filename() || !name.has_parent_path()) {
+    return name;
+  }
+  return FinalPath(name.parent_path()) / name.filename();
+}
+
+// Marks a new file for deletion when its last handle closes, a killed
+// process included, or takes the mark away again once it is complete.
+bool DeleteOnClose(HANDLE h, bool remove) {
+  FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(remove)};
+  return ::SetFileInformationByHandle(h, FileDispositionInfo, &info,
+                                      sizeof info) != 0;
+}
 
 HANDLE Create(const fs::path& path, DWORD disposition) {
   return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
@@ -100,8 +152,10 @@ DWORD PutInPlace(const fs::path& temp, const fs::path& target,
 
 }  // namespace
 
-void SafeFileWriter::Open() {
-  const fs::path target = FromUtf8(target_);
+void SafeFileWriter::Open(const std::string& path) {
+  (void)path;  // the full path: Windows itself reads ".." from the text
+  const fs::path target = Target(FromUtf8(fullPath_));
+  target_ = ToUtf8(target);
   // Read-only, held by another program, a folder: the same error as
   // overwriting it in place would give. A device (NUL, a printer port, a
   // console) cannot be replaced, only written to.
@@ -118,9 +172,14 @@ void SafeFileWriter::Open() {
   }
 
   for (int attempt = 0; attempt < 100 && !handle_; ++attempt) {
-    const fs::path temp = TempNameBeside(target);
-    HANDLE h = Create(temp, CREATE_NEW);
+    const fs::path temp =
+        target.parent_path() / FromUtf8(TempName(::GetCurrentProcessId()));
+    HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      // Where the mark cannot be set the file is still removed on every
+      // failure this process lives through.
+      DeleteOnClose(h, true);
       handle_ = h;
       temp_ = ToUtf8(temp);
     } else if (::GetLastError() != ERROR_FILE_EXISTS) {
@@ -146,7 +205,8 @@ void SafeFileWriter::Commit() {
   if (!handle_) {
     throw StreamWriteError();
   }
-  if (!temp_.empty() && !::FlushFileBuffers(handle_)) {
+  if (!temp_.empty() &&
+      (!::FlushFileBuffers(handle_) || !DeleteOnClose(handle_, false))) {
     FailWrite();
   }
   HANDLE h = handle_;

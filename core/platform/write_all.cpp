@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/platform/safe_file_writer_shared.h"
+
 #ifdef _WIN32
 #include "core/platform/windows_api.h"
 #else
@@ -19,6 +21,10 @@ namespace {
 constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 }  // namespace
+
+std::string LastWriteFailureReason() {
+  return safe_writer::WriteFailureReason(safe_writer::LastError());
+}
 
 #ifdef _WIN32
 

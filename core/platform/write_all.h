@@ -3,6 +3,7 @@
 // own call, the same way for the safe file writer and for standard output.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace vantrel {
@@ -26,6 +27,10 @@ enum class WriteOutcome {
 // On POSIX a closed pipe only gives kReaderGone when SIGPIPE is ignored;
 // otherwise the signal ends the process first.
 WriteOutcome WriteAll(NativeFile file, std::string_view bytes);
+
+// The system's words for why the last WriteAll on this thread failed, as a
+// StreamWriteError's reason; empty when the system gave no error.
+std::string LastWriteFailureReason();
 
 // The process's standard output as the system knows it.
 NativeFile StandardOutput();

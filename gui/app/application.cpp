@@ -104,6 +104,11 @@ int RunVantrel(int& argc, char** argv) {
   // to end the program.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+  // Past a file-size limit (ulimit -f) a save's write comes up short and is
+  // reported like a full disk, instead of ending the program and its list.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   QApplication app(argc, argv);
   SetUpApplication(app);
   TForm1 Form1;

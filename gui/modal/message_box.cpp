@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include <exception>
-#include <new>
 #include <string>
 
 #include "core/platform/errors.h"
@@ -12,8 +11,8 @@
 QMessageBox::StandardButton TMessageBox::Show(
     QWidget* parent, QMessageBox::Icon icon, const QString& text,
     QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton defaultButton) {
-  const Shown shown{icon, QStringLiteral("Vantrel"), text, buttons};
+    QMessageBox::StandardButton defaultButton, const QString& details) {
+  const Shown shown{icon, QStringLiteral("Vantrel"), text, buttons, details};
   if (const Answer answer = TakeNextAnswer()) {
     return answer(shown);
   }
@@ -21,29 +20,35 @@ QMessageBox::StandardButton TMessageBox::Show(
   if (defaultButton != QMessageBox::NoButton) {
     box.setDefaultButton(defaultButton);
   }
+  if (!details.isEmpty()) {
+    box.setDetailedText(details);
+  }
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void ShowErrorReport(QWidget* parent, const QString& message) {
+void ShowErrorReport(QWidget* parent, const QString& message,
+                     const QString& details) {
   const std::string text = vantrel::ErrorBoxText(message.toStdString());
   TMessageBox::Show(parent, QMessageBox::Critical, QString::fromStdString(text),
-                    QMessageBox::Ok);
+                    QMessageBox::Ok, QMessageBox::NoButton, details);
 }
 
 void RunGuarded(QWidget* parent, const std::function<void()>& action) {
   QString message;
+  QString details;
   try {
     action();
     return;
-  } catch (const std::bad_alloc&) {
-    message = QStringLiteral("Out of memory");
-  } catch (const std::exception& e) {
+  } catch (const vantrel::StreamWriteError& e) {
     message = QString::fromUtf8(e.what());
+    details = QString::fromStdString(e.Reason());
+  } catch (const std::exception& e) {
+    message = QString::fromStdString(vantrel::FailureMessage(e));
   } catch (...) {
     message = QStringLiteral("Unknown error");
   }
   try {
-    ShowErrorReport(parent, message);
+    ShowErrorReport(parent, message, details);
   } catch (...) {
     // Nothing is left to tell the user with; the window must still live.
     qCritical("Vantrel: %s", qUtf8Printable(message));

@@ -20,6 +20,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,11 +239,34 @@ TEST_F(VantrelSeq, FullDeviceIsAWriteError) {
   toFull.outputFile = "/dev/full";
   const ProcessResult full = Run({"1", "2"}, toFull);
   EXPECT_EQ(full.exitCode, 1);
-  EXPECT_EQ(full.err, "vantrel-seq: Stream write error.\n");
+  const std::string why =
+      "vantrel-seq: Stream write error.\n"
+      "vantrel-seq: motivo: " +
+      vantrel::test::SystemText(ENOSPC) + "\n";
+  EXPECT_EQ(full.err, why);
 
   const ProcessResult named = Run({"-o", "/dev/full", "1", "2"});
   EXPECT_EQ(named.exitCode, 1);
-  EXPECT_EQ(named.err, "vantrel-seq: Stream write error.\n");
+  EXPECT_EQ(named.err, why);
+}
+
+// Under a file-size limit (ulimit -f) the tool, started with SIGXFSZ at its
+// default as a shell starts it, says why it stopped and leaves no file,
+// instead of dying by the signal.
+TEST_F(VantrelSeq, FileSizeLimitIsAWriteErrorThatSaysWhy) {
+  vantrel::test::WriteFile(Dir() / "lista.txt", "earlier\r\n");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ProcessResult r = Run({"-o", "lista.txt", "0", "99999"});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vantrel-seq: Stream write error.\nvantrel-seq: motivo: " +
+                       vantrel::test::SystemText(EFBIG) + "\n");
+  EXPECT_EQ(Read("lista.txt"), "earlier\r\n");
+  EXPECT_EQ(tmp_.Entries(), std::set<std::string>{"lista.txt"});
 }
 
 // A file the user named is not a filter's output: a reader that goes away
@@ -262,7 +286,8 @@ TEST_F(VantrelSeq, FifoReaderThatLeavesEarlyIsAWriteError) {
   ::close(reader);
   const ProcessResult r = run.get();
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "vantrel-seq: Stream write error.\n");
+  EXPECT_EQ(r.err, "vantrel-seq: Stream write error.\nvantrel-seq: motivo: " +
+                       vantrel::test::SystemText(EPIPE) + "\n");
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 

@@ -103,6 +103,7 @@ struct BoxSeen {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
+  QString details;
 };
 
 // Answers the next of the program's own boxes through its seam.
@@ -114,6 +115,7 @@ inline void AnswerNextBox(
     seen->text = box.text;
     seen->icon = box.icon;
     seen->buttons = box.buttons;
+    seen->details = box.details;
     return answer;
   });
 }

@@ -4,21 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "core/platform/errors.h"
+#include "core/platform/safe_file_writer.h"
+#include "core/platform/safe_file_writer_shared.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequence_file.h"
 #include "tests/support/file_fixture.h"
@@ -95,7 +106,7 @@ TEST_F(SafeWriter, WritesThroughASymbolicLink) {
 }
 
 // A write that fails part-way (here: the file size limit) must leave the
-// earlier file exactly as it was and no temporary file behind.
+// earlier file exactly as it was and no temporary file behind, and say why.
 TEST_F(SafeWriter, FailedWriteKeepsTheEarlierFile) {
   const std::string path = Path("Dados-000-a-999.txt");
   Put(path, "earlier list\r\n");
@@ -106,12 +117,19 @@ TEST_F(SafeWriter, FailedWriteKeepsTheEarlierFile) {
   small.rlim_cur = 4096;
   auto* previous = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string message =
-      MessageOf([&] { WriteSequenceFile(path, SequenceText(0, 999)); });
+  std::string message = "(no error)";
+  std::string reason;
+  try {
+    WriteSequenceFile(path, SequenceText(0, 999));
+  } catch (const StreamWriteError& e) {
+    message = e.what();
+    reason = e.Reason();
+  }
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
   EXPECT_EQ(message, "Stream write error");
+  EXPECT_EQ(reason, vantrel::test::SystemText(EFBIG));
   EXPECT_EQ(Read(path), "earlier list\r\n");
   EXPECT_EQ(Entries(), std::set<std::string>{"Dados-000-a-999.txt"});
 }
@@ -158,4 +176,340 @@ TEST_F(SafeWriter, FifoWithoutAReaderIsRefusedAtOnce) {
   EXPECT_EQ(save.get(), CreateMessage(fifo, ENXIO));
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Entries(), std::set<std::string>{"pipe"});
+}
+
+namespace {
+
+// Everything under root as text: each entry's relative name, kind, and its
+// link's text or file's bytes; a save's leftovers show up here too.
+void AddSnapshot(const fs::path& root, const fs::path& folder,
+                 std::map<std::string, std::string>& seen) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::path& p = entry.path();
+    const std::string name = p.lexically_relative(root).string();
+    const fs::file_status kind = fs::symlink_status(p);
+    if (fs::is_symlink(kind)) {
+      seen[name] = "link " + fs::read_symlink(p).string();
+    } else if (fs::is_directory(kind)) {
+      seen[name] = "folder";
+      AddSnapshot(root, p, seen);
+    } else {
+      seen[name] = "file " + vantrel::test::ReadFile(p);
+    }
+  }
+}
+
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> seen;
+  AddSnapshot(root, root, seen);
+  return seen;
+}
+
+// What `cat > name` does: the kernel's own open, creating and truncating.
+std::string CatInto(const std::string& name, const std::string& bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    return CreateMessage(name, static_cast<unsigned long>(errno));
+  }
+  const bool whole = ::write(fd, bytes.data(), bytes.size()) ==
+                     static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  return whole ? "(no error)" : "Stream write error";
+}
+
+struct Scene {
+  std::vector<std::string> folders;
+  std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+  std::vector<std::pair<std::string, std::string>> links;  // name, target
+};
+
+// A child of this process that runs body and exits with its result; as
+// uid, where uid is not -1.
+int InChild(uid_t uid, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (uid != static_cast<uid_t>(-1) &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+         ::setresuid(uid, uid, uid) != 0)) {
+      ::_exit(90);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+constexpr uid_t kNobody = 65534;
+
+std::set<std::string> EntriesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+}  // namespace
+
+// Each name leads where the kernel takes `cat > name`: the same files end
+// up changed, the same error is told, and nothing else appears.
+TEST_F(SafeWriter, NamesLeadWhereTheKernelTakesThem) {
+  const std::string root = dir_.Path().string();
+  const struct Case {
+    const char* what;
+    Scene scene;
+    std::string name;
+  } cases[] = {
+      {"a link to a folder, then ..",
+       {{"A", "B", "B/real"},
+        {{"A/out.txt", "A's"}},
+        {{"A/dirlink", "../B/real"}}},
+       "A/dirlink/../out.txt"},
+      {"a link to a folder, then .., nothing there yet",
+       {{"A", "B", "B/real"}, {}, {{"A/dirlink", "../B/real"}}},
+       "A/dirlink/../out.txt"},
+      {"a chain of links",
+       {{"B"},
+        {{"B/real.txt", "old, longer than new"}},
+        {{"link1", "link2"}, {"link2", "B/real.txt"}}},
+       "link1"},
+      {"a loop of links",
+       {{}, {}, {{"loop1", "loop2"}, {"loop2", "loop1"}}},
+       "loop1"},
+      {"a link to nothing yet",
+       {{}, {}, {{"dangling", "missing.txt"}}},
+       "dangling"},
+      {"a link into a missing folder",
+       {{}, {}, {{"dangling", "nowhere/x.txt"}}},
+       "dangling"},
+      {"a link to another folder's file",
+       {{"here", "there"},
+        {{"there/file.txt", "there's"}},
+        {{"here/link.txt", "../there/file.txt"}}},
+       "here/link.txt"},
+      {"an absolute link",
+       {{"B"}, {{"B/x.txt", "old"}}, {{"abs", root + "/cat/B/x.txt"}}},
+       "abs"},
+      {"a link to a folder itself", {{"B"}, {}, {{"dirlink", "B"}}}, "dirlink"},
+      {"a file taken for a folder", {{}, {{"x.txt", "old"}}, {}}, "x.txt/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string outcome[2];
+    std::map<std::string, std::string> after[2];
+    for (int ours = 0; ours < 2; ++ours) {
+      // The same absolute names in both: the links may hold them.
+      const fs::path base = dir_.Path() / "cat";
+      fs::remove_all(base);
+      fs::create_directory(base);
+      for (const std::string& folder : c.scene.folders) {
+        fs::create_directories(base / folder);
+      }
+      for (const auto& [name, bytes] : c.scene.files) {
+        vantrel::test::WriteFile(base / name, bytes);
+      }
+      for (const auto& [name, target] : c.scene.links) {
+        fs::create_symlink(target, base / name);
+      }
+      const std::string name = (base / c.name).string();
+      outcome[ours] = ours ? MessageOf([&] { WriteSequenceFile(name, "new"); })
+                           : CatInto(name, "new");
+      after[ours] = Snapshot(base);
+    }
+    // The message shows the name as typed, made whole; cat's the same.
+    EXPECT_EQ(outcome[1], outcome[0]);
+    EXPECT_EQ(after[1], after[0]);
+  }
+}
+
+// A killed save, at any point, leaves the folder as it was or with the new
+// file whole, and nothing else: with unnamed new files and with named ones.
+TEST_F(SafeWriter, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
+  constexpr int kChunks = 8;
+  const std::string chunk(1 << 20, 'x');
+  const std::string path = Path("lista.txt");
+  for (const bool named : {false, true}) {
+    for (int killAt = 0; killAt <= kChunks + 1; killAt += 3) {
+      SCOPED_TRACE(
+          (named ? "named, killed at step " : "unnamed, killed at step ") +
+          std::to_string(killAt));
+      Put(path, "the list before");
+      int toParent[2];
+      int toChild[2];
+      ASSERT_EQ(::pipe(toParent), 0);
+      ASSERT_EQ(::pipe(toChild), 0);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        // Each step is told, then waits for the parent's go: the kill
+        // lands exactly between two steps.
+        const auto step = [&] {
+          char c = 's';
+          if (::write(toParent[1], &c, 1) != 1 ||
+              ::read(toChild[0], &c, 1) != 1) {
+            ::_exit(3);
+          }
+        };
+        safe_writer::SetUnnamedFilesRefused(named);
+        SafeFileWriter writer(path);
+        step();
+        for (int i = 0; i < kChunks; ++i) {
+          writer.Write(chunk);
+          step();
+        }
+        writer.Commit();
+        step();
+        ::_exit(0);
+      }
+      ASSERT_GT(pid, 0);
+      for (int i = 0; i < killAt; ++i) {
+        char c = 0;
+        ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+        ASSERT_EQ(::write(toChild[1], &c, 1), 1);
+      }
+      char c = 0;
+      ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      for (const int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) {
+        ::close(fd);
+      }
+      const std::string now = Read(path);
+      if (killAt == kChunks + 1) {
+        EXPECT_EQ(now.size(), chunk.size() * kChunks);
+      } else {
+        EXPECT_EQ(now, "the list before");
+      }
+      std::set<std::string> entries = Entries();
+      if (named && killAt <= kChunks) {
+        // What a killed process could not remove is its own, by name...
+        ASSERT_EQ(entries.size(), 2u);
+        const std::string left = *entries.begin();
+        EXPECT_EQ(safe_writer::TempNameOwner(left),
+                  static_cast<unsigned long>(pid));
+        // ... and the next save into the folder takes it away.
+        WriteSequenceFile(Path("other.txt"), "1");
+        fs::remove(Path("other.txt"));
+        entries = Entries();
+      }
+      EXPECT_EQ(entries, std::set<std::string>{"lista.txt"});
+    }
+  }
+}
+
+// Only files that are plainly ours, left by a process that is gone.
+TEST_F(SafeWriter, LeftoversOfGoneSavesAreRemovedAndNothingElse) {
+  const pid_t gone = ::fork();
+  if (gone == 0) {
+    ::_exit(0);
+  }
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone);
+  const std::string alive = std::to_string(::getppid());
+  const std::set<std::string> kept = {
+      ".vantrel-save-" + alive + "-abc123",  // a save that may be running
+      ".vantrel-save-abc123",                // no process to tell by
+      ".vantrel-save-" + dead + "-ABC123",   // not a name we make
+      ".vantrel-save-" + dead + "-abc1234",
+      "vantrel-save-" + dead + "-abc123",
+      ".vantrel-save-" + dead + "-abc123.txt",
+      ".vantrel-save-0" + dead + "-abc123",
+  };
+  for (const std::string& name : kept) {
+    Put(Path(name), "x");
+  }
+  Put(Path(".vantrel-save-" + dead + "-abc123"), "left by a killed save");
+  // Not a plain file, or not the user's: not ours to remove.
+  fs::create_directory(Path(".vantrel-save-" + dead + "-dir123"));
+  fs::create_symlink("lista.txt", Path(".vantrel-save-" + dead + "-lnk123"));
+  Put(Path(".vantrel-save-" + dead + "-oth123"), "another user's");
+  ASSERT_EQ(::chown(Path(".vantrel-save-" + dead + "-oth123").c_str(), kNobody,
+                    kNobody) == 0 ||
+                ::geteuid() != 0,
+            true);
+  WriteSequenceFile(Path("lista.txt"), "new");
+
+  std::set<std::string> expected = kept;
+  expected.insert({"lista.txt", ".vantrel-save-" + dead + "-dir123",
+                   ".vantrel-save-" + dead + "-lnk123"});
+  if (::geteuid() == 0) {
+    expected.insert(".vantrel-save-" + dead + "-oth123");
+  }
+  EXPECT_EQ(Entries(), expected);
+}
+
+// A file with other hard links is written in place: every name keeps
+// showing the same file, now with the new content.
+TEST_F(SafeWriter, HardLinkedFilesAreWrittenInPlace) {
+  Put(Path("a.txt"), "old content, longer than the new one");
+  fs::create_hard_link(Path("a.txt"), Path("b.txt"));
+  struct stat before {};
+  ASSERT_EQ(::stat(Path("a.txt").c_str(), &before), 0);
+  WriteSequenceFile(Path("a.txt"), "new");
+  struct stat after {};
+  ASSERT_EQ(::stat(Path("a.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Read(Path("b.txt")), "new");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
+// Another user's file in a shared folder: replacing it would give it to the
+// saving user (a group-writable folder) or be refused at the very end (a
+// sticky one). It is written in place and keeps its owner.
+TEST_F(SafeWriter, AnotherUsersFileIsWrittenInPlaceKeepingItsOwner) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to save as another user";
+  }
+  fs::permissions(dir_.Path(), fs::perms::all);
+  for (const bool sticky : {false, true}) {
+    SCOPED_TRACE(sticky ? "sticky folder" : "shared folder");
+    const fs::path shared = dir_.Path() / (sticky ? "sticky" : "shared");
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | (sticky ? fs::perms::sticky_bit
+                                                     : fs::perms::none));
+    const std::string path = (shared / "lista.txt").string();
+    Put(path, "root's list, longer than the new one");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write |
+                              fs::perms::others_read | fs::perms::others_write);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const int result = InChild(kNobody, [&] {
+      const std::string message =
+          MessageOf([&] { WriteSequenceFile(path, "new"); });
+      return message == "(no error)" ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(EntriesIn(shared), std::set<std::string>{"lista.txt"});
+  }
+}
+
+// A folder on a full file system: the failed save says why and leaves the
+// earlier file and nothing else.
+TEST_F(SafeWriter, AFullFileSystemSaysWhyAndKeepsTheEarlierFile) {
+  const fs::path small = dir_.Path() / "small";
+  fs::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                 << "); the full device is tested in DevicesAreWrittenInPlace";
+  }
+  const std::string path = (small / "lista.txt").string();
+  Put(path, "earlier list\r\n");
+  std::string reason = "(no error)";
+  try {
+    WriteSequenceFile(path, SequenceText(0, 99999));
+  } catch (const StreamWriteError& e) {
+    reason = e.Reason();
+  }
+  const std::string kept = Read(path);
+  const std::set<std::string> entries = EntriesIn(small);
+  ::umount2(small.c_str(), MNT_DETACH);
+  EXPECT_EQ(reason, vantrel::test::SystemText(ENOSPC));
+  EXPECT_EQ(kept, "earlier list\r\n");
+  EXPECT_EQ(entries, std::set<std::string>{"lista.txt"});
 }

@@ -22,6 +22,7 @@
 
 #include <QProgressDialog>
 
+#include "core/platform/errors.h"
 #include "core/sequence/sequence.h"
 #include "gui/app/application.h"
 #include "gui/modal/message_box.h"
@@ -363,7 +364,16 @@ class WindowTest : public QObject {
     BoxSeen box;
     AnswerNextBox(&box);
     RunGuarded(form_.get(), [] { throw std::bad_alloc(); });
-    QCOMPARE(box.text, QStringLiteral("Out of memory."));
+    QCOMPARE(
+        box.text,
+        QStringLiteral("Não há memória livre para concluir esta operação."));
+    // The fixed message stays; the system's reason is its detailed text.
+    AnswerNextBox(&box);
+    RunGuarded(form_.get(), [] {
+      throw vantrel::StreamWriteError("No space left on device");
+    });
+    QCOMPARE(box.text, QStringLiteral("Stream write error."));
+    QCOMPARE(box.details, QStringLiteral("No space left on device"));
     AnswerNextBox(&box);
     RunGuarded(form_.get(), [] { throw 42; });
     QCOMPARE(box.text, QStringLiteral("Unknown error."));
