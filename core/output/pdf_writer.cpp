@@ -174,13 +174,16 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelStyle& style,
   formNames_ = std::move(names);
   pairForms_.assign(symbol_.DigitCount() / 2 * 100, 0);
 
+  // The page size and the forms are the root's, inherited by every page:
+  // a page is its parent and its content, and a reader that walks the
+  // pages one by one reads the forms' names once.
   pageDict_ = " /MediaBox [0 0 ";
   AppendDecimal(pageDict_, layout_.pageWidthMm * kPointsPerMm, 4);
   pageDict_.push_back(' ');
   AppendDecimal(pageDict_, layout_.pageHeightMm * kPointsPerMm, 4);
   pageDict_.append("] /Resources ");
   AppendInt(pageDict_, resources_);
-  pageDict_.append(" 0 R /Contents ");
+  pageDict_.append(" 0 R");
   page_ = PageStart();
 }
 
@@ -318,6 +321,8 @@ void PdfLabelWriter::WriteNode(std::size_t level, std::uint32_t parent) {
     buffer_.append(" /Parent ");
     AppendInt(buffer_, parent);
     buffer_.append(" 0 R");
+  } else {
+    buffer_.append(pageDict_);
   }
   buffer_.append(" /Count ");
   AppendInt(buffer_, node.pages);
@@ -355,8 +360,7 @@ void PdfLabelWriter::EndPage() {
   BeginObject();
   buffer_.append("<< /Type /Page /Parent ");
   AppendInt(buffer_, leaf);
-  buffer_.append(" 0 R");
-  buffer_.append(pageDict_);
+  buffer_.append(" 0 R /Contents ");
   AppendInt(buffer_, content);
   buffer_.append(" 0 R >>\nendobj\n");
   tree_[0].kids.push_back(objects_);

@@ -99,8 +99,8 @@ class PdfLabelWriter {
   std::string buffer_;         // bytes not yet handed to the sink
   std::uint64_t flushed_ = 0;  // bytes handed to the sink so far
   std::string page_;           // the current page's content stream
-  std::string pageDict_;  // the part of each page object that never changes
-  std::string formDict_;  // the same for each pair's form
+  std::string pageDict_;       // what every page inherits from the root
+  std::string formDict_;       // the same for each pair's form
   std::vector<MmRect> bars_;
   // The form of each digit pair at each place, 0 until written.
   std::vector<std::uint32_t> pairForms_;

@@ -269,11 +269,31 @@ std::vector<PdfPage> ReadPdfPages(const std::string& pdf, PdfPageTree* tree) {
   EXPECT_NE(catalogue.dict.find("/Type /Catalog"), std::string::npos);
   PdfPageTree shape;
   std::map<std::size_t, std::shared_ptr<const PdfForms>> resources;
+  // What a page takes from its nearest ancestor that has it.
+  struct Inherited {
+    double widthPt = 0;
+    double heightPt = 0;
+    std::size_t resources = 0;
+  };
+  const auto inherit = [](const std::string& dict, Inherited from) {
+    const auto box = dict.find("/MediaBox [0 0 ");
+    if (box != std::string::npos) {
+      char* end = nullptr;
+      from.widthPt = std::strtod(dict.c_str() + box + 15, &end);
+      from.heightPt = std::strtod(end, nullptr);
+    }
+    if (const std::size_t r = PdfFile::Ref(dict, "/Resources"); r != 0) {
+      from.resources = r;
+    }
+    return from;
+  };
   // A node's pages, depth first; its /Count and each kid's /Parent checked.
-  const std::function<void(std::size_t, std::size_t, std::size_t)> walk =
-      [&](std::size_t n, std::size_t parent, std::size_t level) {
+  const std::function<void(std::size_t, std::size_t, std::size_t, Inherited)>
+      walk = [&](std::size_t n, std::size_t parent, std::size_t level,
+                 Inherited up) {
         const PdfObject node = file.Object(n);
         EXPECT_EQ(PdfFile::Ref(node.dict, "/Parent"), parent) << "object " << n;
+        const Inherited here = inherit(node.dict, up);
         if (node.dict.find("/Type /Pages") != std::string::npos) {
           const auto kids = Refs(node.dict, "/Kids");
           EXPECT_FALSE(kids.empty()) << "object " << n;
@@ -281,7 +301,7 @@ std::vector<PdfPage> ReadPdfPages(const std::string& pdf, PdfPageTree* tree) {
           shape.depth = std::max(shape.depth, level + 1);
           const std::size_t before = pages.size();
           for (const std::size_t kid : kids) {
-            walk(kid, n, level + 1);
+            walk(kid, n, level + 1, here);
           }
           EXPECT_EQ(Entry(node.dict, "/Count"), pages.size() - before)
               << "object " << n;
@@ -289,22 +309,17 @@ std::vector<PdfPage> ReadPdfPages(const std::string& pdf, PdfPageTree* tree) {
         }
         EXPECT_NE(node.dict.find("/Type /Page"), std::string::npos);
         PdfPage out;
-        const auto box = node.dict.find("/MediaBox [0 0 ");
-        if (box != std::string::npos) {
-          char* end = nullptr;
-          out.widthPt = std::strtod(node.dict.c_str() + box + 15, &end);
-          out.heightPt = std::strtod(end, nullptr);
-        }
+        out.widthPt = here.widthPt;
+        out.heightPt = here.heightPt;
         out.content = file.Object(PdfFile::Ref(node.dict, "/Contents")).stream;
-        const std::size_t r = PdfFile::Ref(node.dict, "/Resources");
-        auto& forms = resources[r];
+        auto& forms = resources[here.resources];
         if (!forms) {
-          forms = ReadForms(file, file.Object(r).dict);
+          forms = ReadForms(file, file.Object(here.resources).dict);
         }
         out.forms = forms;
         pages.push_back(std::move(out));
       };
-  walk(PdfFile::Ref(catalogue.dict, "/Pages"), 0, 0);
+  walk(PdfFile::Ref(catalogue.dict, "/Pages"), 0, 0, Inherited());
   if (tree != nullptr) {
     *tree = shape;
   }

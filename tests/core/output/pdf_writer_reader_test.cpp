@@ -91,7 +91,7 @@ class PdfReadBack : public ::testing::Test {
   // that each label reads as its line.
   void ReadEveryLabel(const LabelStyle& style, const LabelLayout& layout,
                       std::int32_t first, std::int32_t last,
-                      int fanOut = vantrel::PdfLabelWriter::kPageTreeFanOut) {
+                      int fanOut = vantrel::PdfStructure().pageTreeFanOut) {
     fs::remove_all(tmp_.Path() / "pages");
     fs::create_directory(tmp_.Path() / "pages");
     vantrel::StringSink sink;
