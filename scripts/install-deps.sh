@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
   # toolchain and test frameworks
   g++ cmake make googletest libgtest-dev libbenchmark-dev
+  # the label PDFs' compression
+  zlib1g-dev
   # the window
   qt6-base-dev libgl-dev
   # QScintilla, built from Debian's source with the project's patches

@@ -70,11 +70,39 @@ void SymbolLayout::Bars(std::string_view digits,
   }
   const std::string pattern = ItfPattern(digits);
   bars.clear();
+  AppendBars(pattern, 0, bars);
+}
+
+void SymbolLayout::GuardBars(std::vector<MmRect>& bars) const {
+  const std::string pattern = ItfPattern("");  // start then stop
+  bars.clear();
+  AppendBars(std::string_view(pattern).substr(0, 4), 0, bars);
+  AppendBars(std::string_view(pattern).substr(4),
+             4.0 + static_cast<double>(digitCount_ / 2) * PairModules(), bars);
+}
+
+void SymbolLayout::PairBars(std::size_t place, std::string_view pair,
+                            std::vector<MmRect>& bars) const {
+  if (pair.size() != 2 || 2 * place >= digitCount_) {
+    throw std::invalid_argument("no digit pair \"" + std::string(pair) +
+                                "\" at place " + std::to_string(place));
+  }
+  const std::string pattern = ItfPattern(pair);
+  bars.clear();
+  AppendBars(std::string_view(pattern).substr(4, 10),
+             4.0 + static_cast<double>(place) * PairModules(), bars);
+}
+
+double SymbolLayout::PairModules() const {
+  return ItfSymbolModules(2, ratio_) - ItfSymbolModules(0, ratio_);
+}
+
+void SymbolLayout::AppendBars(std::string_view elements, double at,
+                              std::vector<MmRect>& bars) const {
   // Positions in modules, summed exactly for a ratio with few decimals,
   // then scaled once: no error builds up along the symbol.
-  double at = 0;
   bool bar = true;
-  for (const char element : pattern) {
+  for (const char element : elements) {
     const double width = element == 'w' ? ratio_ : 1.0;
     if (bar) {
       bars.push_back({barsLeft_ + at * module_ + reduction_ / 2, barsTop_,

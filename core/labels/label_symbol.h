@@ -42,6 +42,14 @@ class SymbolLayout {
   // caller's, so that a run of labels reuses one.
   void Bars(std::string_view digits, std::vector<MmRect>& bars) const;
 
+  // The same bars in pieces that repeat from symbol to symbol: the start
+  // and stop bars, and the five bars of the digit pair at `place` (0 for
+  // the first two digits), both in the symbol's coordinates. A pair's
+  // bars depend on its two digits and its place only.
+  void GuardBars(std::vector<MmRect>& bars) const;
+  void PairBars(std::size_t place, std::string_view pair,
+                std::vector<MmRect>& bars) const;
+
   // The digits' line: outlines scaled by DigitScale() (mm per font unit),
   // the i-th digit's origin at (DigitX(i), DigitBaseline()). Nothing to
   // draw when the style has no digits.
@@ -56,6 +64,12 @@ class SymbolLayout {
 
  private:
   std::size_t digitCount_;
+  // The bars of elements (ItfPattern's letters) from `at` modules on,
+  // the first one a bar, appended.
+  void AppendBars(std::string_view elements, double at,
+                  std::vector<MmRect>& bars) const;
+  double PairModules() const;
+
   double module_;
   double ratio_;
   double reduction_;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/output/pdf_writer.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/labels/digit_outlines.h"
@@ -20,11 +20,11 @@ constexpr std::size_t kFlushBytes = std::size_t{1} << 16;
 // exact to 0.01 mm whatever the rounding of their edges.
 constexpr int kMmDecimals = 3;
 
-// The objects before the pages: the catalogue (1) and the page tree (2) come
-// at the end, the ten digit forms (3-12) and the shared resources (13)
-// first; then each page is its content stream and its page object.
-constexpr std::uint32_t kFirstDigitForm = 3;
-constexpr std::uint32_t kResources = 13;
+// Below this a stream is left as it is: zlib's header and checksum and the
+// /Filter entry would eat most of what it saves (a label on a roll, a
+// pair's form), and starting a zlib stream costs more than the bytes.
+constexpr std::size_t kMinDeflate = 512;
+constexpr std::size_t kFilterEntry = sizeof(" /Filter /FlateDecode") - 1;
 
 void AppendInt(std::string& out, std::uint64_t value) {
   char digits[24];
@@ -92,134 +92,285 @@ std::string PageStart() {
   return start;
 }
 
+bool IsLine(std::string_view line, std::size_t digits) {
+  return line.size() == digits &&
+         std::all_of(line.begin(), line.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The bytes an offset needs, big-endian, at least one.
+int OffsetBytes(std::uint64_t offset) {
+  int bytes = 1;
+  while (bytes < 8 && (offset >> (8 * bytes)) != 0) {
+    ++bytes;
+  }
+  return bytes;
+}
+
 }  // namespace
 
 PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelStyle& style,
-                               const LabelLayout& layout)
-    : sink_(sink), layout_(layout), symbol_(style) {
+                               const LabelLayout& layout,
+                               const PdfStructure& structure)
+    : sink_(sink),
+      layout_(layout),
+      symbol_(style),
+      fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
+      sectionObjects_(std::max<std::size_t>(1, structure.xrefSectionObjects)) {
   CheckStyle(style);
   if (std::string problem = FitProblem(layout, symbol_); !problem.empty()) {
     throw LabelSettingsError(problem);
   }
   buffer_.reserve(2 * kFlushBytes);
   // A binary comment, so that no transfer takes the file for text.
-  buffer_.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-  for (const DigitOutline& outline : kDigitOutlines) {
-    BeginObject();
-    const std::string content = DigitFormContent(outline);
-    buffer_.append("<< /Type /XObject /Subtype /Form /BBox [0 ");
-    AppendDecimal(buffer_, kDigitBottom, 0);
-    buffer_.push_back(' ');
-    AppendInt(buffer_, kDigitAdvance);
-    buffer_.push_back(' ');
-    AppendInt(buffer_, kDigitTop);
-    buffer_.append("] /Length ");
-    AppendInt(buffer_, content.size());
-    buffer_.append(" >>\nstream\n");
-    buffer_.append(content);
-    buffer_.append("endstream\nendobj\n");
-  }
-  BeginObject();
-  buffer_.append("<< /XObject <<");
-  for (std::uint32_t d = 0; d < 10; ++d) {
-    buffer_.append(" /D");
-    AppendInt(buffer_, d);
-    buffer_.push_back(' ');
-    AppendInt(buffer_, kFirstDigitForm + d);
-    buffer_.append(" 0 R");
-  }
-  buffer_.append(" >> >>\nendobj\n");
+  buffer_.append("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+  catalogue_ = Reserve();
+  resources_ = Reserve();
 
-  pageDict_ = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+  std::string names;  // the resources' entries of the forms below
+  if (symbol_.HasDigits()) {
+    for (std::size_t d = 0; d < kDigitOutlines.size(); ++d) {
+      BeginObject();
+      names.append(" /D");
+      AppendInt(names, d);
+      names.push_back(' ');
+      AppendInt(names, objects_);
+      names.append(" 0 R");
+      std::string dict = "<< /Type /XObject /Subtype /Form /BBox [0 ";
+      AppendDecimal(dict, kDigitBottom, 0);
+      dict.push_back(' ');
+      AppendInt(dict, kDigitAdvance);
+      dict.push_back(' ');
+      AppendInt(dict, kDigitTop);
+      dict.push_back(']');
+      WriteStream(dict, DigitFormContent(kDigitOutlines[d]));
+    }
+  }
+
+  // Every form of the symbol shares its box, in mm from its top left.
+  formDict_ = "<< /Type /XObject /Subtype /Form /BBox [0 ";
+  AppendMm(formDict_, -symbol_.Height());
+  formDict_.push_back(' ');
+  AppendMm(formDict_, symbol_.Width());
+  formDict_.append(" 0] /Resources ");
+  AppendInt(formDict_, resources_);
+  formDict_.append(" 0 R");
+
+  // The frame: bearers, start and stop.
+  std::string frame;
+  for (const MmRect& bearer : symbol_.Bearers()) {
+    AppendRect(frame, bearer);
+  }
+  symbol_.GuardBars(bars_);
+  for (const MmRect& bar : bars_) {
+    AppendRect(frame, bar);
+  }
+  frame.append("f\n");
+  BeginObject();
+  names.append(" /F ");
+  AppendInt(names, objects_);
+  names.append(" 0 R");
+  WriteStream(formDict_, frame);
+  formNames_ = std::move(names);
+  pairForms_.assign(symbol_.DigitCount() / 2 * 100, 0);
+
+  // The page size and the forms are the root's, inherited by every page:
+  // a page is its parent and its content, and a reader that walks the
+  // pages one by one reads the forms' names once.
+  pageDict_ = " /MediaBox [0 0 ";
   AppendDecimal(pageDict_, layout_.pageWidthMm * kPointsPerMm, 4);
   pageDict_.push_back(' ');
   AppendDecimal(pageDict_, layout_.pageHeightMm * kPointsPerMm, 4);
   pageDict_.append("] /Resources ");
-  AppendInt(pageDict_, kResources);
-  pageDict_.append(" 0 R /Contents ");
+  AppendInt(pageDict_, resources_);
+  pageDict_.append(" 0 R");
   page_ = PageStart();
 }
 
 void PdfLabelWriter::BeginObject() {
-  const std::uint64_t offset = flushed_ + buffer_.size();
-  std::uint64_t delta = offset - lastOffset_;
-  lastOffset_ = offset;
-  while (delta >= 0x80) {
-    offsets_.push_back(static_cast<std::uint8_t>(delta | 0x80));
-    delta >>= 7;
-  }
-  offsets_.push_back(static_cast<std::uint8_t>(delta));
   ++objects_;
+  section_.push_back({objects_, flushed_ + buffer_.size()});
   AppendInt(buffer_, objects_);
   buffer_.append(" 0 obj\n");
+}
+
+std::uint32_t PdfLabelWriter::Reserve() { return ++objects_; }
+
+void PdfLabelWriter::BeginReserved(std::uint32_t object) {
+  section_.push_back({object, flushed_ + buffer_.size()});
+  AppendInt(buffer_, object);
+  buffer_.append(" 0 obj\n");
+}
+
+// dict: the stream's dictionary without /Length and the closing ">>".
+void PdfLabelWriter::WriteStream(std::string_view dict,
+                                 std::string_view content) {
+  std::string_view data = content;
+  bool deflated = false;
+  if (Deflater::Available() && content.size() >= kMinDeflate) {
+    deflater_.Compress(content, compressed_);
+    if (compressed_.size() + kFilterEntry < content.size()) {
+      data = compressed_;
+      deflated = true;
+    }
+  }
+  buffer_.append(dict);
+  if (deflated) {
+    buffer_.append(" /Filter /FlateDecode");
+  }
+  buffer_.append(" /Length ");
+  AppendInt(buffer_, data.size());
+  buffer_.append(" >>\nstream\n");
+  buffer_.append(data);
+  buffer_.append("\nendstream\nendobj\n");
+}
+
+std::uint32_t PdfLabelWriter::PairForm(std::size_t place,
+                                       std::string_view pair) {
+  std::uint32_t& form =
+      pairForms_[place * 100 + static_cast<std::size_t>(pair[0] - '0') * 10 +
+                 static_cast<std::size_t>(pair[1] - '0')];
+  if (form != 0) {
+    return form;
+  }
+  std::string content;
+  symbol_.PairBars(place, pair, bars_);
+  for (const MmRect& bar : bars_) {
+    AppendRect(content, bar);
+  }
+  content.append("f\n");
+  if (symbol_.HasDigits()) {
+    content.append("q ");
+    AppendDecimal(content, symbol_.DigitScale(), 9);
+    content.append(" 0 0 ");
+    AppendDecimal(content, symbol_.DigitScale(), 9);
+    content.push_back(' ');
+    AppendMm(content, symbol_.DigitX(2 * place));
+    content.push_back(' ');
+    AppendMm(content, -symbol_.DigitBaseline());
+    content.append(" cm /D");
+    content.push_back(pair[0]);
+    content.append(" Do 1 0 0 1 ");
+    AppendInt(content, kDigitAdvance);
+    content.append(" 0 cm /D");
+    content.push_back(pair[1]);
+    content.append(" Do Q\n");
+  }
+  BeginObject();
+  form = objects_;
+  WriteStream(formDict_, content);
+  formNames_.append(" /P");
+  AppendInt(formNames_, place);
+  formNames_.append(pair);
+  formNames_.push_back(' ');
+  AppendInt(formNames_, form);
+  formNames_.append(" 0 R");
+  return form;
 }
 
 void PdfLabelWriter::Add(std::string_view line) {
   if (finished_) {
     throw std::logic_error("PdfLabelWriter::Add after Finish");
   }
-  symbol_.Bars(line, bars_);  // throws before anything changes
+  if (!IsLine(line, symbol_.DigitCount())) {
+    symbol_.Bars(line, bars_);  // throws with the reason
+  }
   const MmRect place =
       layout_.SymbolIn(onPage_, symbol_.Width(), symbol_.Height());
+  for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
+    PairForm(p, line.substr(2 * p, 2));
+  }
   // The symbol's top left corner becomes the origin, y still upwards.
   page_.append("q 1 0 0 1 ");
   AppendMm(page_, place.x);
   page_.push_back(' ');
   AppendMm(page_, layout_.pageHeightMm - place.y);
-  page_.append(" cm\n");
-  for (const MmRect& bearer : symbol_.Bearers()) {
-    AppendRect(page_, bearer);
+  page_.append(" cm /F Do");
+  for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
+    page_.append(" /P");
+    AppendInt(page_, p);
+    page_.append(line.substr(2 * p, 2));
+    page_.append(" Do");
   }
-  for (const MmRect& bar : bars_) {
-    AppendRect(page_, bar);
-  }
-  page_.append("f\n");
-  if (symbol_.HasDigits()) {
-    // One scale and origin, then each digit one advance further on.
-    page_.append("q ");
-    AppendDecimal(page_, symbol_.DigitScale(), 9);
-    page_.append(" 0 0 ");
-    AppendDecimal(page_, symbol_.DigitScale(), 9);
-    page_.push_back(' ');
-    AppendMm(page_, symbol_.DigitX(0));
-    page_.push_back(' ');
-    AppendMm(page_, -symbol_.DigitBaseline());
-    page_.append(" cm");
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i > 0) {
-        page_.append(" 1 0 0 1 ");
-        AppendInt(page_, kDigitAdvance);
-        page_.append(" 0 cm");
-      }
-      page_.append(" /D");
-      page_.push_back(line[i]);
-      page_.append(" Do");
-    }
-    page_.append(" Q\n");
-  }
-  page_.append("Q\n");
+  page_.append(" Q\n");
   ++labels_;
   if (++onPage_ == layout_.LabelsPerPage()) {
     EndPage();
   }
 }
 
+std::uint32_t PdfLabelWriter::ParentOf(std::size_t level) {
+  if (tree_.size() <= level) {
+    tree_.resize(level + 1);
+  }
+  if (tree_[level].object == 0) {
+    tree_[level].object = Reserve();
+  }
+  return tree_[level].object;
+}
+
+// Writes the open node of a level (parent 0 for the root) and opens the
+// next; a non-root node becomes a kid of the open node above, whose number
+// its own kids already name.
+void PdfLabelWriter::WriteNode(std::size_t level, std::uint32_t parent) {
+  TreeNode node = std::move(tree_[level]);
+  tree_[level] = TreeNode();
+  BeginReserved(node.object);
+  buffer_.append("<< /Type /Pages");
+  if (parent != 0) {
+    buffer_.append(" /Parent ");
+    AppendInt(buffer_, parent);
+    buffer_.append(" 0 R");
+  } else {
+    buffer_.append(pageDict_);
+  }
+  buffer_.append(" /Count ");
+  AppendInt(buffer_, node.pages);
+  buffer_.append(" /Kids [");
+  for (const std::uint32_t kid : node.kids) {
+    AppendInt(buffer_, kid);
+    buffer_.append(" 0 R ");
+  }
+  buffer_.append("] >>\nendobj\n");
+  if (parent != 0) {
+    TreeNode& up = tree_[level + 1];
+    up.kids.push_back(node.object);
+    up.pages += node.pages;
+  }
+}
+
+// A full node is closed only when one more kid comes, so that a tree of
+// exactly fanOut_ pages (or nodes) gets no level of one kid above it.
+void PdfLabelWriter::CloseNode(std::size_t level) {
+  if (tree_.size() > level + 1 && tree_[level + 1].kids.size() == fanOut_) {
+    CloseNode(level + 1);
+  }
+  WriteNode(level, ParentOf(level + 1));
+}
+
 void PdfLabelWriter::EndPage() {
   page_.append("Q\n");
-  const std::uint32_t content = objects_ + 1;
+  if (!tree_.empty() && tree_[0].kids.size() == fanOut_) {
+    CloseNode(0);
+  }
+  const std::uint32_t leaf = ParentOf(0);
   BeginObject();
-  buffer_.append("<< /Length ");
-  AppendInt(buffer_, page_.size());
-  buffer_.append(" >>\nstream\n");
-  buffer_.append(page_);
-  buffer_.append("endstream\nendobj\n");
+  const std::uint32_t content = objects_;
+  WriteStream("<<", page_);
   BeginObject();
-  buffer_.append(pageDict_);
+  buffer_.append("<< /Type /Page /Parent ");
+  AppendInt(buffer_, leaf);
+  buffer_.append(" 0 R /Contents ");
   AppendInt(buffer_, content);
   buffer_.append(" 0 R >>\nendobj\n");
+  tree_[0].kids.push_back(objects_);
+  ++tree_[0].pages;
   ++pages_;
   onPage_ = 0;
   page_ = PageStart();
+  if (section_.size() >= sectionObjects_) {
+    WriteXref();
+  }
   if (buffer_.size() >= kFlushBytes) {
     Flush();
   }
@@ -241,55 +392,114 @@ void PdfLabelWriter::Finish() {
     EndPage();
   }
   finished_ = true;
-  const std::uint64_t catalogue = flushed_ + buffer_.size();
-  buffer_.append("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-  const std::uint64_t tree = flushed_ + buffer_.size();
-  buffer_.append("2 0 obj\n<< /Type /Pages /Count ");
-  AppendInt(buffer_, pages_);
-  buffer_.append(" /Kids [");
-  for (std::uint64_t page = 0; page < pages_; ++page) {
-    AppendInt(buffer_, kResources + 2 * page + 2);
-    buffer_.append(" 0 R ");
-    if (buffer_.size() >= kFlushBytes) {
-      Flush();
-    }
+  // The open nodes, from the leaves up; the topmost is the root.
+  for (std::size_t level = 0; level + 1 < tree_.size(); ++level) {
+    CloseNode(level);
   }
-  buffer_.append("] >>\nendobj\n");
+  const std::uint32_t root = tree_.back().object;
+  WriteNode(tree_.size() - 1, 0);
+  BeginReserved(resources_);
+  buffer_.append("<< /XObject <<");
+  buffer_.append(formNames_);
+  buffer_.append(" >> >>\nendobj\n");
+  BeginReserved(catalogue_);
+  buffer_.append("<< /Type /Catalog /Pages ");
+  AppendInt(buffer_, root);
+  buffer_.append(" 0 R >>\nendobj\n");
+  WriteXref();
+  Flush();
+}
 
+// A cross-reference stream for the objects written since the last one:
+// one row an object, its type and its offset in as many bytes as the
+// largest offset needs, each row as its difference from the row above
+// (PNG's Up predictor) so that offsets growing by similar steps compress
+// to almost nothing. The sections are chained by /Prev from the last one,
+// as in a file updated in place.
+void PdfLabelWriter::WriteXref() {
   const std::uint64_t xref = flushed_ + buffer_.size();
-  buffer_.append("xref\n0 ");
-  AppendInt(buffer_, objects_ + 1);
-  buffer_.append("\n0000000000 65535 f \n");
-  char entry[32];
-  const auto put = [&](std::uint64_t offset) {
-    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
-                  static_cast<unsigned long long>(offset));
-    buffer_.append(entry, 20);
-    if (buffer_.size() >= kFlushBytes) {
-      Flush();
-    }
-  };
-  put(catalogue);
-  put(tree);
-  std::uint64_t offset = 0;
-  for (std::size_t i = 0; i < offsets_.size();) {
-    std::uint64_t delta = 0;
-    int shift = 0;
-    std::uint8_t byte = 0;
-    do {
-      byte = offsets_[i++];
-      delta |= std::uint64_t{byte & 0x7Fu} << shift;
-      shift += 7;
-    } while ((byte & 0x80) != 0);
-    offset += delta;
-    put(offset);
+  BeginObject();  // this stream, its own last row
+  std::sort(section_.begin(), section_.end());
+  if (previousXref_ == 0) {
+    section_.insert(section_.begin(), {0, 0});  // the free head of the list
   }
-  buffer_.append("trailer\n<< /Size ");
+  const int width = OffsetBytes(xref);
+  const bool deflate = Deflater::Available();
+  const std::size_t columns = 1 + static_cast<std::size_t>(width);
+  std::string rows;
+  std::string data;
+  std::string row(columns, '\0');
+  std::string previous(columns, '\0');
+  std::string index;  // first and count of each run of numbers
+  std::size_t runStart = 0;
+  if (deflate) {
+    deflater_.Begin();
+  }
+  for (std::size_t i = 0; i < section_.size(); ++i) {
+    const auto [object, offset] = section_[i];
+    if (i > 0 && object != section_[i - 1].first + 1) {
+      AppendInt(index, section_[runStart].first);
+      index.push_back(' ');
+      AppendInt(index, i - runStart);
+      index.push_back(' ');
+      runStart = i;
+    }
+    row[0] = static_cast<char>(object == 0 ? 0 : 1);
+    for (int b = 0; b < width; ++b) {
+      row[columns - 1 - static_cast<std::size_t>(b)] =
+          static_cast<char>((offset >> (8 * b)) & 0xFF);
+    }
+    if (deflate) {
+      rows.push_back('\2');  // Up
+      for (std::size_t c = 0; c < columns; ++c) {
+        rows.push_back(static_cast<char>(row[c] - previous[c]));
+      }
+      previous = row;
+      if (rows.size() >= kFlushBytes) {
+        deflater_.Feed(rows, data);
+        rows.clear();
+      }
+    } else {
+      rows.append(row);
+    }
+  }
+  AppendInt(index, section_[runStart].first);
+  index.push_back(' ');
+  AppendInt(index, section_.size() - runStart);
+  if (deflate) {
+    deflater_.Feed(rows, data);
+    deflater_.End(data);
+  } else {
+    data = std::move(rows);
+  }
+  buffer_.append("<< /Type /XRef /Size ");
   AppendInt(buffer_, objects_ + 1);
-  buffer_.append(" /Root 1 0 R >>\nstartxref\n");
+  buffer_.append(" /Index [");
+  buffer_.append(index);
+  buffer_.append("] /W [1 ");
+  AppendInt(buffer_, static_cast<std::uint64_t>(width));
+  buffer_.append(" 0] /Root ");
+  AppendInt(buffer_, catalogue_);
+  buffer_.append(" 0 R");
+  if (previousXref_ != 0) {
+    buffer_.append(" /Prev ");
+    AppendInt(buffer_, previousXref_);
+  }
+  if (deflate) {
+    buffer_.append(" /Filter /FlateDecode /DecodeParms << /Predictor 12 ");
+    buffer_.append("/Columns ");
+    AppendInt(buffer_, columns);
+    buffer_.append(" >>");
+  }
+  buffer_.append(" /Length ");
+  AppendInt(buffer_, data.size());
+  buffer_.append(" >>\nstream\n");
+  buffer_.append(data);
+  buffer_.append("\nendstream\nendobj\nstartxref\n");
   AppendInt(buffer_, xref);
   buffer_.append("\n%%EOF\n");
-  Flush();
+  previousXref_ = xref;
+  section_.clear();
 }
 
 }  // namespace vantrel

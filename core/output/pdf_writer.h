@@ -1,30 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Labels to PDF, streamed: each page is written as soon as it is full, and
-// memory does not grow with the number of labels (only the cross-reference
-// table's offsets are kept, about two bytes a page). Bars are filled
-// rectangles in DeviceGray 0, the digits' outlines are drawn once as form
-// XObjects and reused, and no font is involved: the file prints the same
-// everywhere and passes as one black plate.
+// memory does not grow with the number of labels (the cross-reference is
+// written in sections as the file grows, and the page tree keeps one open
+// node a level). A symbol is a row of reused pieces: the bearers with the start
+// and stop bars are one form XObject, each digit pair at each place (its five
+// bars and its two digits) another, written the first time a label needs
+// it; the digits' outlines are forms too. So a label is a handful of form
+// names, and the pages are compressed (zlib) where that makes them smaller.
+// Bars are filled rectangles in DeviceGray 0 and no font is involved: the
+// file prints the same everywhere and passes as one black plate.
+//
+// The pages hang in a balanced tree of at most kPageTreeFanOut kids a node,
+// and the cross-reference is made of streams (PDF 1.5) whose offset fields
+// are as wide as the file needs, so any size of file is whole and any page
+// is found in a few steps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/labels/label_layout.h"
 #include "core/labels/label_style.h"
 #include "core/labels/label_symbol.h"
+#include "core/output/flate.h"
 #include "core/output/output_sink.h"
 
 namespace vantrel {
+
+// How the file's structure grows; the tests make deep trees and many
+// sections from few pages with small ones.
+struct PdfStructure {
+  // Kids of a page tree node at most (2 or more): well below the 8,191
+  // that prepress checks allow.
+  int pageTreeFanOut = 256;
+  // Objects a cross-reference section covers: what memory holds of it.
+  std::size_t xrefSectionObjects = 16384;
+};
 
 class PdfLabelWriter {
  public:
   // Checks the style, the layout and that the symbol fits its label, and
   // throws LabelSettingsError before writing a byte when one fails.
   PdfLabelWriter(OutputSink& sink, const LabelStyle& style,
-                 const LabelLayout& layout);
+                 const LabelLayout& layout,
+                 const PdfStructure& structure = PdfStructure());
   PdfLabelWriter(const PdfLabelWriter&) = delete;
   PdfLabelWriter& operator=(const PdfLabelWriter&) = delete;
 
@@ -34,7 +57,7 @@ class PdfLabelWriter {
   // Sink failures come through as they are thrown.
   void Add(std::string_view line);
 
-  // Ends the last page and writes the cross-reference table and trailer.
+  // Ends the last page and writes the page tree and the cross-reference.
   // With no label at all the file has one empty page. Abandoning a writer
   // without Finish leaves an incomplete file: drop it (SafeFileWriter's
   // Abort, or its destructor).
@@ -47,24 +70,51 @@ class PdfLabelWriter {
   static constexpr double kPointsPerMm = 72.0 / 25.4;
 
  private:
+  // A page tree node being filled: its object number (0 until a kid needs
+  // it as /Parent), its kids and the pages under it.
+  struct TreeNode {
+    std::uint32_t object = 0;
+    std::vector<std::uint32_t> kids;
+    std::uint64_t pages = 0;
+  };
+
   void BeginObject();
+  std::uint32_t Reserve();
+  void BeginReserved(std::uint32_t object);
+  void WriteStream(std::string_view dict, std::string_view content);
+  std::uint32_t PairForm(std::size_t place, std::string_view pair);
   void EndPage();
+  std::uint32_t ParentOf(std::size_t level);
+  void WriteNode(std::size_t level, std::uint32_t parent);
+  void CloseNode(std::size_t level);
   void Flush();
+  void WriteXref();
 
   OutputSink& sink_;
   LabelLayout layout_;
   SymbolLayout symbol_;
+  std::size_t fanOut_;
+  Deflater deflater_;
+  std::string compressed_;     // the last stream deflated
   std::string buffer_;         // bytes not yet handed to the sink
   std::uint64_t flushed_ = 0;  // bytes handed to the sink so far
   std::string page_;           // the current page's content stream
-  std::string pageDict_;  // the part of each page object that never changes
+  std::string pageDict_;       // what every page inherits from the root
+  std::string formDict_;       // the same for each pair's form
   std::vector<MmRect> bars_;
-  // Offsets of objects 3, 4, ... as differences from the previous one,
-  // seven bits a byte.
-  std::vector<std::uint8_t> offsets_;
-  std::uint64_t lastOffset_ = 0;
-  std::uint32_t objects_ = 2;  // 1 and 2, the catalogue and the page tree,
-                               // come last
+  // The form of each digit pair at each place, 0 until written.
+  std::vector<std::uint32_t> pairForms_;
+  std::string formNames_;  // "/P012 7 0 R", one entry for each form written
+  // The number and offset of each object written since the last
+  // cross-reference section, and where that section is (0 before the
+  // first): a section every so many objects keeps memory flat.
+  std::size_t sectionObjects_;
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> section_;
+  std::uint64_t previousXref_ = 0;
+  std::uint32_t objects_ = 0;
+  std::uint32_t catalogue_ = 0;
+  std::uint32_t resources_ = 0;
+  std::vector<TreeNode> tree_;  // the open node of each level, leaves first
   std::uint64_t labels_ = 0;
   std::uint64_t pages_ = 0;
   int onPage_ = 0;

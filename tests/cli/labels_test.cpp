@@ -74,8 +74,8 @@ TEST_F(Labels, RangeOnSheetsOnARollAndOnPagesOfAGivenSize) {
   ASSERT_EQ(page.size(), 1u);
   EXPECT_NEAR(page[0].widthPt / vantrel::test::kPtPerMm, 100, 1e-4);
   EXPECT_NEAR(page[0].heightPt / vantrel::test::kPtPerMm, 50, 1e-4);
-  const auto painted = vantrel::test::ScanContent(page[0].content);
-  EXPECT_TRUE(painted.forms.empty());
+  const auto painted = vantrel::test::ScanContent(page[0]);
+  EXPECT_TRUE(painted.Forms("/D").empty());
   EXPECT_EQ(painted.rects.size(), 4u + 39u);  // the box and the bars
 }
 
@@ -138,7 +138,7 @@ TEST_F(Labels, ListFilesWithEveryLineEnd) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto pages = vantrel::test::ReadPdfPages(Read("out.pdf"));
     ASSERT_EQ(pages.size(), 3u);
-    const auto forms = vantrel::test::ScanContent(pages[2].content).forms;
+    const auto forms = vantrel::test::ScanContent(pages[2]).Forms("/D");
     ASSERT_EQ(forms.size(), 14u);
     EXPECT_EQ(forms[13].name, std::string("/D") + c[13]);
   }

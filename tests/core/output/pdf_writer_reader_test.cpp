@@ -90,11 +90,15 @@ class PdfReadBack : public ::testing::Test {
   // Writes the labels of first..last, rasterises every page and checks
   // that each label reads as its line.
   void ReadEveryLabel(const LabelStyle& style, const LabelLayout& layout,
-                      std::int32_t first, std::int32_t last) {
+                      std::int32_t first, std::int32_t last,
+                      int fanOut = vantrel::PdfStructure().pageTreeFanOut) {
     fs::remove_all(tmp_.Path() / "pages");
     fs::create_directory(tmp_.Path() / "pages");
     vantrel::StringSink sink;
-    vantrel::PdfLabelWriter writer(sink, style, layout);
+    vantrel::PdfStructure structure;
+    structure.pageTreeFanOut = fanOut;
+    structure.xrefSectionObjects = 100;  // several sections
+    vantrel::PdfLabelWriter writer(sink, style, layout, structure);
     for (std::int32_t v = first; v <= last; ++v) {
       writer.Add(vantrel::SequenceLine(v));
     }
@@ -152,41 +156,62 @@ TEST_F(PdfReadBack, EveryLabelOfAnotherSheetWithInkGainReduction) {
 }
 
 TEST_F(PdfReadBack, EveryLabelOfARollReadsAsItsLine) {
-  // One label per page of the symbol's size, and the logistics preset on a
-  // label printer's 110 x 60 mm page.
+  // One label per page of the symbol's size, its pages in a tree four
+  // levels deep, and the logistics preset on a label printer's 110 x 60 mm
+  // page.
   ReadEveryLabel(LabelStyle(),
                  vantrel::SymbolPageLayout(vantrel::SymbolLayout(LabelStyle())),
-                 0, 199);
+                 0, 199, 5);
   ReadEveryLabel(vantrel::Itf14LogisticsStyle(), vantrel::RollLayout(110, 60),
                  1234560, 1234579);
 }
 
 TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {
-  vantrel::StringSink sink;
-  LabelStyle style;
-  style.moduleMm = 0.33;
-  vantrel::PdfLabelWriter writer(sink, style, vantrel::A4Sheet(3, 10));
-  for (std::int32_t v = 0; v < 100; ++v) {
-    writer.Add(vantrel::SequenceLine(v));
-  }
-  writer.Finish();
-  vantrel::test::TempDir tmp;
-  const fs::path pdf = tmp.Path() / "labels.pdf";
-  vantrel::test::WriteFile(pdf, sink.Bytes());
-
   const fs::path qpdf = FindTool("qpdf");
   const fs::path pdffonts = FindTool("pdffonts");
   if (qpdf.empty() || pdffonts.empty()) {
     GTEST_SKIP() << "qpdf or pdffonts not found (qpdf, poppler-utils)";
   }
-  const auto check = vantrel::test::RunProgram(qpdf, {"--check", pdf.string()});
-  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
-  EXPECT_NE(check.out.find("No syntax or stream encoding errors"),
-            std::string::npos)
-      << check.out;
-  const auto fonts = vantrel::test::RunProgram(pdffonts, {pdf.string()});
-  EXPECT_EQ(fonts.exitCode, 0) << fonts.err;
-  // Only the two heading lines.
-  EXPECT_EQ(std::count(fonts.out.begin(), fonts.out.end(), '\n'), 2)
-      << fonts.out;
+  // Sheets, and a roll whose page tree is deep and whose cross-reference
+  // comes in many sections: qpdf reads them, every object and the tree.
+  LabelStyle sheetStyle;
+  sheetStyle.moduleMm = 0.33;
+  const struct {
+    const char* name;
+    LabelStyle style;
+    LabelLayout layout;
+    vantrel::PdfStructure structure;
+    std::int32_t labels;
+  } cases[] = {
+      {"sheets", sheetStyle, vantrel::A4Sheet(3, 10), {}, 100},
+      {"roll", LabelStyle(), vantrel::RollLayout(100, 40), {3, 16}, 100},
+  };
+  vantrel::test::TempDir tmp;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vantrel::StringSink sink;
+    vantrel::PdfLabelWriter writer(sink, c.style, c.layout, c.structure);
+    for (std::int32_t v = 0; v < c.labels; ++v) {
+      writer.Add(vantrel::SequenceLine(v));
+    }
+    writer.Finish();
+    const fs::path pdf = tmp.Path() / "labels.pdf";
+    vantrel::test::WriteFile(pdf, sink.Bytes());
+
+    const auto check =
+        vantrel::test::RunProgram(qpdf, {"--check", pdf.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors"),
+              std::string::npos)
+        << check.out;
+    EXPECT_EQ(check.err, "");
+    const auto pages =
+        vantrel::test::RunProgram(qpdf, {"--show-npages", pdf.string()});
+    EXPECT_EQ(pages.out, std::to_string(writer.Pages()) + "\n");
+    const auto fonts = vantrel::test::RunProgram(pdffonts, {pdf.string()});
+    EXPECT_EQ(fonts.exitCode, 0) << fonts.err;
+    // Only the two heading lines.
+    EXPECT_EQ(std::count(fonts.out.begin(), fonts.out.end(), '\n'), 2)
+        << fonts.out;
+  }
 }

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <string>
 
+#include "core/labels/digit_outlines.h"
 #include "core/labels/itf.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/pdf_reading.h"
@@ -33,8 +35,9 @@ std::string WritePdf(const LabelStyle& style, const LabelLayout& layout,
   return sink.Bytes();
 }
 
-// Bars of a label: the rectangles of the bars' height, left to right,
-// less the sides of a box bearer.
+// Bars of the labels: the rectangles of the bars' height, less the sides
+// of a box bearer, as they are read: row by row from the top, left to
+// right (the pieces of a symbol are painted in any order).
 std::vector<PaintedRect> Bars(const std::vector<PaintedRect>& rects,
                               double barHeight, double boxSide = 0) {
   std::vector<PaintedRect> bars;
@@ -44,6 +47,13 @@ std::vector<PaintedRect> Bars(const std::vector<PaintedRect>& rects,
       bars.push_back(r);
     }
   }
+  std::stable_sort(bars.begin(), bars.end(),
+                   [](const PaintedRect& a, const PaintedRect& b) {
+                     if (std::fabs(a.y - b.y) > 1e-6) {
+                       return a.y > b.y;
+                     }
+                     return a.x < b.x;
+                   });
   return bars;
 }
 
@@ -86,8 +96,7 @@ TEST(PdfLabelWriter, PageSizesAndBarsMatchTheSettingsToAHundredthOfAMm) {
       EXPECT_LE(width, symbol.Width() + 0.01);
       EXPECT_GE(height + 1e-4, symbol.Height());
       EXPECT_LE(height, symbol.Height() + 0.01);
-      const PaintedContent painted =
-          vantrel::test::ScanContent(pages[p].content);
+      const PaintedContent painted = vantrel::test::ScanContent(pages[p]);
       const auto bars = Bars(painted.rects, c.height, style.bearerMm);
       const auto widths = vantrel::ItfWidths(line, c.ratio);
       ASSERT_EQ(bars.size(), (widths.size() + 1) / 2);
@@ -108,11 +117,16 @@ TEST(PdfLabelWriter, PageSizesAndBarsMatchTheSettingsToAHundredthOfAMm) {
       EXPECT_GE(width - (bars.back().x + bars.back().width), 10 * c.module);
       // The digits: the forms of the line's own digits, in order, on one
       // baseline.
-      ASSERT_EQ(painted.forms.size(), 14u);
+      const auto digits = painted.Forms("/D");
+      ASSERT_EQ(digits.size(), 14u);
       for (std::size_t d = 0; d < 14; ++d) {
-        EXPECT_EQ(painted.forms[d].name, std::string("/D") + line[d]);
-        EXPECT_NEAR(painted.forms[d].y, painted.forms[0].y, 1e-6);
-        EXPECT_GE(painted.forms[d].x, 0);
+        EXPECT_EQ(digits[d].name, std::string("/D") + line[d]);
+        EXPECT_NEAR(digits[d].y, digits[0].y, 1e-6);
+        EXPECT_GE(digits[d].x, 0);
+        if (d > 0) {
+          EXPECT_NEAR(digits[d].x - digits[d - 1].x,
+                      vantrel::kDigitAdvance * symbol.DigitScale(), 1e-3);
+        }
       }
     }
   }
@@ -124,7 +138,7 @@ TEST(PdfLabelWriter, GrayOnlyNoFontsAndTheDigitsDrawnOnce) {
   const auto pages = vantrel::test::ReadPdfPages(pdf);
   ASSERT_EQ(pages.size(), 100u);
   for (const auto& page : pages) {
-    const auto operators = vantrel::test::ScanContent(page.content).operators;
+    const auto operators = vantrel::test::ScanContent(page).operators;
     for (const char* colour : {"rg", "RG", "k", "K", "sc", "scn", "SC", "SCN",
                                "cs", "CS", "Tf", "Tj", "TJ", "BT"}) {
       EXPECT_EQ(operators.count(colour), 0u) << colour;
@@ -133,13 +147,141 @@ TEST(PdfLabelWriter, GrayOnlyNoFontsAndTheDigitsDrawnOnce) {
   }
   EXPECT_EQ(pdf.find("DeviceRGB"), std::string::npos);
   EXPECT_EQ(pdf.find("/Font"), std::string::npos);
-  // Ten forms in the whole file, whatever the number of labels.
+  // The frame, the ten digits and each digit pair at each place that a
+  // label used: each defined once, whatever the number of labels.
+  std::set<std::string> pairs;
+  for (std::int32_t v = 0; v <= 99; ++v) {
+    const std::string line = vantrel::SequenceLine(v);
+    for (std::size_t p = 0; p < 7; ++p) {
+      std::string pair = std::to_string(p);
+      pair += line.substr(2 * p, 2);
+      pairs.insert(pair);
+    }
+  }
   std::size_t forms = 0;
   for (auto at = pdf.find("/Subtype /Form"); at != std::string::npos;
        at = pdf.find("/Subtype /Form", at + 1)) {
     ++forms;
   }
-  EXPECT_EQ(forms, 10u);
+  EXPECT_EQ(forms, 1 + 10 + pairs.size());
+  EXPECT_EQ(pages[0].forms->size(), forms);
+}
+
+TEST(PdfLabelWriter, SheetsAreCompressedAndEveryLabelIsAFewFormNames) {
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  const std::string pdf = WritePdf(style, vantrel::A4Sheet(3, 10), 0, 299);
+  const auto pages = vantrel::test::ReadPdfPages(pdf);
+  ASSERT_EQ(pages.size(), 10u);
+  // A label: where it goes, the frame and its seven pairs.
+  const auto painted = vantrel::test::ScanContent(pages[9].content);
+  EXPECT_TRUE(painted.rects.empty());
+  ASSERT_EQ(painted.forms.size(), 30u * 8u);
+  const std::string line = vantrel::SequenceLine(299);
+  EXPECT_EQ(painted.forms[29 * 8].name, "/F");
+  for (std::size_t p = 0; p < 7; ++p) {
+    std::string name = "/P";
+    name += std::to_string(p);
+    name += line.substr(2 * p, 2);
+    EXPECT_EQ(painted.forms[29 * 8 + 1 + p].name, name);
+  }
+  if (vantrel::Deflater::Available()) {
+    // Every page's content stream is Flate; its bytes say nothing plain.
+    EXPECT_EQ(pdf.find(" cm /F Do"), std::string::npos);
+    std::size_t deflated = 0;
+    for (auto at = pdf.find("/Filter /FlateDecode /Length");
+         at != std::string::npos;
+         at = pdf.find("/Filter /FlateDecode /Length", at + 1)) {
+      ++deflated;
+    }
+    EXPECT_GE(deflated, pages.size());
+  }
+}
+
+TEST(PdfLabelWriter, PageTreeKeepsItsFanOutAndEveryPageInOrder) {
+  // A fan-out of 3 makes deep trees from few pages; the default one the
+  // same from many.
+  const struct {
+    int fanOut;
+    std::int32_t pages;
+    std::size_t depth;
+  } cases[] = {
+      {3, 1, 1},  {3, 3, 1},
+      {3, 4, 2},  {3, 9, 2},
+      {3, 10, 3}, {3, 28, 4},
+      {2, 65, 7}, {vantrel::PdfStructure().pageTreeFanOut, 300, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fanOut) + " " + std::to_string(c.pages));
+    vantrel::StringSink sink;
+    LabelStyle style;
+    style.digits = false;
+    vantrel::PdfStructure structure;
+    structure.pageTreeFanOut = c.fanOut;
+    vantrel::PdfLabelWriter writer(sink, style, vantrel::RollLayout(100, 40),
+                                   structure);
+    for (std::int32_t v = 0; v < c.pages; ++v) {
+      writer.Add(vantrel::SequenceLine(v));
+    }
+    writer.Finish();
+    vantrel::test::PdfPageTree tree;
+    const auto pages = vantrel::test::ReadPdfPages(sink.Bytes(), &tree);
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>(c.pages));
+    EXPECT_LE(tree.maxKids, static_cast<std::size_t>(c.fanOut));
+    EXPECT_EQ(tree.depth, c.depth);
+    // Each page holds its own label: the pair at the last place.
+    for (std::int32_t v = 0; v < c.pages; ++v) {
+      const auto forms =
+          vantrel::test::ScanContent(pages[static_cast<std::size_t>(v)])
+              .Forms("/P6");
+      ASSERT_EQ(forms.size(), 1u);
+      std::string name = "/P6";
+      name += vantrel::SequenceLine(v).substr(12);
+      EXPECT_EQ(forms[0].name, name);
+    }
+  }
+}
+
+TEST(PdfLabelWriter, CrossReferenceStreamsInSectionsAsWideAsTheFileNeeds) {
+  const std::string pdf =
+      WritePdf(LabelStyle(), vantrel::RollLayout(100, 40), 0, 399);
+  EXPECT_EQ(pdf.rfind("%PDF-1.5\n", 0), 0u);
+  EXPECT_EQ(pdf.find("\nxref\n"), std::string::npos);
+  EXPECT_EQ(pdf.find("trailer"), std::string::npos);
+  const auto xref = pdf.find("/Type /XRef");
+  ASSERT_NE(xref, std::string::npos);
+  // Past 64 KiB and below 16 MiB: three bytes an offset.
+  ASSERT_GT(pdf.size(), 65536u);
+  ASSERT_LT(pdf.size(), 16777216u);
+  EXPECT_NE(pdf.find("/W [1 3 0]", xref), std::string::npos);
+  EXPECT_EQ(vantrel::test::ReadPdfPages(pdf).size(), 400u);
+
+  // Small sections: each lists the objects written since the one before
+  // it, which it names in /Prev; the reader finds every object and page.
+  for (const std::size_t objects : {1u, 7u, 50u}) {
+    SCOPED_TRACE(objects);
+    vantrel::StringSink sink;
+    vantrel::PdfStructure structure;
+    structure.pageTreeFanOut = 4;
+    structure.xrefSectionObjects = objects;
+    vantrel::PdfLabelWriter writer(sink, LabelStyle(),
+                                   vantrel::RollLayout(100, 40), structure);
+    for (std::int32_t v = 0; v < 60; ++v) {
+      writer.Add(vantrel::SequenceLine(v));
+    }
+    writer.Finish();
+    std::size_t sections = 0;
+    for (auto at = sink.Bytes().find("/Type /XRef"); at != std::string::npos;
+         at = sink.Bytes().find("/Type /XRef", at + 1)) {
+      ++sections;
+    }
+    EXPECT_GT(sections, 120 / objects / 2);
+    const auto pages = vantrel::test::ReadPdfPages(sink.Bytes());
+    ASSERT_EQ(pages.size(), 60u);
+    std::string last = "/P6";
+    last += vantrel::SequenceLine(59).substr(12);
+    EXPECT_EQ(vantrel::test::ScanContent(pages[59]).Forms("/P6")[0].name, last);
+  }
 }
 
 TEST(PdfLabelWriter, FillsSheetsRowByRowAndEndsWithAPartialPage) {
@@ -156,11 +298,11 @@ TEST(PdfLabelWriter, FillsSheetsRowByRowAndEndsWithAPartialPage) {
   const vantrel::SymbolLayout symbol(style);
   const std::size_t barsPerLabel =
       (vantrel::ItfPattern("00000000000000").size() + 1) / 2;
-  const auto last = vantrel::test::ScanContent(pages[2].content);
+  const auto last = vantrel::test::ScanContent(pages[2]);
   EXPECT_EQ(Bars(last.rects, style.barHeightMm).size(), 5 * barsPerLabel);
   // The fourth label of a page (second row, first column) sits centred in
   // its cell.
-  const auto first = vantrel::test::ScanContent(pages[0].content);
+  const auto first = vantrel::test::ScanContent(pages[0]);
   const auto bars = Bars(first.rects, style.barHeightMm);
   const vantrel::MmRect cell = sheet.Label(3);
   const PaintedRect bar = bars[3 * barsPerLabel];
@@ -212,7 +354,7 @@ TEST(PdfLabelWriter, NoLabelsMakesOneEmptyPage) {
   writer.Finish();
   const auto pages = vantrel::test::ReadPdfPages(sink.Bytes());
   ASSERT_EQ(pages.size(), 1u);
-  EXPECT_TRUE(vantrel::test::ScanContent(pages[0].content).rects.empty());
+  EXPECT_TRUE(vantrel::test::ScanContent(pages[0]).rects.empty());
 }
 
 TEST(PdfLabelWriter, ASinkFailureComesThroughAndStopsTheWriter) {

@@ -4,6 +4,7 @@
 // whole number of modules and the runs must be zint's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -46,9 +47,14 @@ TEST(PdfAgainstZint, BarsAndSpacesOfEveryLabelAreZints) {
   const auto perLabel = ZintRuns(lines[0]).size() / 2 + 1;  // bars
   std::size_t label = 0;
   for (const auto& page : pages) {
-    const auto rects = vantrel::test::ScanContent(page.content).rects;
+    auto rects = vantrel::test::ScanContent(page).rects;
     ASSERT_EQ(rects.size(), 30 * perLabel);
     for (std::size_t at = 0; at < rects.size(); at += perLabel, ++label) {
+      // A symbol's pieces, the start and stop bars and each pair's, come
+      // in any order; its bars from left to right.
+      const auto begin = rects.begin() + static_cast<std::ptrdiff_t>(at);
+      std::sort(begin, begin + static_cast<std::ptrdiff_t>(perLabel),
+                [](const auto& a, const auto& b) { return a.x < b.x; });
       std::vector<int> runs;
       for (std::size_t i = at; i < at + perLabel; ++i) {
         const double bar = rects[i].width / style.moduleMm;

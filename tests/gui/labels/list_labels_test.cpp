@@ -164,7 +164,7 @@ class ListLabelsTest : public QObject {
                        layout.pageWidthMm) < 0.001);
       QVERIFY(std::abs(page.heightPt / vantrel::test::kPtPerMm -
                        layout.pageHeightMm) < 0.001);
-      const auto ops = vantrel::test::ScanContent(page.content).operators;
+      const auto ops = vantrel::test::ScanContent(page).operators;
       for (const char* colour : {"rg", "RG", "k", "K", "sc", "scn", "cs"}) {
         QVERIFY2(ops.count(colour) == 0, colour);
       }
@@ -304,8 +304,8 @@ class ListLabelsTest : public QObject {
     for (std::size_t p = 0; p < window.size(); ++p) {
       QCOMPARE(window[p].widthPt, cli[p].widthPt);
       QCOMPARE(window[p].heightPt, cli[p].heightPt);
-      const auto a = vantrel::test::ScanContent(window[p].content).rects;
-      const auto b = vantrel::test::ScanContent(cli[p].content).rects;
+      const auto a = vantrel::test::ScanContent(window[p]).rects;
+      const auto b = vantrel::test::ScanContent(cli[p]).rects;
       QCOMPARE(a.size(), b.size());
       for (std::size_t i = 0; i < a.size(); ++i) {
         QCOMPARE(a[i].x, b[i].x);
@@ -318,11 +318,10 @@ class ListLabelsTest : public QObject {
     // the symbol's own page.
     const QByteArray single =
         ExportBarcode(lines[0], style, ExportFormat::kPdf);
-    const auto own =
-        vantrel::test::ScanContent(
-            vantrel::test::ReadPdfPages(single.toStdString())[0].content)
-            .rects;
-    const auto first = vantrel::test::ScanContent(window[0].content).rects;
+    const auto own = vantrel::test::ScanContent(
+                         vantrel::test::ReadPdfPages(single.toStdString())[0])
+                         .rects;
+    const auto first = vantrel::test::ScanContent(window[0]).rects;
     QVERIFY(own.size() <= first.size());
     const double dx = first[0].x - own[0].x;
     const double dy = first[0].y - own[0].y;
