@@ -100,7 +100,7 @@ TEST_F(Labels, AnExplicitOptionWinsOverThePresetInEitherOrder) {
     EXPECT_EQ(pages.size(), 1u);
     return pages.empty()
                ? std::size_t{0}
-               : vantrel::test::ScanContent(pages[0].content).forms.size();
+               : vantrel::test::ScanContent(pages[0]).Forms("/D").size();
   };
   EXPECT_EQ(digitsDrawn({"--itf14"}), 14u);
   EXPECT_EQ(digitsDrawn({"--no-digits", "--itf14"}), 0u);

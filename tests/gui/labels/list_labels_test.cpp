@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "core/sequence/line_check.h"
 #include "core/labels/label_layout.h"
 #include "core/labels/label_symbol.h"
+#include "core/sequence/line_check.h"
 #include "core/sequence/sequence.h"
 #include "gui/barcode/barcode_settings.h"
 #include "gui/barcode/barcode_symbol.h"
