@@ -41,6 +41,14 @@ class LogLines {
     NextByte lf('\n');
     NextByte cr('\r');
     while (p != end) {
+      // Nearly every line of a log is a code of 14 digits: its line end
+      // needs no search.
+      if (keptLength_ == 0 && end - p > 14 &&
+          (p[14] == '\r' || p[14] == '\n') && FourteenDigits(p)) {
+        onLine(std::string_view(p, 14), std::uint64_t{14});
+        p = PastLineEnd(p + 14, end);
+        continue;
+      }
       const char* eol = std::min(lf.From(p, end), cr.From(p, end));
       if (eol == end) {
         Keep(p, end);
@@ -69,6 +77,22 @@ class LogLines {
   }
 
  private:
+  // Whether the 14 bytes at p are all digits, so that none is a line end.
+  static bool FourteenDigits(const char* p) {
+    std::uint64_t lo = 0;
+    std::uint64_t hi = 0;
+    std::memcpy(&lo, p, 8);
+    std::memcpy(&hi, p + 6, 8);
+    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0xF0 * kOnes;
+    const auto digits = [](std::uint64_t w) {
+      return (w & kHigh) == 0x30 * kOnes &&
+             ((w + 6 * kOnes) & kHigh) == 0x30 * kOnes;
+    };
+    return digits(lo) && digits(hi);
+  }
+
   // Where the next byte of one kind lies, searched for again only once the
   // scan has passed it: one pass over the block per kind of line end.
   class NextByte {
