@@ -19,21 +19,19 @@
 
 namespace vantrel {
 
-class LogLines {
+// Where the lines of a log end. Its handler has two members:
+//   void Part(std::string_view bytes)  bytes of a line whose end is not in
+//                                      this block (never empty);
+//   bool Line(std::string_view rest)   a line ended: rest is what Part did
+//                                      not give. False stops.
+class LogSplitter {
  public:
-  // Far more than any code; enough of a longer line to tell why it is not
-  // one.
-  static constexpr std::size_t kKeptBytes = 256;
-
-  // onLine(std::string_view line, std::uint64_t fullLength) for each line
-  // ended in this block; fullLength exceeds line.size() only for a line cut
-  // to kKeptBytes.
-  template <typename OnLine>
-  void Feed(std::string_view block, OnLine&& onLine) {
+  template <class Handler>
+  bool Feed(std::string_view block, Handler& handler) {
     const char* p = block.data();
     const char* const end = p + block.size();
     if (p == end) {
-      return;
+      return true;
     }
     if (std::exchange(afterCr_, false) && *p == '\n') {
       ++p;  // the second half of a CR LF cut between two blocks
@@ -43,37 +41,40 @@ class LogLines {
     while (p != end) {
       // Nearly every line of a log is a code of 14 digits: its line end
       // needs no search.
-      if (keptLength_ == 0 && end - p > 14 &&
-          (p[14] == '\r' || p[14] == '\n') && FourteenDigits(p)) {
-        onLine(std::string_view(p, 14), std::uint64_t{14});
-        p = PastLineEnd(p + 14, end);
-        continue;
-      }
-      const char* eol = std::min(lf.From(p, end), cr.From(p, end));
+      const char* eol = !inLine_ && end - p > 14 &&
+                                (p[14] == '\r' || p[14] == '\n') &&
+                                FourteenDigits(p)
+                            ? p + 14
+                            : std::min(lf.From(p, end), cr.From(p, end));
       if (eol == end) {
-        Keep(p, end);
-        return;
+        handler.Part(std::string_view(p, static_cast<std::size_t>(end - p)));
+        inLine_ = true;
+        return true;
       }
-      if (keptLength_ != 0) {
-        Keep(p, eol);
-        onLine(KeptLine(), std::exchange(keptLength_, 0));
-        kept_.clear();
-      } else {
-        onLine(std::string_view(p, static_cast<std::size_t>(eol - p)),
-               static_cast<std::uint64_t>(eol - p));
+      inLine_ = false;
+      if (!handler.Line(
+              std::string_view(p, static_cast<std::size_t>(eol - p)))) {
+        return false;
       }
-      p = PastLineEnd(eol, end);
+      p = eol + 1;
+      if (*eol == '\r') {
+        if (p == end) {
+          afterCr_ = true;
+        } else if (*p == '\n') {
+          ++p;
+        }
+      }
     }
+    return true;
   }
 
-  // The end of the log: the last line, when it has no line end.
-  template <typename OnLine>
-  void Finish(OnLine&& onLine) {
-    afterCr_ = false;
-    if (keptLength_ != 0) {
-      onLine(KeptLine(), std::exchange(keptLength_, 0));
-      kept_.clear();
-    }
+  // The end of the log: a last line without its end is a line. Leaves the
+  // splitter ready for another log.
+  template <class Handler>
+  bool Finish(Handler& handler) {
+    const bool last = inLine_;
+    *this = LogSplitter();
+    return !last || handler.Line(std::string_view());
   }
 
  private:
@@ -114,32 +115,64 @@ class LogLines {
     const char* at_ = nullptr;
   };
 
-  const char* PastLineEnd(const char* eol, const char* end) {
-    if (*eol == '\r') {
-      if (eol + 1 == end) {
-        afterCr_ = true;
-        return end;
-      }
-      if (eol[1] == '\n') {
-        return eol + 2;
-      }
-    }
-    return eol + 1;
+  bool inLine_ = false;   // Part has bytes of a line not yet ended
+  bool afterCr_ = false;  // the last block ended in a CR
+};
+
+// The lines of a log, each as a view: the line itself where it lies in one
+// block, or its start kept from several.
+class LogLines {
+ public:
+  // Far more than any code; enough of a longer line to tell why it is not
+  // one.
+  static constexpr std::size_t kKeptBytes = 256;
+
+  // onLine(std::string_view line, std::uint64_t fullLength) for each line
+  // ended in this block; fullLength exceeds line.size() only for a line cut
+  // to kKeptBytes.
+  template <typename OnLine>
+  void Feed(std::string_view block, OnLine&& onLine) {
+    Keeper<OnLine> keeper{*this, onLine};
+    splitter_.Feed(block, keeper);
   }
 
-  void Keep(const char* p, const char* end) {
-    const auto n = static_cast<std::size_t>(end - p);
+  // The end of the log: the last line, when it has no line end.
+  template <typename OnLine>
+  void Finish(OnLine&& onLine) {
+    Keeper<OnLine> keeper{*this, onLine};
+    splitter_.Finish(keeper);
+  }
+
+ private:
+  template <typename OnLine>
+  struct Keeper {
+    LogLines& lines;
+    OnLine& onLine;
+
+    void Part(std::string_view bytes) { lines.Keep(bytes); }
+    bool Line(std::string_view rest) {
+      if (lines.keptLength_ == 0) {
+        onLine(rest, std::uint64_t{rest.size()});
+      } else {
+        lines.Keep(rest);
+        onLine(std::string_view(lines.kept_),
+               std::exchange(lines.keptLength_, 0));
+        lines.kept_.clear();
+      }
+      return true;
+    }
+  };
+
+  void Keep(std::string_view bytes) {
     if (kept_.size() < kKeptBytes) {
-      kept_.append(p, std::min(n, kKeptBytes - kept_.size()));
+      kept_.append(bytes.substr(0, kKeptBytes - kept_.size()));
     }
-    keptLength_ += n;
+    keptLength_ += bytes.size();
   }
 
-  std::string_view KeptLine() const { return kept_; }
-
+  LogSplitter splitter_;
   std::string kept_;
   std::uint64_t keptLength_ = 0;
-  bool afterCr_ = false;
 };
 
 }  // namespace vantrel

@@ -187,7 +187,8 @@ TEST(ScanVerifier, ALineOfAnyLengthCostsNoMoreThanAShortOne) {
   for (int i = 0; i < 64; ++i) {
     verifier.Feed(chunk);
   }
-  verifier.Feed("\n" + L(0));
+  verifier.Feed("\n");
+  verifier.Feed(L(0));
   verifier.EndLog();
   verifier.Finish();
   ASSERT_EQ(verifier.Notes().size(), 1u);
