@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "Uso: vantrel-seq [-o ARQUIVO] PRIMEIRO ÚLTIMO\n"
     "  ou: vantrel-seq --name PRIMEIRO ÚLTIMO\n"
     "  ou: vantrel-seq --check [ARQUIVO...]\n"
+    "  ou: vantrel-seq --verify [--missing] PRIMEIRO ÚLTIMO [LOG...]\n"
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] PRIMEIRO "
     "ÚLTIMO\n"
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] --from "
@@ -32,12 +33,13 @@ constexpr const char* kDescription =
     "As opções vêm em qualquer ordem, como --opção VALOR ou --opção=VALOR;\n"
     "depois de '--', todo argumento é PRIMEIRO, ÚLTIMO ou ARQUIVO. Um\n"
     "ARQUIVO '-' é a saída padrão (-o, --labels) ou a entrada padrão\n"
-    "(--check, --from).";
+    "(--check, --verify, --from).";
 
 constexpr const char* kFooter =
-    "Códigos de saída: 0 deu certo; 1 uma escrita falhou, ou --check ou\n"
-    "--from achou linhas que não são da sequência; 2 a linha de comando\n"
-    "está errada, ou um arquivo não pôde ser lido.";
+    "Códigos de saída: 0 deu certo; 1 uma escrita falhou, --check ou\n"
+    "--from achou linhas que não são da sequência, ou --verify achou\n"
+    "números faltando, repetidos, fora da faixa ou inválidos; 2 a linha\n"
+    "de comando está errada, ou um arquivo não pôde ser lido.";
 
 constexpr const char* kMainGroup = "Opções";
 constexpr const char* kLabelGroup =
@@ -77,6 +79,8 @@ class HelpFormatter final : public CLI::Formatter {
 struct Typed {
   bool name = false;
   bool check = false;
+  bool verify = false;
+  bool missing = false;
   bool noDigits = false;
   bool itf14 = false;
   std::string output;
@@ -91,7 +95,8 @@ struct Typed {
   std::string quietZone;
   std::string bearerWidth;
   std::string reduction;
-  std::vector<std::string> values;  // FIRST LAST, or --check's files
+  // FIRST LAST, --check's files, or --verify's FIRST LAST LOG...
+  std::vector<std::string> values;
 };
 
 // The table: every option with its help, what it takes, and which options
@@ -102,6 +107,8 @@ struct Table {
   CLI::Option* output = nullptr;
   CLI::Option* name = nullptr;
   CLI::Option* check = nullptr;
+  CLI::Option* verify = nullptr;
+  CLI::Option* missing = nullptr;
   CLI::Option* labels = nullptr;
   CLI::Option* from = nullptr;
   CLI::Option* sheet = nullptr;
@@ -146,6 +153,19 @@ struct Table {
                          "lista da janela; uma linha vazia é mostrada\n"
                          "(daria uma etiqueta vazia), mas o fim do\n"
                          "arquivo depois da última quebra não é linha");
+    verify = app.add_flag("--verify", t.verify,
+                          "confere o que o leitor leu (os LOGs, ou a\n"
+                          "entrada padrão, '-': um código por linha,\n"
+                          "com ou sem o dígito verificador) contra\n"
+                          "PRIMEIRO a ÚLTIMO: os números faltando, depois\n"
+                          "LOG:LINHA: de cada código repetido, fora da\n"
+                          "faixa ou inválido, e o resumo; sai com 0 se\n"
+                          "cada número foi lido uma vez só e nada mais,\n"
+                          "1 se não, 2 se um LOG não puder ser lido");
+    missing = app.add_flag("--missing", t.missing,
+                           "com --verify: só as linhas dos números\n"
+                           "faltando (CR LF), para reimprimir com\n"
+                           "--labels ETIQUETAS.pdf --from -");
     labels = app.add_option("--labels", t.labels,
                             "escreve as etiquetas de PRIMEIRO a ÚLTIMO, ou\n"
                             "de cada linha de LISTA, num PDF: barras e\n"
@@ -162,6 +182,8 @@ struct Table {
                ->option_text("LISTA");
     // The modes, one at a time.
     check->excludes(name)->excludes(labels)->excludes(output);
+    verify->excludes(check)->excludes(name)->excludes(labels)->excludes(output);
+    missing->needs(verify);
     labels->excludes(name)->excludes(output);
     name->excludes(output);
     from->needs(labels);
@@ -488,6 +510,38 @@ std::string ReadFileName(const CLI::Option* option, const std::string& text,
   return {};
 }
 
+// FIRST and LAST, the first two of the values, into options.
+bool ReadRange(const Typed& t, Options& options, std::string& problem) {
+  if (t.values.size() < 2) {
+    problem = t.values.empty() ? "faltam PRIMEIRO e ÚLTIMO" : "falta ÚLTIMO";
+    return false;
+  }
+  const auto first = ParseValue(t.values[0], problem);
+  const auto last = first ? ParseValue(t.values[1], problem) : std::nullopt;
+  if (!last) {
+    return false;
+  }
+  options.first = *first;
+  options.last = *last;
+  return true;
+}
+
+// --verify: FIRST LAST, then the logs.
+std::optional<Options> ReadVerify(const Typed& t, std::string& problem) {
+  Options options;
+  if (!ReadRange(t, options, problem)) {
+    return std::nullopt;
+  }
+  if (options.last < options.first) {
+    problem = "ÚLTIMO está abaixo de PRIMEIRO: não há números a conferir";
+    return std::nullopt;
+  }
+  options.mode = Mode::kVerify;
+  options.verify.missingOnly = t.missing;
+  options.verify.logs.assign(t.values.begin() + 2, t.values.end());
+  return options;
+}
+
 // The mode and its values, once the table has read the arguments.
 std::optional<Options> ToOptions(const Table& table, std::string& problem) {
   const Typed& t = table.typed;
@@ -500,6 +554,9 @@ std::optional<Options> ToOptions(const Table& table, std::string& problem) {
     options.mode = Mode::kCheck;
     options.checkFiles = t.values;
     return options;
+  }
+  if (t.verify) {
+    return ReadVerify(t, problem);
   }
   std::string wrong = ReadFileName(table.output, t.output, options.output);
   if (wrong.empty()) {
@@ -524,21 +581,12 @@ std::optional<Options> ToOptions(const Table& table, std::string& problem) {
     return fail("'--from' e PRIMEIRO ÚLTIMO não podem ser usados juntos");
   }
   if (!fromList) {
-    if (t.values.size() < 2) {
-      return fail(t.values.empty() ? "faltam PRIMEIRO e ÚLTIMO"
-                                   : "falta ÚLTIMO");
-    }
     if (t.values.size() > 2) {
       return fail("argumento a mais " + Quoted(t.values[2]));
     }
-    std::string error;
-    const auto first = ParseValue(t.values[0], error);
-    const auto last = first ? ParseValue(t.values[1], error) : std::nullopt;
-    if (!last) {
-      return fail(std::move(error));
+    if (!ReadRange(t, options, problem)) {
+      return std::nullopt;
     }
-    options.first = *first;
-    options.last = *last;
   }
   options.mode = labels   ? Mode::kLabels
                  : t.name ? Mode::kName

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "cli/labels.h"
+#include "cli/verify.h"
 
 namespace vantrel::cli {
 
-enum class Mode { kSequence, kName, kCheck, kLabels, kHelp, kVersion };
+enum class Mode { kSequence, kName, kCheck, kVerify, kLabels, kHelp, kVersion };
 
 // What the command line asks for.
 struct Options {
@@ -22,6 +23,8 @@ struct Options {
   std::string output;  // empty or "-": standard output
   // kCheck: the files to check; none means standard input.
   std::vector<std::string> checkFiles;
+  // kVerify: the range is first..last; the logs and what to print.
+  VerifyOptions verify;
   // kLabels: where, how and, with --from, of which lines.
   LabelOptions labels;
 };

@@ -12,6 +12,7 @@
 #include "cli/check.h"
 #include "cli/labels.h"
 #include "cli/options.h"
+#include "cli/verify.h"
 #include "core/platform/errors.h"
 #include "core/platform/safe_file_writer.h"
 #include "core/platform/write_all.h"
@@ -61,6 +62,9 @@ int Execute(const Options& options) {
       break;
     case Mode::kCheck:
       return vantrel::cli::RunCheck(options.checkFiles, stdout, stderr);
+    case Mode::kVerify:
+      return vantrel::cli::RunVerify(options.first, options.last,
+                                     options.verify, stdout, stderr);
     case Mode::kLabels:
       return vantrel::cli::RunLabels(options.labels, options.first,
                                      options.last, stderr);

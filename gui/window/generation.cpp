@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/sequence/sequence.h"
+#include "core/verify/missing_lines.h"
 #include "gui/list/line_marks.h"
 #include "gui/list/memo.h"
 #include "gui/modal/message_box.h"
@@ -34,8 +35,45 @@ std::optional<QString> ListGeneration::Run(std::int32_t first,
                                            std::int32_t last) {
   vantrel::SequenceGenerator generator(first, last);
   const std::uint64_t lines = generator.Total();
+  const QLocale locale;
+  return Put(
+      lines, [&](char* out, std::size_t n) { return generator.Fill(out, n); },
+      [&](const QString& limit) {
+        return QStringLiteral(
+                   "O intervalo de %1 a %2 tem %3 números, mas a lista "
+                   "comporta %4.")
+            .arg(first)
+            .arg(last)
+            .arg(locale.toString(qulonglong{lines}), limit);
+      },
+      QStringLiteral("de %1 números (de %2 a %3)")
+          .arg(locale.toString(qulonglong{lines}))
+          .arg(first)
+          .arg(last));
+}
+
+std::optional<QString> ListGeneration::RunMissing(
+    vantrel::MissingLines& missing) {
+  const std::uint64_t lines = missing.Total();
+  const QLocale locale;
+  return Put(
+      lines, [&](char* out, std::size_t n) { return missing.Fill(out, n); },
+      [&](const QString& limit) {
+        return QStringLiteral(
+                   "Faltam %1 números, mas a lista comporta %2. Gere a lista "
+                   "das faltantes com vantrel-seq --verify --missing.")
+            .arg(locale.toString(qulonglong{lines}), limit);
+      },
+      QStringLiteral("dos %1 números faltando")
+          .arg(locale.toString(qulonglong{lines})));
+}
+
+std::optional<QString> ListGeneration::Put(
+    std::uint64_t lines, const LineFill& fill,
+    const std::function<QString(const QString& limit)>& tooLong,
+    const QString& described) {
   if (lines > ListCapacity(false)) {
-    return TooLongForTheList(first, last, lines);
+    return tooLong(Limit());
   }
   const bool keep = lines <= ListCapacity(true);
   if (!keep && !AcceptNoUndo(lines)) {
@@ -44,21 +82,15 @@ std::optional<QString> ListGeneration::Run(std::int32_t first,
   {
     BusyCursor busy;
     try {
-      FillList(generator, keep);
+      FillList(lines, fill, keep);
       return std::nullopt;
     } catch (const std::bad_alloc&) {
       // Told once the memory is back and the cursor is the user's again.
     }
   }
-  const QLocale locale;
-  return QStringLiteral(
-             "A memória acabou ao montar a lista de %1 números (de %2 a "
-             "%3); %4")
-      .arg(locale.toString(qulonglong{lines}))
-      .arg(first)
-      .arg(last)
-      .arg(keep ? QStringLiteral("a lista ficou como estava.")
-                : QStringLiteral("a lista foi esvaziada."));
+  return QStringLiteral("A memória acabou ao montar a lista %1; %2")
+      .arg(described, keep ? QStringLiteral("a lista ficou como estava.")
+                           : QStringLiteral("a lista foi esvaziada."));
 }
 
 bool ListGeneration::AcceptNoUndo(std::uint64_t lines) {
@@ -79,11 +111,10 @@ bool ListGeneration::AcceptNoUndo(std::uint64_t lines) {
   return answer == QMessageBox::Yes;
 }
 
-bool ListGeneration::FillList(vantrel::SequenceGenerator& generator,
+bool ListGeneration::FillList(std::uint64_t lines, const LineFill& fill,
                               bool keepForUndo) {
   // First, so that it counts from the click and holds the window's input.
   ProgressBox progress(window_, QStringLiteral("Gerando"));
-  const std::uint64_t lines = generator.Total();
   // Making room for a long list (Scintilla zeroes it all) and letting a
   // long one go take seconds before the first line goes in: the box is up
   // first.
@@ -118,7 +149,7 @@ bool ListGeneration::FillList(vantrel::SequenceGenerator& generator,
     std::string block(vantrel::kBlockLines * vantrel::kLineBytes, '\0');
     std::uint64_t added = 0;
     while (going) {
-      const std::size_t n = generator.Fill(block.data(), vantrel::kBlockLines);
+      const std::size_t n = fill(block.data(), vantrel::kBlockLines);
       if (n == 0) {
         break;
       }
@@ -159,19 +190,13 @@ std::uint64_t ListGeneration::ListCapacity(bool keepForUndo) const {
   return ListBudget::MaxLines(*available, editor, held, keepForUndo ? held : 0);
 }
 
-QString ListGeneration::TooLongForTheList(std::int32_t first, std::int32_t last,
-                                          std::uint64_t lines) const {
+QString ListGeneration::Limit() const {
   const QLocale locale;
   const std::uint64_t capacity = ListCapacity(false);
   const bool editorBound =
       capacity == ListBudget::EditorLines(memo_.MaxBytes());
-  return QStringLiteral(
-             "O intervalo de %1 a %2 tem %3 números, mas a lista "
-             "comporta no máximo %4 %5.")
-      .arg(first)
-      .arg(last)
-      .arg(locale.toString(qulonglong{lines}),
-           locale.toString(qulonglong{capacity}),
+  return QStringLiteral("no máximo %1 %2")
+      .arg(locale.toString(qulonglong{capacity}),
            editorBound ? QStringLiteral("no editor de texto")
                        : QStringLiteral("com a memória livre deste "
                                         "computador"));

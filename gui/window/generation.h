@@ -3,6 +3,7 @@
 // when free memory and the editor's own bound allow it, keeping the list it
 // replaces for undo where memory allows that too. A range the list cannot
 // take comes back as the reason why, for the window to offer a file instead.
+// The reprint of "Conferir leituras..." goes in the same way.
 #pragma once
 
 #include <QString>
@@ -16,13 +17,16 @@ class TLineMarks;
 class TMemo;
 
 namespace vantrel {
-class SequenceGenerator;
+class MissingLines;
 }
 
 class ListGeneration {
  public:
   // Free memory as the budget sees it; nullopt when it cannot be told.
   using MemoryProbe = std::function<std::optional<std::uint64_t>()>;
+  // Writes up to n sequence lines to out and returns how many, as
+  // SequenceGenerator::Fill does; 0 once every line is written.
+  using LineFill = std::function<std::size_t(char* out, std::size_t n)>;
 
   // Boxes and progress show over `window`.
   ListGeneration(QWidget* window, TMemo& memo, TLineMarks& marks,
@@ -33,6 +37,9 @@ class ListGeneration {
   // cancelled; otherwise why the list cannot hold it, the list then as it
   // was (or emptied, when memory ran out with nothing kept for undo).
   std::optional<QString> Run(std::int32_t first, std::int32_t last);
+  // The same for the lines of the numbers a scan check found missing: the
+  // reprint, as one step of the undo chain.
+  std::optional<QString> RunMissing(vantrel::MissingLines& missing);
 
  private:
   // Planned memory of the lists the editor holds: the one shown and those
@@ -42,19 +49,27 @@ class ListGeneration {
   // editor's own bound (TMemo::MaxBytes): with the lists held now kept for
   // undo, or with all of them let go first.
   std::uint64_t ListCapacity(bool keepForUndo) const;
-  // Why a range the list cannot take is refused, naming what limits it.
-  QString TooLongForTheList(std::int32_t first, std::int32_t last,
-                            std::uint64_t lines) const;
+  // Puts the `lines` lines of `fill` in the list, as Run says. `tooLong`
+  // says why the list cannot take them, given what limits it ("no máximo
+  // N no editor de texto"); `described` names them where memory ran out
+  // ("de N números (de A a B)").
+  std::optional<QString> Put(
+      std::uint64_t lines, const LineFill& fill,
+      const std::function<QString(const QString& limit)>& tooLong,
+      const QString& described);
+  // What limits the list now: its capacity and whether the editor or free
+  // memory sets it.
+  QString Limit() const;
   // When the list cannot be kept for undo beside the new one, asks whether
   // to generate anyway; true to go on.
   bool AcceptNoUndo(std::uint64_t lines);
-  // Puts a new list from the generator in place of the shown one, block by
-  // block, showing progress with "Cancelar" when it takes long. With
+  // Puts a new list of `lines` lines from `fill` in place of the shown one,
+  // block by block, showing progress with "Cancelar" when it takes long. With
   // keepForUndo, undo brings the old list back and redo the new one;
   // otherwise the old list and the undo chain are let go first. False when
   // the user cancelled: the list is then as it was (kept) or empty.
   // std::bad_alloc when memory runs out, the list as when cancelled.
-  bool FillList(vantrel::SequenceGenerator& generator, bool keepForUndo);
+  bool FillList(std::uint64_t lines, const LineFill& fill, bool keepForUndo);
 
   QWidget* window_;
   TMemo& memo_;

@@ -10,10 +10,13 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
+#include "core/verify/missing_lines.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
+#include "gui/verify/verify_dialog.h"
 #include "gui/window/generation.h"
 #include "gui/window/program_icon.h"
 #include "gui/window/save_actions.h"
@@ -216,6 +219,8 @@ void TForm1::ConnectActions() {
           &TForm1::ExportLabels);
   connect(actions_.printLabels, &QAction::triggered, this,
           &TForm1::PrintLabels);
+  connect(actions_.verifyScans, &QAction::triggered, this,
+          &TForm1::VerifyScans);
 }
 
 void TForm1::FormCreate() {
@@ -334,6 +339,32 @@ void TForm1::GoToNextInvalid() {
   }
   Memo1->setCursorPosition(static_cast<int>(next), 0);
   Memo1->ensureLineVisible(static_cast<int>(next));
+}
+
+void TForm1::VerifyScans() {
+  if (acting_) {
+    return;
+  }
+  {
+    const QScopedValueRollback<bool> acting(acting_, true);
+    RunGuarded(this, [this] {
+      const std::unique_ptr<vantrel::ScanVerifier> checked =
+          TVerifyDialog::Execute(this, JvUpDown1->Position(),
+                                 JvUpDown2->Position(), AvailableMemory);
+      if (!checked) {
+        return;
+      }
+      // The reprint goes in as "Gerar sequência" puts a list in: one step
+      // of the undo chain, within what the list can hold.
+      vantrel::MissingLines missing(*checked);
+      ListGeneration generation(this, *Memo1, *Marks, AvailableMemory);
+      if (const std::optional<QString> why = generation.RunMissing(missing)) {
+        TMessageBox::Show(this, QMessageBox::Warning, *why, QMessageBox::Ok,
+                          QMessageBox::Ok);
+      }
+    });
+  }
+  CloseIfAsked();
 }
 
 void TForm1::ExportLabels() { RunLabelAction(ExportListLabels); }

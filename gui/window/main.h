@@ -66,6 +66,9 @@ class TForm1 : public QWidget {
   // Ctrl+E / Ctrl+P: the list's labels to a PDF file or a printer.
   void ExportLabels();
   void PrintLabels();
+  // Ctrl+Shift+R, "Conferir leituras...": a scanner's log against the two
+  // fields' range, and the numbers it never read as the new list.
+  void VerifyScans();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -103,7 +106,8 @@ class TForm1 : public QWidget {
   // The list refused an insertion past its bound of `maxBytes`.
   void TellEditRefused(std::uint64_t maxBytes);
 
-  // Ctrl+B, F8, Ctrl+E and Ctrl+P, also in the list's context menu.
+  // Ctrl+B, F8, Ctrl+E, Ctrl+P and Ctrl+Shift+R, also in the list's
+  // context menu.
   WindowActions actions_;
 
   // Set while an action runs: a long one lets events through (its progress

@@ -35,5 +35,8 @@ WindowActions AddWindowActions(QWidget* window) {
   actions.printLabels =
       AddAction(window, "printLabelsAction", QStringLiteral("Imprimir..."),
                 QKeySequence(Qt::CTRL | Qt::Key_P));
+  actions.verifyScans = AddAction(
+      window, "verifyScansAction", QStringLiteral("Conferir leituras..."),
+      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
   return actions;
 }

@@ -18,10 +18,12 @@ struct WindowActions {
   // Ctrl+E / Ctrl+P: the list's labels to a PDF file or a printer.
   QAction* exportLabels = nullptr;
   QAction* printLabels = nullptr;
+  // Ctrl+Shift+R: "Conferir leituras...", a scanner's log against the range.
+  QAction* verifyScans = nullptr;
 
   // In the order the context menu lists them.
   QList<QAction*> All() const {
-    return {preview, nextInvalid, exportLabels, printLabels};
+    return {preview, nextInvalid, exportLabels, printLabels, verifyScans};
   }
 };
 

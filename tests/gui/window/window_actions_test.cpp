@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "gui/labels/label_export_dialog.h"
+#include "gui/verify/verify_dialog.h"
 #include "gui/window/main.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -48,6 +49,7 @@ class WindowActionsTest : public QObject {
   void cleanup() {
     TLabelExportDialog::SetNextAnswer(nullptr);
     TMessageBox::SetNextAnswer(nullptr);
+    TVerifyDialog::SetNextAnswer(nullptr);
     form_.reset();
   }
 
@@ -57,7 +59,8 @@ class WindowActionsTest : public QObject {
     QTest::addColumn<QKeySequence>("key");
     for (const char* focus :
          {"Memo1", "Edit1", "Edit2", "BitBtn1", "Button1"}) {
-      for (const char* key : {"Ctrl+B", "F8", "Ctrl+E", "Ctrl+P"}) {
+      for (const char* key :
+           {"Ctrl+B", "F8", "Ctrl+E", "Ctrl+P", "Ctrl+Shift+R"}) {
         QTest::addRow("%s on %s", key, focus)
             << QString::fromLatin1(focus)
             << QKeySequence(QString::fromLatin1(key));
@@ -78,12 +81,19 @@ class WindowActionsTest : public QObject {
       asked = p;
       return std::optional<LabelJob>();
     });
+    bool verifyShown = false;
+    TVerifyDialog::SetNextAnswer([&](TVerifyDialog&) {
+      verifyShown = true;
+      return false;
+    });
     QTest::keySequence(control, key);
 
     if (key == QKeySequence(QStringLiteral("Ctrl+B"))) {
       QVERIFY(form_->Preview && form_->Preview->isVisible());
     } else if (key == QKeySequence(QStringLiteral("F8"))) {
       QCOMPARE(CaretLine(), 1);
+    } else if (key == QKeySequence(QStringLiteral("Ctrl+Shift+R"))) {
+      QVERIFY(verifyShown);
     } else {
       QCOMPARE(asked, key == QKeySequence(QStringLiteral("Ctrl+E"))
                           ? std::optional(LabelPurpose::kExport)
@@ -126,6 +136,7 @@ class WindowActionsTest : public QObject {
         {"nextInvalidAction", "Próxima linha inválida", "F8"},
         {"exportLabelsAction", "Exportar lista...", "Ctrl+E"},
         {"printLabelsAction", "Imprimir...", "Ctrl+P"},
+        {"verifyScansAction", "Conferir leituras...", "Ctrl+Shift+R"},
     };
     for (const auto& row : rows) {
       auto* action = form_->findChild<QAction*>(QString::fromLatin1(row.name));
@@ -140,7 +151,7 @@ class WindowActionsTest : public QObject {
     // The editor's own entries come first, the window's after them.
     QVERIFY(menu->actions().size() > 5);
     QCOMPARE(menu->actions().last()->objectName(),
-             QStringLiteral("printLabelsAction"));
+             QStringLiteral("verifyScansAction"));
   }
 };
 

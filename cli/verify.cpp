@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/verify.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/platform/system_memory.h"
+#include "core/sequence/sequence.h"
+#include "core/verify/log_reader.h"
+#include "core/verify/missing_lines.h"
+#include "core/verify/scan_report.h"
+#include "core/verify/scan_verifier.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace vantrel::cli {
+
+namespace {
+
+constexpr int kNotClean = 1;
+constexpr int kTrouble = 2;
+
+bool WriteMissingLines(const ScanVerifier& verifier, std::FILE* out) {
+#ifdef _WIN32
+  // CR LF as it is, not CR CR LF.
+  _setmode(_fileno(out), _O_BINARY);
+#endif
+  MissingLines lines(verifier);
+  std::string block(kBlockLines * kLineBytes, '\0');
+  while (const std::size_t n = lines.Fill(block.data(), kBlockLines)) {
+    if (std::fwrite(block.data(), kLineBytes, n, out) != n) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunVerify(std::int32_t first, std::int32_t last,
+              const VerifyOptions& options, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> logs = options.logs;
+  if (logs.empty()) {
+    logs.emplace_back("-");
+  }
+
+  const std::string tooBig =
+      ScanVerifier::MemoryProblem(first, last, AvailableMemoryBytes());
+  if (!tooBig.empty()) {
+    std::fprintf(err, "vantrel-seq: %s\n", tooBig.c_str());
+    return kTrouble;
+  }
+  std::optional<ScanVerifier> verifier;
+  try {
+    verifier.emplace(first, last);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(err, "vantrel-seq: %s\n",
+                 ScanVerifier::MemoryProblem(first, last, 0).c_str());
+    return kTrouble;
+  }
+
+  bool unreadable = false;
+  for (const std::string& log : logs) {
+    const std::string error = ReadLogBlocks(
+        log, [&](std::string_view block) { verifier->Feed(block); });
+    verifier->EndLog();
+    if (!error.empty()) {
+      std::fprintf(err, "vantrel-seq: %s: %s\n", log.c_str(), error.c_str());
+      unreadable = true;
+    }
+  }
+  verifier->Finish();
+
+  bool written = true;
+  if (options.missingOnly) {
+    written = WriteMissingLines(*verifier, out);
+    std::fprintf(err, "%s\n", ScanSummaryText(verifier->Totals()).c_str());
+  } else {
+    verifier->ForEachMissingRun([&](const NumberRun& run) {
+      written = std::fprintf(out, "%s\n", MissingRunText(run).c_str()) >= 0;
+      return written;
+    });
+    for (const ScanNote& note : verifier->Notes()) {
+      if (!written) {
+        break;
+      }
+      written =
+          std::fprintf(out, "%s\n", ScanNoteText(note, logs).c_str()) >= 0;
+    }
+    std::fprintf(out, "%s\n", ScanSummaryText(verifier->Totals()).c_str());
+  }
+  if (!written || std::fflush(out) != 0 || std::ferror(out)) {
+    std::fprintf(err, "vantrel-seq: não foi possível gravar o relatório: %s\n",
+                 std::strerror(errno));
+    return kTrouble;
+  }
+  if (unreadable) {
+    return kTrouble;
+  }
+  return verifier->Totals().Clean() ? 0 : kNotClean;
+}
+
+}  // namespace vantrel::cli

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// vantrel-seq --verify: what a scanner read against the range printed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vantrel::cli {
+
+// What --verify reads besides FIRST and LAST.
+struct VerifyOptions {
+  // --missing: the reprint's lines instead of the report.
+  bool missingOnly = false;
+  // The scanner's logs; none, or "-", means standard input.
+  std::vector<std::string> logs;
+};
+
+// Checks the logs against first..last (first <= last, as the command line
+// made sure) and prints the numbers never read as runs, then LOG:LINE: for
+// every repeated, foreign or invalid code, then one summary line; with
+// missingOnly, only the sequence lines (CR LF) of the numbers never read,
+// the summary going to err.
+//
+// Returns 0 when every number of the range was read exactly once and
+// nothing else was read, 1 otherwise, 2 for a range that does not fit in
+// memory, a log that cannot be read (said on err) or out that cannot be
+// written.
+int RunVerify(std::int32_t first, std::int32_t last,
+              const VerifyOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace vantrel::cli

@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/verify/verify_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <new>
+#include <vector>
+
+#include "core/verify/log_reader.h"
+#include "core/verify/scan_report.h"
+#include "gui/modal/progress.h"
+
+namespace {
+
+// What the report shows of each kind; the summary counts them all, and
+// vantrel-seq --verify lists them all.
+constexpr std::size_t kShownNotes = 100;
+constexpr std::uint64_t kShownRuns = 100;
+
+// A log of this size is fed to the check in blocks, like a file.
+constexpr std::size_t kPastedBlockBytes = std::size_t{1} << 20;
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
+                             FreeMemory freeMemory, QWidget* parent)
+    : QDialog(parent),
+      first_(first),
+      last_(last),
+      freeMemory_(std::move(freeMemory)),
+      pasted_(new QPlainTextEdit(this)),
+      checkPasted_(
+          new QPushButton(QStringLiteral("Conferir o texto colado"), this)),
+      openFile_(new QPushButton(QStringLiteral("Abrir arquivo..."), this)),
+      report_(new QPlainTextEdit(this)),
+      generate_(
+          new QPushButton(QStringLiteral("Gerar lista das faltantes"), this)) {
+  setWindowTitle(QStringLiteral("Conferir leituras"));
+  const QLocale locale;
+  const QString range =
+      last < first ? QStringLiteral(
+                         "O último número (%1) é menor que o primeiro (%2): "
+                         "não há números a conferir.")
+                         .arg(last)
+                         .arg(first)
+                   : QStringLiteral(
+                         "Números de %1 a %2 (%3), um código por linha, com "
+                         "ou sem o dígito verificador.")
+                         .arg(first)
+                         .arg(last)
+                         .arg(locale.toString(qulonglong{
+                             vantrel::NumberRun{first, last}.Count()}));
+  auto* rangeLabel = new QLabel(range, this);
+  rangeLabel->setObjectName(QStringLiteral("range"));
+  rangeLabel->setWordWrap(true);
+
+  pasted_->setObjectName(QStringLiteral("pasted"));
+  pasted_->setPlaceholderText(
+      QStringLiteral("Cole aqui as leituras do leitor, ou abra o arquivo."));
+  checkPasted_->setObjectName(QStringLiteral("checkPasted"));
+  openFile_->setObjectName(QStringLiteral("openFile"));
+  report_->setObjectName(QStringLiteral("report"));
+  report_->setReadOnly(true);
+  report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  generate_->setObjectName(QStringLiteral("generateMissing"));
+  generate_->setEnabled(false);
+  const bool checkable = first <= last;
+  checkPasted_->setEnabled(checkable);
+  openFile_->setEnabled(checkable);
+
+  auto* sources = new QHBoxLayout;
+  sources->addWidget(checkPasted_);
+  sources->addWidget(openFile_);
+  sources->addStretch();
+
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(generate_, QDialogButtonBox::AcceptRole);
+  buttons->addButton(QDialogButtonBox::Close);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(checkPasted_, &QPushButton::clicked, this,
+          &TVerifyDialog::CheckPasted);
+  connect(openFile_, &QPushButton::clicked, this, &TVerifyDialog::OpenFile);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(rangeLabel);
+  layout->addWidget(pasted_, 1);
+  layout->addLayout(sources);
+  layout->addWidget(new QLabel(QStringLiteral("Resultado:"), this));
+  layout->addWidget(report_, 2);
+  layout->addWidget(buttons);
+  resize(560, 520);
+}
+
+TVerifyDialog::~TVerifyDialog() = default;
+
+QString TVerifyDialog::ReportText() const { return report_->toPlainText(); }
+
+void TVerifyDialog::CheckPasted() {
+  const QByteArray text = pasted_->toPlainText().toUtf8();
+  Check("colado", [&](vantrel::ScanVerifier& verifier) {
+    const std::string_view all(text.constData(),
+                               static_cast<std::size_t>(text.size()));
+    for (std::size_t at = 0; at < all.size(); at += kPastedBlockBytes) {
+      verifier.Feed(all.substr(at, kPastedBlockBytes));
+    }
+    return std::string();
+  });
+}
+
+void TVerifyDialog::CheckFile(const QString& path) {
+  const std::string name = QFileInfo(path).fileName().toStdString();
+  Check(name, [&](vantrel::ScanVerifier& verifier) {
+    return vantrel::ReadLogBlocks(
+        path.toStdString(),
+        [&](std::string_view block) { verifier.Feed(block); });
+  });
+}
+
+void TVerifyDialog::OpenFile() {
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Abrir as leituras do leitor"), QString(),
+      QStringLiteral("Arquivos de texto (*.txt *.log *.csv);;Todos os "
+                     "arquivos (*)"));
+  if (!path.isEmpty()) {
+    CheckFile(path);
+  }
+}
+
+void TVerifyDialog::Check(
+    const std::string& logName,
+    const std::function<std::string(vantrel::ScanVerifier&)>& read) {
+  result_.reset();
+  generate_->setEnabled(false);
+  if (last_ < first_) {
+    return;
+  }
+  const std::string tooBig = vantrel::ScanVerifier::MemoryProblem(
+      first_, last_, freeMemory_ ? freeMemory_() : std::nullopt);
+  if (!tooBig.empty()) {
+    ShowProblem(FromUtf8(tooBig));
+    return;
+  }
+  BusyCursor busy;
+  try {
+    auto verifier =
+        std::make_unique<vantrel::ScanVerifier>(first_, last_, kShownNotes);
+    const std::string error = read(*verifier);
+    if (!error.empty()) {
+      ShowProblem(QStringLiteral("Não foi possível ler %1: %2")
+                      .arg(FromUtf8(logName), FromUtf8(error)));
+      return;
+    }
+    verifier->EndLog();
+    verifier->Finish();
+    result_ = std::move(verifier);
+  } catch (const std::bad_alloc&) {
+    ShowProblem(
+        FromUtf8(vantrel::ScanVerifier::MemoryProblem(first_, last_, 0)));
+    return;
+  }
+  ShowReport(logName);
+}
+
+void TVerifyDialog::ShowProblem(const QString& problem) {
+  report_->setPlainText(problem);
+}
+
+void TVerifyDialog::ShowReport(const std::string& logName) {
+  std::string text;
+  std::uint64_t runs = 0;
+  result_->ForEachMissingRun([&](const vantrel::NumberRun& run) {
+    if (++runs <= kShownRuns) {
+      text += vantrel::MissingRunText(run) + "\n";
+    }
+    return true;
+  });
+  const QLocale locale;
+  if (runs > kShownRuns) {
+    text += QStringLiteral("... e mais %1 faixas faltando\n")
+                .arg(locale.toString(qulonglong{runs - kShownRuns}))
+                .toStdString();
+  }
+  const std::vector<std::string> names{logName};
+  for (const vantrel::ScanNote& note : result_->Notes()) {
+    text += vantrel::ScanNoteText(note, names) + "\n";
+  }
+  const vantrel::ScanTotals& totals = result_->Totals();
+  const struct {
+    std::uint64_t count;
+    const char* what;
+  } beyond[] = {
+      {totals.repeated, "repetidos"},
+      {totals.outside, "fora da faixa"},
+      {totals.invalid, "inválidos"},
+  };
+  for (const auto& kind : beyond) {
+    if (kind.count > kShownNotes) {
+      text += QStringLiteral("... e mais %1 %2\n")
+                  .arg(locale.toString(qulonglong{kind.count - kShownNotes}),
+                       QString::fromUtf8(kind.what))
+                  .toStdString();
+    }
+  }
+  text += vantrel::ScanSummaryText(totals);
+  report_->setPlainText(FromUtf8(text));
+  generate_->setEnabled(totals.missing != 0);
+}
+
+std::unique_ptr<vantrel::ScanVerifier> TVerifyDialog::Execute(
+    QWidget* parent, std::int32_t first, std::int32_t last,
+    FreeMemory freeMemory) {
+  TVerifyDialog dialog(first, last, std::move(freeMemory), parent);
+  bool generate = false;
+  if (const Answer answer = TakeNextAnswer()) {
+    generate = answer(dialog);
+  } else {
+    generate = dialog.exec() == QDialog::Accepted;
+  }
+  if (!generate || !dialog.Result() || dialog.Result()->Totals().missing == 0) {
+    return nullptr;
+  }
+  return dialog.TakeResult();
+}

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Conferir leituras...": what the scanner read from a print run, from its
+// log file or pasted, against the range of the two number fields; the same
+// report as vantrel-seq --verify, and the way to the reprint.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/verify/scan_verifier.h"
+#include "gui/modal/test_seam.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TVerifyDialog : public QDialog, public TestSeam<TVerifyDialog> {
+  Q_OBJECT
+ public:
+  // Gets the dialog, made but not shown, to drive as the user would;
+  // returns true for "Gerar lista das faltantes".
+  using Answer = std::function<bool(TVerifyDialog& dialog)>;
+  using FreeMemory = std::function<std::optional<std::uint64_t>()>;
+
+  TVerifyDialog(std::int32_t first, std::int32_t last, FreeMemory freeMemory,
+                QWidget* parent = nullptr);
+  ~TVerifyDialog() override;
+
+  QPlainTextEdit* Pasted() const { return pasted_; }
+  QPushButton* CheckPastedButton() const { return checkPasted_; }
+  QPushButton* GenerateButton() const { return generate_; }
+  // The report as shown.
+  QString ReportText() const;
+
+  // The last check, finished; empty before the first or after a failed one.
+  const vantrel::ScanVerifier* Result() const { return result_.get(); }
+  std::unique_ptr<vantrel::ScanVerifier> TakeResult() {
+    return std::move(result_);
+  }
+
+  // The check of the pasted text, and of a log file (the file is read as
+  // it is, however long).
+  void CheckPasted();
+  void CheckFile(const QString& path);
+
+  // The finished check whose missing numbers the user chose to put into the
+  // list, or nothing.
+  static std::unique_ptr<vantrel::ScanVerifier> Execute(QWidget* parent,
+                                                        std::int32_t first,
+                                                        std::int32_t last,
+                                                        FreeMemory freeMemory);
+
+ private:
+  void OpenFile();
+  // Runs one check: `read` feeds the verifier and returns the reason a log
+  // could not be read, or empty.
+  void Check(const std::string& logName,
+             const std::function<std::string(vantrel::ScanVerifier&)>& read);
+  void ShowReport(const std::string& logName);
+  void ShowProblem(const QString& problem);
+
+  std::int32_t first_;
+  std::int32_t last_;
+  FreeMemory freeMemory_;
+  QPlainTextEdit* pasted_;
+  QPushButton* checkPasted_;
+  QPushButton* openFile_;
+  QPlainTextEdit* report_;
+  QPushButton* generate_;
+  std::unique_ptr<vantrel::ScanVerifier> result_;
+};

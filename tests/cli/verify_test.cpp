@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// vantrel-seq --verify as a user runs it: the report, the reprint and the
+// exit codes, started directly (no shell) on every system.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/sequence/sequence.h"
+#include "tests/support/test_support.h"
+
+using vantrel::test::ProcessOptions;
+using vantrel::test::ProcessResult;
+
+namespace {
+
+class Verify : public ::testing::Test {
+ protected:
+  // Runs vantrel-seq with `input` as standard input.
+  ProcessResult Run(const std::vector<std::string>& args,
+                    const std::string& input = "") {
+    vantrel::test::WriteFile(tmp_.Path() / "stdin", input);
+    ProcessOptions options;
+    options.workingFolder = tmp_.Path();
+    options.inputFile = tmp_.Path() / "stdin";
+    ProcessResult result =
+        vantrel::test::RunProgram(VANTREL_SEQ_PATH, args, options);
+    result.out = vantrel::test::WithoutCarriageReturns(result.out);
+    result.err = vantrel::test::WithoutCarriageReturns(result.err);
+    return result;
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    vantrel::test::WriteFile(tmp_.Path() / name, bytes);
+  }
+
+  vantrel::test::TempDir tmp_;
+};
+
+// `vantrel-seq 0 999 | sed -e 500d -e 10p`: the number 499 lost, the tenth
+// line read twice.
+std::string ScannedWithALossAndARepeat() {
+  std::string log;
+  for (std::int32_t v = 0; v <= 999; ++v) {
+    if (v == 499) {
+      continue;
+    }
+    log += vantrel::SequenceLine(v) + "\r\n";
+    if (v == 9) {
+      log += vantrel::SequenceLine(v) + "\r\n";
+    }
+  }
+  return log;
+}
+
+// The lines a scanner set to leave the check digit out reads.
+std::string Thirteen(std::int32_t first, std::int32_t last) {
+  std::string log;
+  for (std::int32_t v = first; v <= last; ++v) {
+    log += vantrel::SequenceLine(v).substr(0, 13) + "\n";
+  }
+  return log;
+}
+
+}  // namespace
+
+TEST_F(Verify, ReportsTheLossAndTheRepeatOfAPrintRun) {
+  const ProcessResult r =
+      Run({"--verify", "0", "999"}, ScannedWithALossAndARepeat());
+  EXPECT_EQ(r.out,
+            "faltando: 499\n"
+            "-:11: 00000000000097 repetido (lido antes na linha 10)\n"
+            "lidos 1000, faltando 1, repetidos 1, fora da faixa 0, "
+            "inválidos 0\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(Verify, ExitsZeroOnlyWhenEveryNumberWasReadOnce) {
+  const std::string clean = vantrel::SequenceText(5, 12);
+  const struct {
+    const char* name;
+    std::string log;
+    int exitCode;
+  } cases[] = {
+      {"clean", clean, 0},
+      {"clean, 13 digits and LF", Thirteen(5, 12), 0},
+      {"13 digits, one short", Thirteen(5, 11), 1},
+      {"a foreign code as well", clean + vantrel::SequenceLine(13) + "\r\n", 1},
+      {"an invalid line as well", clean + "x\r\n", 1},
+      {"empty lines are no reads", "\r\n" + clean + "\n\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run({"--verify", "5", "12"}, c.log).exitCode, c.exitCode);
+  }
+}
+
+TEST_F(Verify, SeveralLogsAndStandardInputMakeOneCheck) {
+  Write("a.txt", vantrel::SequenceText(0, 4));
+  Write("b.txt", vantrel::SequenceText(6, 9) + vantrel::SequenceLine(2) + "\n");
+  const ProcessResult r = Run({"--verify", "0", "10", "a.txt", "-", "b.txt"},
+                              vantrel::SequenceText(5, 5));
+  EXPECT_EQ(r.out,
+            "faltando: 10\n"
+            "b.txt:5: 00000000000026 repetido (lido antes em a.txt:3)\n"
+            "lidos 11, faltando 1, repetidos 1, fora da faixa 0, "
+            "inválidos 0\n");
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(Verify, MissingPrintsTheReprintList) {
+  const ProcessResult r =
+      Run({"--verify", "--missing", "0", "999"}, ScannedWithALossAndARepeat());
+  EXPECT_EQ(r.out, vantrel::test::WithoutCarriageReturns(
+                       vantrel::SequenceText(499, 499)));
+  EXPECT_EQ(r.err,
+            "lidos 1000, faltando 1, repetidos 1, fora da faixa 0, "
+            "inválidos 0\n");
+  EXPECT_EQ(r.exitCode, 1);
+
+  // Byte for byte a sequence list, ready for --labels --from -.
+  Write("log", vantrel::SequenceText(0, 3));
+  vantrel::test::ProcessOptions options;
+  options.workingFolder = tmp_.Path();
+  const ProcessResult raw = vantrel::test::RunProgram(
+      VANTREL_SEQ_PATH, {"--verify", "--missing", "0", "6", "log"}, options);
+  EXPECT_EQ(raw.out, vantrel::SequenceText(4, 6));
+}
+
+TEST_F(Verify, BadCommandLinesAndUnreadableLogsExitTwo) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--verify"}, "faltam PRIMEIRO e ÚLTIMO"},
+      {{"--verify", "5"}, "falta ÚLTIMO"},
+      {{"--verify", "5", "3"},
+       "ÚLTIMO está abaixo de PRIMEIRO: não há números a conferir"},
+      {{"--verify", "5", "1000000000"},
+       "'1000000000' está fora de 0..999999999"},
+      {{"--verify", "-1", "3"}, "'-1' está fora de 0..999999999"},
+      {{"--verify", "x", "3"}, "'x' não é um número inteiro"},
+      {{"--verify", "--all", "1", "3"}, "opção desconhecida '--all'"},
+      // A mode at a time, and --missing only with --verify.
+      {{"--verify", "--check", "1", "3"},
+       "'--verify' e '--check' não podem ser usados juntos"},
+      {{"--name", "--verify", "1", "3"},
+       "'--name' e '--verify' não podem ser usados juntos"},
+      {{"--verify", "1", "3", "-o", "out.txt"},
+       "'--verify' e '-o' não podem ser usados juntos"},
+      {{"--labels", "r.pdf", "--verify", "1", "3"},
+       "'--labels' e '--verify' não podem ser usados juntos"},
+      {{"--missing", "1", "3"}, "'--missing' só vale com '--verify'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("vantrel-seq: ") + c.message +
+                         "\nVeja 'vantrel-seq --help'.\n");
+  }
+
+  // A log that cannot be read is said, and the others still count.
+  Write("a.txt", vantrel::SequenceText(0, 1));
+  const ProcessResult r = Run({"--verify", "0", "1", "a.txt", "nowhere.txt"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("vantrel-seq: nowhere.txt: "), std::string::npos);
+  EXPECT_EQ(r.out,
+            "lidos 2, faltando 0, repetidos 0, fora da faixa 0, inválidos 0\n");
+}

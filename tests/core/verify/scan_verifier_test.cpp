@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/sequence/sequence.h"
+#include "core/verify/missing_lines.h"
+#include "core/verify/scan_report.h"
+#include "core/verify/scan_verifier.h"
+
+using namespace vantrel;
+
+namespace {
+
+std::string L(std::int32_t value) { return SequenceLine(value); }
+
+// The report as vantrel-seq prints it, of logs fed in blocks of blockBytes
+// (0: each log whole), so that every line end can fall across two blocks.
+std::string Report(std::int32_t first, std::int32_t last,
+                   const std::vector<std::string>& logs,
+                   std::size_t blockBytes = 0) {
+  ScanVerifier verifier(first, last);
+  std::vector<std::string> names;
+  for (const std::string& log : logs) {
+    names.push_back("log" + std::to_string(names.size() + 1));
+    const std::size_t step = blockBytes == 0 ? log.size() + 1 : blockBytes;
+    for (std::size_t at = 0; at < log.size(); at += step) {
+      verifier.Feed(std::string_view(log).substr(at, step));
+    }
+    verifier.EndLog();
+  }
+  verifier.Finish();
+  std::string report;
+  verifier.ForEachMissingRun([&](const NumberRun& run) {
+    report += MissingRunText(run) + "\n";
+    return true;
+  });
+  for (const ScanNote& note : verifier.Notes()) {
+    report += ScanNoteText(note, names) + "\n";
+  }
+  return report + ScanSummaryText(verifier.Totals());
+}
+
+std::string Lines(std::int32_t first, std::int32_t last,
+                  const char* end = "\r\n") {
+  std::string text;
+  for (std::int32_t v = first; v <= last; ++v) {
+    text += L(v) + end;
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(ScanVerifier, TableOfLogs) {
+  const struct {
+    const char* name;
+    std::int32_t first;
+    std::int32_t last;
+    std::vector<std::string> logs;
+    std::string report;
+  } cases[] = {
+      {"clean",
+       5,
+       12,
+       {Lines(5, 12)},
+       "lidos 8, faltando 0, repetidos 0, fora da faixa 0, inválidos 0"},
+      {"gap at the start",
+       5,
+       12,
+       {Lines(7, 12)},
+       "faltando: 5 a 6 (2)\n"
+       "lidos 6, faltando 2, repetidos 0, fora da faixa 0, inválidos 0"},
+      {"gaps in the middle and at the end",
+       5,
+       20,
+       {Lines(5, 9) + Lines(11, 14) + Lines(16, 18)},
+       "faltando: 10\nfaltando: 15\nfaltando: 19 a 20 (2)\n"
+       "lidos 12, faltando 4, repetidos 0, fora da faixa 0, inválidos 0"},
+      {"repeats name the first read",
+       1,
+       3,
+       {L(1) + "\n" + L(2) + "\n" + L(2) + "\n" + L(3) + "\n" + L(2) + "\n"},
+       "log1:3: 00000000000026 repetido (lido antes na linha 2)\n"
+       "log1:5: 00000000000026 repetido (lido antes na linha 2)\n"
+       "lidos 5, faltando 0, repetidos 2, fora da faixa 0, inválidos 0"},
+      {"a repeat across logs",
+       1,
+       2,
+       {L(1) + "\n", L(2) + "\n" + L(1) + "\n"},
+       "log2:2: 00000000000013 repetido (lido antes em log1:1)\n"
+       "lidos 3, faltando 0, repetidos 1, fora da faixa 0, inválidos 0"},
+      {"foreign codes, with and without check digit",
+       10,
+       11,
+       {L(10) + "\n" + L(9) + "\n0000000000012\n" + L(11) + "\n" +
+        L(999999999) + "\n9999999999999\n"},
+       "log1:2: 00000000000097 fora da faixa (9)\n"
+       "log1:3: 0000000000012 fora da faixa (12)\n"
+       "log1:5: 00009999999991 fora da faixa (999999999)\n"
+       "log1:6: 9999999999999 fora da faixa (9999999999999)\n"
+       "lidos 6, faltando 0, repetidos 0, fora da faixa 4, inválidos 0"},
+      {"13-digit codes: the scanner left the check digit out",
+       5,
+       7,
+       {"0000000000005\n0000000000006\r\n" + L(7)},
+       "lidos 3, faltando 0, repetidos 0, fora da faixa 0, inválidos 0"},
+      {"invalid codes",
+       5,
+       5,
+       {L(5) + "\n00000000000056\n0000000000005X\n123\n000000000000055\n"
+               "00 00000000000055\n"},
+       "log1:2: \"00000000000056\" inválido: dígito verificador 6, esperado 5\n"
+       "log1:3: \"0000000000005X\" inválido: não é dígito na posição 14\n"
+       "log1:4: \"123\" inválido: 3 dígitos, não 14 nem 13\n"
+       "log1:5: \"000000000000055\" inválido: 15 dígitos, não 14 nem 13\n"
+       "log1:6: \"00 00000000000055\" inválido: não é dígito na posição 3\n"
+       "lidos 6, faltando 0, repetidos 0, fora da faixa 0, inválidos 5"},
+      {"mixed line ends, blanks and spaces around codes",
+       1,
+       4,
+       {L(1) + "\r\n\r\n \t" + L(2) + "  \r" + L(3) + "\n\n\r\r" + L(4)},
+       "lidos 4, faltando 0, repetidos 0, fora da faixa 0, inválidos 0"},
+      {"an empty log",
+       0,
+       9,
+       {""},
+       "faltando: 0 a 9 (10)\n"
+       "lidos 0, faltando 10, repetidos 0, fora da faixa 0, inválidos 0"},
+      {"a log longer than the range",
+       0,
+       1,
+       {Lines(0, 3) + Lines(0, 1)},
+       "log1:3: 00000000000026 fora da faixa (2)\n"
+       "log1:4: 00000000000039 fora da faixa (3)\n"
+       "log1:5: 00000000000000 repetido (lido antes na linha 1)\n"
+       "log1:6: 00000000000013 repetido (lido antes na linha 2)\n"
+       "lidos 6, faltando 0, repetidos 2, fora da faixa 2, inválidos 0"},
+      {"a range of one number",
+       7,
+       7,
+       {L(7) + "\n"},
+       "lidos 1, faltando 0, repetidos 0, fora da faixa 0, inválidos 0"},
+      {"a range of one number never read",
+       7,
+       7,
+       {L(8) + "\n"},
+       "faltando: 7\nlog1:1: 00000000000084 fora da faixa (8)\n"
+       "lidos 1, faltando 1, repetidos 0, fora da faixa 1, inválidos 0"},
+      {"the top of the whole range",
+       999999998,
+       999999999,
+       {L(999999999) + "\n"},
+       "faltando: 999999998\n"
+       "lidos 1, faltando 1, repetidos 0, fora da faixa 0, inválidos 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Report(c.first, c.last, c.logs), c.report);
+    for (const std::size_t block : {1u, 2u, 15u}) {
+      SCOPED_TRACE(block);
+      EXPECT_EQ(Report(c.first, c.last, c.logs, block), c.report);
+    }
+  }
+}
+
+TEST(ScanVerifier, RunsCrossWordEdgesOfTheBitmap) {
+  // Read everything but 63..64, 127 and 190..320 of 0..400.
+  std::string log;
+  for (std::int32_t v = 0; v <= 400; ++v) {
+    if (!((v >= 63 && v <= 64) || v == 127 || (v >= 190 && v <= 320))) {
+      log += L(v) + "\n";
+    }
+  }
+  EXPECT_EQ(Report(0, 400, {log}),
+            "faltando: 63 a 64 (2)\nfaltando: 127\nfaltando: 190 a 320 (131)\n"
+            "lidos 267, faltando 134, repetidos 0, fora da faixa 0, inválidos "
+            "0");
+}
+
+TEST(ScanVerifier, ALineOfAnyLengthCostsNoMoreThanAShortOne) {
+  ScanVerifier verifier(0, 0);
+  const std::string chunk(1 << 16, '7');
+  for (int i = 0; i < 64; ++i) {
+    verifier.Feed(chunk);
+  }
+  verifier.Feed("\n");
+  verifier.Feed(L(0));
+  verifier.EndLog();
+  verifier.Finish();
+  ASSERT_EQ(verifier.Notes().size(), 1u);
+  EXPECT_EQ(ScanNoteText(verifier.Notes()[0], {"big"}),
+            "big:1: \"" + std::string(kNoteCodeBytes, '7') +
+                "...\" inválido: 4194304 dígitos, não 14 nem 13");
+  EXPECT_TRUE(verifier.Totals().missing == 0);
+}
+
+TEST(ScanVerifier, KeepsNotesUpToItsLimitButCountsThemAll) {
+  ScanVerifier verifier(0, 0, 2);
+  verifier.Feed(Lines(0, 0) + Lines(0, 0) + Lines(0, 0) + Lines(0, 0) +
+                "x\nx\nx\n" + Lines(5, 9));
+  verifier.EndLog();
+  verifier.Finish();
+  EXPECT_EQ(ScanSummaryText(verifier.Totals()),
+            "lidos 12, faltando 0, repetidos 3, fora da faixa 5, inválidos 3");
+  EXPECT_EQ(verifier.Notes().size(), 6u);
+  EXPECT_FALSE(verifier.Totals().Clean());
+}
+
+TEST(ScanVerifier, RejectsRangesItCannotCheck) {
+  EXPECT_THROW(ScanVerifier(5, 4), std::invalid_argument);
+  EXPECT_THROW(ScanVerifier(-1, 4), std::out_of_range);
+  EXPECT_THROW(ScanVerifier(0, kMaxValue + 1), std::out_of_range);
+}
+
+TEST(ScanVerifier, TheWholeRangeIsCheckedAgainstFreeMemory) {
+  // 10^9 bits: 125,000,000 bytes.
+  EXPECT_EQ(ScanVerifier::BitmapBytes(0, kMaxValue), 125000000u);
+  EXPECT_EQ(ScanVerifier::BitmapBytes(0, 0), 8u);
+  EXPECT_EQ(ScanVerifier::MemoryProblem(0, kMaxValue, std::nullopt), "");
+  EXPECT_EQ(ScanVerifier::MemoryProblem(0, kMaxValue, std::uint64_t{4} << 30),
+            "");
+  EXPECT_EQ(ScanVerifier::MemoryProblem(0, kMaxValue, 100u << 20),
+            "Conferir de 0 a 999999999 precisa de 184 MB de memória (um bit "
+            "por número), mas há só 100 MB livres. Confira a tiragem em "
+            "faixas menores ou feche outros programas.");
+}
+
+TEST(MissingLines, TheReprintIsTheMissingNumbersAsSequenceLines) {
+  ScanVerifier verifier(0, 200);
+  verifier.Feed(Lines(1, 99) + Lines(130, 199));
+  verifier.EndLog();
+  verifier.Finish();
+  const std::string expected = Lines(0, 0) + Lines(100, 129) + Lines(200, 200);
+  for (const std::size_t block : {1u, 7u, 100u}) {
+    SCOPED_TRACE(block);
+    MissingLines lines(verifier);
+    EXPECT_EQ(lines.Total(), 32u);
+    std::string text;
+    std::string buffer(block * kLineBytes, '#');
+    while (const std::size_t n = lines.Fill(buffer.data(), block)) {
+      text.append(buffer, 0, n * kLineBytes);
+    }
+    EXPECT_EQ(text, expected);
+  }
+}
