@@ -81,6 +81,8 @@ class TForm1 : public QWidget {
   void CreateButtons();
   void CreateSaveDialog();
   void CreateHeader();
+  // What assistive tools call each control, in Portuguese.
+  void NameControls();
   void PlaceControls();
   void CreateActions();
   void ConnectList();
@@ -102,6 +104,8 @@ class TForm1 : public QWidget {
 
   // The list refused an insertion past its bound of `maxBytes`.
   void TellEditRefused(std::uint64_t maxBytes);
+  // A paste came with NUL characters, which the list left out.
+  void TellNulsLeftOut(qsizetype count);
 
   // Ctrl+B, F8, Ctrl+E and Ctrl+P, also in the list's context menu.
   WindowActions actions_;
