@@ -186,6 +186,16 @@ bool DocumentSwap::OnStep(int modificationType, int token) {
   return true;
 }
 
+DocumentSize DocumentSwap::PendingSize() const {
+  if (pending_ < 0 && shown_ > 0) {
+    return kept_[shown_ - 1].size;
+  }
+  if (pending_ > 0 && shown_ + 1 < kept_.size()) {
+    return kept_[shown_ + 1].size;
+  }
+  return {};
+}
+
 bool DocumentSwap::ShowPending(const std::function<void()>& arrived) {
   const int step = std::exchange(pending_, 0);
   std::size_t index = 0;

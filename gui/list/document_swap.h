@@ -61,6 +61,8 @@ class DocumentSwap {
   // one of ours (the swap is then pending until ShowPending).
   bool OnStep(int modificationType, int token);
   bool Pending() const { return pending_ != 0; }
+  // The size of the document ShowPending would show; zero when none.
+  DocumentSize PendingSize() const;
   // Shows the document an undo or redo reached; `arrived` runs once it is
   // shown, before the document's own half of the step runs in it. False
   // when nothing was pending.

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cstdint>
@@ -134,6 +135,7 @@ void TMemo::EndUpdate() {
   SyncModified();
   setUpdatesEnabled(true);
   viewport()->update();
+  emit UpdateEnded();
 }
 
 void TMemo::Replace(bool keep) {
@@ -288,6 +290,9 @@ void TMemo::ScheduleFlush() {
 }
 
 void TMemo::Flush() {
+  if (inLongSwap_) {
+    return;
+  }
   ApplyPendingSwap();
   if (const auto refusal = edits_.TakeRefusal()) {
     // The insertion went nowhere, but a selection it was to replace is
@@ -340,6 +345,23 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
     return *answer;
   }
   return QsciScintilla::inputMethodQuery(query);
+}
+
+QByteArray TMemo::fromMimeData(const QMimeData* source,
+                               bool& rectangular) const {
+  QByteArray text = QsciScintilla::fromMimeData(source, rectangular);
+  // Scintilla's line-end conversion of a paste stops at its first NUL and
+  // drops the rest without a word: the NULs go, everything else goes in.
+  const qsizetype nuls = text.count('\0');
+  if (nuls > 0) {
+    text.removeIf([](char c) { return c == '\0'; });
+    // Told after the event: whoever hears it may show a box.
+    auto* self = const_cast<TMemo*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, nuls] { emit self->NulsLeftOut(nuls); },
+        Qt::QueuedConnection);
+  }
+  return text;
 }
 
 void TMemo::selectAll(bool select) {
@@ -444,17 +466,29 @@ void TMemo::SwapOut(const std::function<void()>& edit) {
 }
 
 void TMemo::ApplyPendingSwap() {
-  if (!swap_.Pending()) {
+  if (!swap_.Pending() || inLongSwap_) {
     return;
   }
-  const bool shown = swap_.ShowPending([this] {
-    // Edits of the action were made in the document now put aside.
-    edits_.Forget();
-  });
+  bool shown = false;
+  const auto show = [this, &shown] {
+    shown = swap_.ShowPending([this] {
+      // Edits of the action were made in the document now put aside.
+      edits_.Forget();
+    });
+    if (shown) {
+      BuildRowTables();
+    }
+  };
+  const DocumentSize size = swap_.PendingSize();
+  if (longSwap_ && size.bytes >= longSwapBytes_) {
+    const QScopedValueRollback<bool> busy(inLongSwap_, true);
+    longSwap_(size.lines, show);
+  } else {
+    show();
+  }
   if (!shown) {
     return;
   }
-  BuildRowTables();
   emit textChanged();
   emit DocumentSwapped();
   SyncModified();

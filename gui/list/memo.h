@@ -71,6 +71,9 @@ class TMemo : public QsciScintilla {
   // goes in, and take them up again once it is all there.
   void BeginUpdate();
   void EndUpdate();
+  // Inside BeginUpdate/EndUpdate: what the editor holds is not yet what it
+  // shows, and may be half a list.
+  bool Updating() const { return updateDepth_ > 0; }
   // Makes room for `bytes` more at once, so that a list appended block by
   // block does not grow the buffer step by step. std::length_error past
   // MaxBytes, std::bad_alloc when memory runs out.
@@ -91,6 +94,18 @@ class TMemo : public QsciScintilla {
   // old one is shown again as it was, with its caret, view and undo chain.
   // Emits DocumentSwapped.
   void RestoreReplaced();
+  // Runs `work`, which shows a list of `lines` lines again for an undo or
+  // redo: a long one keeps the editor busy for seconds in one call.
+  using LongSwap =
+      std::function<void(std::uint64_t lines, const std::function<void()>&)>;
+  // Undo and redo that show a list of at least LongSwapBytes run through
+  // `longSwap` (the caller's busy cursor and progress).
+  void SetLongSwap(LongSwap longSwap) { longSwap_ = std::move(longSwap); }
+  // Tests put a small bound.
+  void SetLongSwapBytes(std::uint64_t bytes) { longSwapBytes_ = bytes; }
+  // Some 0.4 s to show again on a current PC: four million lines.
+  static constexpr std::uint64_t kLongSwapBytes = 4000000ULL * 16;
+
   // The lists put aside for undo and redo, each still in memory.
   std::vector<DocumentSize> AsideSizes() const { return swap_.AsideSizes(); }
 
@@ -120,8 +135,16 @@ class TMemo : public QsciScintilla {
   void LinesChanged(long firstLine, long lastLine);
   // An insertion was refused: the list would have grown past `maxBytes`.
   void EditRefused(std::uint64_t maxBytes);
+  // A paste or drop came with `count` NUL characters, which the editor
+  // cannot hold in a line; they were left out and the rest went in. Told
+  // from the event loop, once the action is over.
+  void NulsLeftOut(qsizetype count);
   // Another document is shown: a whole list was put aside or came back.
+  // Inside an update the list is not complete yet: see UpdateEnded.
   void DocumentSwapped();
+  // The outermost EndUpdate is done: the list is all there and shown, with
+  // its caret where it stays.
+  void UpdateEnded();
 
  public:
   // The editor's own menu with the entries of SetMenuActions added; the
@@ -135,6 +158,9 @@ class TMemo : public QsciScintilla {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  // Pastes and drops come through here.
+  QByteArray fromMimeData(const QMimeData* source,
+                          bool& rectangular) const override;
 
  private:
   void OnModified(int position, int type, int length, int token);
@@ -171,6 +197,11 @@ class TMemo : public QsciScintilla {
   View replacedView_;
   std::optional<View> restoredView_;
   std::uint64_t maxBytes_ = kMaxBytes;
+  LongSwap longSwap_;
+  std::uint64_t longSwapBytes_ = kLongSwapBytes;
+  // Set while a long swap runs: its progress box lets events through, and
+  // the action's end (Flush) is for the code that started it.
+  bool inLongSwap_ = false;
   int updateDepth_ = 0;
   int eventDepth_ = 0;
   bool flushQueued_ = false;

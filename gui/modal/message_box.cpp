@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modal/message_box.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <exception>
@@ -16,6 +18,10 @@ QMessageBox::StandardButton TMessageBox::Show(
   if (const Answer answer = TakeNextAnswer()) {
     return answer(shown);
   }
+  // Closing, the box hands the activation to its parent's window, which
+  // need not be where the keyboard was: a question asked over a progress
+  // box would leave Escape and "Cancelar" out of the keyboard's reach.
+  const QPointer<QWidget> focus = QApplication::focusWidget();
   QMessageBox box(icon, shown.title, text, buttons, parent);
   if (defaultButton != QMessageBox::NoButton) {
     box.setDefaultButton(defaultButton);
@@ -23,7 +29,12 @@ QMessageBox::StandardButton TMessageBox::Show(
   if (!details.isEmpty()) {
     box.setDetailedText(details);
   }
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+  const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+  if (focus && focus->isVisible()) {
+    focus->activateWindow();
+    focus->setFocus(Qt::OtherFocusReason);
+  }
+  return answer;
 }
 
 void ShowErrorReport(QWidget* parent, const QString& message,

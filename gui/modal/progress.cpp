@@ -81,6 +81,14 @@ void ProgressBox::ShowNow(std::uint64_t done, std::uint64_t total) {
   QCoreApplication::processEvents();
 }
 
+void ProgressBox::ShowBusy(const QString& text) {
+  dialog_.setCancelButton(nullptr);
+  dialog_.setRange(0, 0);
+  dialog_.setLabelText(text);
+  dialog_.show();
+  QCoreApplication::processEvents();
+}
+
 bool ProgressBox::Report(std::uint64_t done, std::uint64_t total) {
   if (done == 0 || done == total || sinceShown_.elapsed() >= 100) {
     SetProgress(done, total);

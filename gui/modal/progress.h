@@ -39,6 +39,9 @@ class ProgressBox {
   // Shows the box now, painted, for work known to be long before its first
   // report (done, total) can come.
   void ShowNow(std::uint64_t done, std::uint64_t total);
+  // Shows the box now, painted, for one long step that can neither report
+  // how far it is nor stop part-way: `text`, a busy bar, no "Cancelar".
+  void ShowBusy(const QString& text);
 
   // The box of the long action running now, if any (the innermost, when one
   // action runs inside another): what a close of the window cancels.

@@ -9,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "gui/window/generation.h"
 #include "gui/window/program_icon.h"
 #include "gui/window/save_actions.h"
+#include "gui/window/window_accessible.h"
 #include "gui/window/window_position.h"
 
 namespace {
@@ -80,6 +82,7 @@ TForm1::TForm1(QWidget* parent)
   CreateButtons();
   CreateSaveDialog();
   CreateHeader();
+  NameControls();
   PlaceControls();
   CreateActions();
   ConnectList();
@@ -165,6 +168,47 @@ void TForm1::CreateHeader() {
   Label4->setFont(Face("Tahoma", 13));
 }
 
+void TForm1::NameControls() {
+  AnnounceAsWindow(staticMetaObject);
+  const auto name = [](QWidget* control, const QString& accessibleName,
+                       const QString& description = {}) {
+    control->setAccessibleName(accessibleName);
+    control->setAccessibleDescription(description);
+  };
+  const QString range = QStringLiteral("de 0 a 999999999");
+  name(Memo1, QStringLiteral("Lista da sequência"),
+       QStringLiteral("Um número por linha, com o dígito verificador; a "
+                      "lista pode ser editada antes de salvar."));
+  const struct {
+    TEdit* edit;
+    TUpDown* upDown;
+    QString field;
+    QString what;
+  } fields[] = {
+      {Edit1, JvUpDown1, QStringLiteral("primeiro número"),
+       QStringLiteral("O primeiro número da sequência, %1.").arg(range)},
+      {Edit2, JvUpDown2, QStringLiteral("último número"),
+       QStringLiteral("O último número da sequência, %1.").arg(range)},
+  };
+  for (const auto& field : fields) {
+    QString title = field.field;
+    title[0] = title[0].toUpper();
+    name(field.edit, title, field.what);
+    name(field.upDown, QStringLiteral("Setas do ") + field.field);
+    name(field.upDown->UpButton(), QStringLiteral("Aumentar ") + field.field,
+         QStringLiteral("Soma 1 ao ") + field.field + QLatin1Char('.'));
+    name(field.upDown->DownButton(), QStringLiteral("Diminuir ") + field.field,
+         QStringLiteral("Subtrai 1 do ") + field.field + QLatin1Char('.'));
+  }
+  name(Button1, Button1->text(),
+       QStringLiteral("Põe na lista os números do primeiro ao último, "
+                      "cada um com o seu dígito verificador."));
+  name(BitBtn1, BitBtn1->text(),
+       QStringLiteral("Grava a lista num arquivo de texto."));
+  name(pnl1, QStringLiteral("Cabeçalho"));
+  name(img1, QStringLiteral("Ícone do Vantrel"));
+}
+
 void TForm1::PlaceControls() {
   // Fixed places; LayOut() handles the ones that follow the window's size.
   img1->setGeometry(12, 8, 32, 32);
@@ -194,19 +238,40 @@ void TForm1::ConnectList() {
   previewCount_->setSingleShot(true);
   previewCount_->setInterval(150);
   connect(previewCount_, &QTimer::timeout, this, [this] {
-    if (Preview && Preview->isVisible()) {
+    if (Preview && Preview->isVisible() && !Memo1->Updating()) {
       Preview->SetInvalidCount(Marks->MarkedCount());
     }
   });
+  // Undo and redo of a long generation show a whole list again in one
+  // step of the editor: seconds for tens of millions of lines.
+  Memo1->SetLongSwap(
+      [this](std::uint64_t lines, const std::function<void()>& work) {
+        {
+          BusyCursor busy;
+          ProgressBox progress(this, QString());
+          progress.ShowBusy(
+              lines == 1 ? QStringLiteral("Mostrando a lista de 1 linha...")
+                         : QStringLiteral("Mostrando a lista de %1 linhas...")
+                               .arg(QLocale().toString(qulonglong{lines})));
+          work();
+        }
+        // A close asked for while the box was up.
+        CloseIfAsked();
+      });
   connect(Memo1, &TMemo::EditRefused, this, &TForm1::TellEditRefused);
+  connect(Memo1, &TMemo::NulsLeftOut, this, &TForm1::TellNulsLeftOut);
   connect(Memo1, &QsciScintilla::cursorPositionChanged, this,
           &TForm1::UpdatePreviewLine);
-  connect(Marks, &TLineMarks::MarksChanged, this, [this] {
+  const auto followList = [this] {
     UpdatePreviewLine();
     if (Preview && Preview->isVisible()) {
       previewCount_->start();
     }
-  });
+  };
+  connect(Marks, &TLineMarks::MarksChanged, this, followList);
+  // A list that comes in whole may leave the caret where it was (line 1,
+  // column 1) and so move nothing: the preview is told when it is there.
+  connect(Memo1, &TMemo::UpdateEnded, this, followList);
 }
 
 void TForm1::ConnectActions() {
@@ -302,6 +367,22 @@ void TForm1::TellEditRefused(std::uint64_t maxBytes) {
   });
 }
 
+void TForm1::TellNulsLeftOut(qsizetype count) {
+  RunGuarded(this, [this, count] {
+    TMessageBox::Show(
+        this, QMessageBox::Warning,
+        count == 1
+            ? QStringLiteral("1 caractere nulo (U+0000) do texto colado não "
+                             "cabe na lista e foi deixado de fora; o resto "
+                             "do texto foi colado.")
+            : QStringLiteral("%1 caracteres nulos (U+0000) do texto colado "
+                             "não cabem na lista e foram deixados de fora; "
+                             "o resto do texto foi colado.")
+                  .arg(QLocale().toString(qlonglong{count})),
+        QMessageBox::Ok);
+  });
+}
+
 void TForm1::ShowPreview() {
   if (!Preview) {
     Preview = new TBarcodePreview(this);
@@ -317,7 +398,8 @@ void TForm1::ShowPreview() {
 }
 
 void TForm1::UpdatePreviewLine() {
-  if (!Preview || !Preview->isVisible()) {
+  // Half a list, while the list still shows the one before it.
+  if (!Preview || !Preview->isVisible() || Memo1->Updating()) {
     return;
   }
   int line = 0;

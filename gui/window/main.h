@@ -84,6 +84,8 @@ class TForm1 : public QWidget {
   void CreateButtons();
   void CreateSaveDialog();
   void CreateHeader();
+  // What assistive tools call each control, in Portuguese.
+  void NameControls();
   void PlaceControls();
   void CreateActions();
   void ConnectList();
@@ -105,6 +107,8 @@ class TForm1 : public QWidget {
 
   // The list refused an insertion past its bound of `maxBytes`.
   void TellEditRefused(std::uint64_t maxBytes);
+  // A paste came with NUL characters, which the list left out.
+  void TellNulsLeftOut(qsizetype count);
 
   // Ctrl+B, F8, Ctrl+E, Ctrl+P and Ctrl+Shift+R, also in the list's
   // context menu.

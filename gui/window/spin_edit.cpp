@@ -253,12 +253,39 @@ void TEdit::Refuse(const QString& why) {
 }
 
 std::int32_t TEdit::CommitText() {
+  const QString typed = lineEdit()->text();
   interpretText();
   // An emptied field stays empty after interpretText; show what is used.
   if (lineEdit()->text() != textFromValue(value())) {
     lineEdit()->setText(textFromValue(value()));
   }
+  TellIfPutBack(typed);
   return value();
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+  const QString typed = lineEdit()->text();
+  QSpinBox::focusOutEvent(event);
+  TellIfPutBack(typed);
+}
+
+void TEdit::TellIfPutBack(const QString& typed) {
+  QString checked = typed;
+  int position = 0;
+  if (validate(checked, position) == QValidator::Acceptable ||
+      lineEdit()->text() == typed) {
+    return;
+  }
+  // The user did not type the value now used: say so, as a refused paste
+  // does.
+  const QString used = lineEdit()->text();
+  Refuse(typed.trimmed().isEmpty()
+             ? QStringLiteral("O campo estava vazio: voltou ao valor "
+                              "anterior, %1.")
+                   .arg(used)
+             : QStringLiteral("\u201C%1\u201D não é um número de 0 a %2: o "
+                              "campo voltou ao valor anterior, %3.")
+                   .arg(typed.trimmed(), textFromValue(maximum()), used));
 }
 
 TUpDown::TUpDown(QWidget* parent)

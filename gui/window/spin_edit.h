@@ -24,7 +24,8 @@ class TEdit : public QSpinBox {
 
   // Takes what the user typed as the value without waiting for the field to
   // lose the focus; text that is no number in range is put back to the last
-  // valid value. Returns the value, which is then also what the field shows.
+  // valid value, and the field's tool tip says which (shown at once).
+  // Returns the value, which is then also what the field shows.
   std::int32_t CommitText();
 
   // Pastes text as a number (pasted_number.h): the digits meant go in place
@@ -34,6 +35,8 @@ class TEdit : public QSpinBox {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  // Leaving the field puts text that is no number back to the last value.
+  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +45,9 @@ class TEdit : public QSpinBox {
 
  private:
   void Refuse(const QString& why);
+  // Says so when the text the user left, `typed`, was no number and the
+  // field has gone back to its last value.
+  void TellIfPutBack(const QString& typed);
   // Trims the margins around the text to what the widest value needs.
   void FitTextMargins();
 

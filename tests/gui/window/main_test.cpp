@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -1011,6 +1012,181 @@ class WindowTest : public QObject {
       QVERIFY(form_->isVisible());
       QCOMPARE(MemoText().size(), 5000000 * 16);
     }
+  }
+
+  // The preview shows what the list shows: the old list for as long as the
+  // list still shows it during a long generation, the new one once it is
+  // all there, though its caret stays at line 1, column 1 and so moves
+  // nothing.
+  void previewFollowsAGeneratedList() {
+    form_->AvailableMemory = [] {
+      return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
+    };
+    form_->Memo1->SetBytes("00000000000055\r\n");
+    form_->Memo1->setCursorPosition(0, 0);
+    form_->ShowPreview();
+    TBarcodePreview* preview = form_->Preview;
+    QVERIFY(preview && preview->isVisible());
+    QCOMPARE(preview->Digits(), QStringLiteral("00000000000055"));
+    SetRange(0, 4999999);
+    QString during;
+    WhenProgressShows([&](QProgressDialog*) { during = preview->Message(); });
+    Generate();
+    QCOMPARE(during, QStringLiteral("Linha 1: 00000000000055"));
+    QCOMPARE(preview->Digits(), QString::fromLatin1(MemoText().left(14)));
+    QCOMPARE(preview->Message(),
+             QStringLiteral("Linha 1: ") + preview->Digits());
+    // A short list after it, the caret again not moving.
+    SetRange(5, 12);
+    Generate();
+    QCOMPARE(preview->Digits(), QStringLiteral("00000000000055"));
+  }
+
+  // A NUL in a paste cannot go into the list: it is left out, what follows
+  // it still goes in, and the user is told, as lost characters are on save.
+  void pasteLeavesOutItsNuls_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("told");
+    const QChar nul(u'\0');
+    QTest::newRow("one") << QStringLiteral("A\U0001F600B\tC") + nul +
+                                QStringLiteral("D\r\nE")
+                         << QByteArray(
+                                "A\xF0\x9F\x98\x80"
+                                "B\tCD\r\nE")
+                         << QStringLiteral("1 caractere nulo (U+0000)");
+    QTest::newRow("several, first and last")
+        << nul + QStringLiteral("12") + nul + nul + QStringLiteral("3") + nul
+        << QByteArray("123") << QStringLiteral("4 caracteres nulos (U+0000)");
+    QTest::newRow("none") << QStringLiteral("1\n2") << QByteArray("1\r\n2")
+                          << QString();
+  }
+  void pasteLeavesOutItsNuls() {
+    QFETCH(QString, pasted);
+    QFETCH(QByteArray, list);
+    QFETCH(QString, told);
+    form_->Memo1->SetBytes({});
+    form_->Memo1->setFocus();
+    QApplication::clipboard()->setText(pasted);
+    BoxSeen box;
+    AnswerNextBox(&box);
+    QTest::keyClick(form_->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(MemoText(), list);
+    if (told.isEmpty()) {
+      QCoreApplication::processEvents();
+      QVERIFY(!box.seen);
+      return;
+    }
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY2(box.text.startsWith(told), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("o resto do texto foi colado")),
+             qPrintable(box.text));
+  }
+
+  // Assistive tools see the window as a window and tell every control apart
+  // by a name of its own.
+  void assistiveToolsTellEveryControlApart() {
+    QAccessibleInterface* window =
+        QAccessible::queryAccessibleInterface(form_.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Vantrel I2of5"));
+    const struct {
+      QWidget* control;
+      const char* name;
+    } named[] = {
+        {form_->Memo1, "Lista da sequência"},
+        {form_->Edit1, "Primeiro número"},
+        {form_->Edit2, "Último número"},
+        {form_->JvUpDown1->UpButton(), "Aumentar primeiro número"},
+        {form_->JvUpDown1->DownButton(), "Diminuir primeiro número"},
+        {form_->JvUpDown2->UpButton(), "Aumentar último número"},
+        {form_->JvUpDown2->DownButton(), "Diminuir último número"},
+        {form_->Button1, "Gerar sequência"},
+        {form_->BitBtn1, "Salvar como..."},
+    };
+    for (const auto& control : named) {
+      QAccessibleInterface* iface =
+          QAccessible::queryAccessibleInterface(control.control);
+      QVERIFY(iface);
+      QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(control.name));
+    }
+    QVERIFY(QAccessible::queryAccessibleInterface(form_->Edit1)
+                ->text(QAccessible::Description)
+                .contains(QStringLiteral("999999999")));
+    // Nothing in the window a tool would read out as a bare role: every
+    // control, header and picture included, has a name.
+    QStringList unnamed;
+    // The list's own parts (its view, its scroll bar) are the editor's.
+    std::function<void(QAccessibleInterface*)> walk =
+        [&](QAccessibleInterface* iface) {
+          if (iface->object() == form_->Memo1) {
+            return;
+          }
+          for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            if (!child || child->state().invisible) {
+              continue;
+            }
+            // Lines drawn, such as the header's underline, say nothing.
+            if (child->text(QAccessible::Name).isEmpty() &&
+                child->role() != QAccessible::Border &&
+                child->role() != QAccessible::Separator) {
+              unnamed << QStringLiteral("%1 (%2)")
+                             .arg(child->object()
+                                      ? child->object()->objectName()
+                                      : QString())
+                             .arg(int(child->role()));
+            }
+            walk(child);
+          }
+        };
+    walk(window);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u',')));
+    // The list still answers with its stand-in until a tool listens: no
+    // text interface that would count the characters of a long list.
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(form_->Memo1);
+    QCOMPARE(list->role(), QAccessible::EditableText);
+    QVERIFY(list->textInterface() == nullptr);
+  }
+
+  // "Não" to the question leaves the keyboard where it was: on the progress
+  // box, whose Escape still cancels.
+  void noToCloseGivesTheKeyboardBackToTheProgress() {
+    form_->AvailableMemory = [] {
+      return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
+    };
+    form_->Memo1->SetBytes("lista do usuário\r\n");
+    SetRange(0, 4999999);
+    bool onProgress = false;
+    bool keptAfterNo = false;
+    BoxSeen box;
+    WhenProgressShows([&](QProgressDialog* progress) {
+      QApplication::setActiveWindow(progress);
+      progress->setFocus();
+      QWidget* before = QApplication::focusWidget();
+      onProgress = before && before->window() == progress;
+      // The real box, which takes the keyboard while it is up.
+      AnswerNextQtBox(&box, QMessageBox::No);
+      RequestClose();
+      // Activation comes back through the window system's queue.
+      QTest::qWait(50);
+      QWidget* after = QApplication::focusWidget();
+      keptAfterNo = after == before;
+      if (after) {
+        QTest::keyClick(after, Qt::Key_Escape);
+      }
+    });
+    Generate();
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Cancelar e fechar?"));
+    QVERIFY(onProgress);
+    QVERIFY(keptAfterNo);
+    // Escape cancelled the generation: the list is the user's again.
+    QCOMPARE(MemoText(), QByteArray("lista do usuário\r\n"));
+    QVERIFY(form_->isVisible());
   }
 
   void closeDuringStraightToFileLeavesNoFile() {

@@ -265,6 +265,25 @@ class SpinEditTest : public QObject {
     }
   }
 
+  // A field left empty is read as its earlier value, and says so where a
+  // refused paste does.
+  void emptiedFieldSaysWhichValueItTook() {
+    TEdit* edit1 = form_->Edit1;
+    edit1->setFocus();
+    edit1->selectAll();
+    QTest::keyClick(edit1, Qt::Key_Backspace);
+    QCOMPARE(edit1->text(), QString());
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    QCOMPARE(edit1->text(), QStringLiteral("1234567"));
+    QCOMPARE(edit1->toolTip(),
+             QStringLiteral("O campo estava vazio: voltou ao valor anterior, "
+                            "1234567."));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), edit1->toolTip());
+    // The other field, untouched, says nothing.
+    QCOMPARE(form_->Edit2->toolTip(), QString());
+  }
+
   // A paste is one step of the field's undo.
   void ctrlZTakesThePasteBack() {
     TEdit* edit1 = form_->Edit1;
