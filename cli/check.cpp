@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/platform/open_file.h"
+#include "core/platform/write_all.h"
 #include "core/sequence/line_check.h"
 #include "core/sequence/line_splitter.h"
 
@@ -84,7 +85,9 @@ class FileChecker {
                        static_cast<unsigned long long>(line_),
                        LineProblemText(check).c_str()) < 0 &&
           writeError_ == 0) {
-        writeError_ = errno != 0 ? errno : EIO;
+        writeError_ = vantrel::CStreamReaderGone(out_) ? EPIPE
+                      : errno != 0                     ? errno
+                                                       : EIO;
       }
     }
   }
@@ -155,8 +158,12 @@ int RunCheck(const std::vector<std::string>& names, std::FILE* out,
       status = kInvalidLines;
     }
   }
-  if (writeError == 0 && std::fflush(out) != 0) {
-    writeError = errno != 0 ? errno : EIO;
+  // A failed flush inside an earlier fprintf leaves only the stream's error
+  // flag, with no failure returned to the caller.
+  if (writeError == 0 && (std::fflush(out) != 0 || std::ferror(out))) {
+    writeError = vantrel::CStreamReaderGone(out) ? EPIPE
+                 : errno != 0                    ? errno
+                                                 : EIO;
   }
   if (writeError == EPIPE) {
     // The reader had enough (`| head`): the quiet end of a filter.

@@ -2,16 +2,17 @@
 #include "core/platform/write_all.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 
 #include "core/platform/safe_file_writer_shared.h"
 
 #ifdef _WIN32
 #include "core/platform/windows_api.h"
+
+#include <io.h>
 #else
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 namespace vantrel {
@@ -24,6 +25,21 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 std::string LastWriteFailureReason() {
   return safe_writer::WriteFailureReason(safe_writer::LastError());
+}
+
+bool CStreamReaderGone(std::FILE* stream) {
+#ifdef _WIN32
+  if (errno == EPIPE) {
+    return true;
+  }
+  const auto handle =
+      reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  return handle != INVALID_HANDLE_VALUE &&
+         ::GetFileType(handle) == FILE_TYPE_PIPE;
+#else
+  (void)stream;
+  return errno == EPIPE;
+#endif
 }
 
 #ifdef _WIN32

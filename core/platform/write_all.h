@@ -3,6 +3,7 @@
 // own call, the same way for the safe file writer and for standard output.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ WriteOutcome WriteAll(NativeFile file, std::string_view bytes);
 // The system's words for why the last WriteAll on this thread failed, as a
 // StreamWriteError's reason; empty when the system gave no error.
 std::string LastWriteFailureReason();
+
+// Whether the write through the C library that just failed on this thread
+// (fwrite, fprintf, fflush on stream) failed because the reader of a pipe
+// went away. Windows' C library has no errno of its own for that (it says
+// EIO, or EINVAL): there a failed write into a pipe is taken as its reader
+// gone, the only way a pipe refuses bytes.
+bool CStreamReaderGone(std::FILE* stream);
 
 // The process's standard output as the system knows it.
 NativeFile StandardOutput();

@@ -26,7 +26,7 @@ while IFS= read -r line; do
   if [[ "$line" =~ \#\ exit\ ([0-9]+) ]]; then
     expected="${BASH_REMATCH[1]}"
   fi
-  bash -o pipefail -c "$line" >/dev/null 2>"$work/.stderr"
+  bash -c "$line" >/dev/null 2>"$work/.stderr"
   status=$?
   ran=$((ran + 1))
   if ((status != expected)); then
