@@ -39,6 +39,9 @@ class Lines {
  private:
   void Keep(std::string_view bytes) {
     const std::size_t n = std::min(bytes.size(), sizeof digits_ - kept_);
+    if (n == 0) {
+      return;  // an empty piece may have no data pointer at all
+    }
     std::memcpy(digits_ + kept_, bytes.data(), n);
     kept_ += n;
   }
