@@ -42,17 +42,7 @@ std::string CheckLabelOptions(LabelOptions& options) {
     return problem;
   }
   const SymbolLayout symbol(options.style);
-  switch (options.paper) {
-    case LabelOptions::Paper::kSymbol:
-      options.layout = SymbolPageLayout(symbol);
-      break;
-    case LabelOptions::Paper::kSheet:
-      options.layout = A4Sheet(options.columns, options.rows);
-      break;
-    case LabelOptions::Paper::kPage:
-      options.layout = RollLayout(options.pageWidthMm, options.pageHeightMm);
-      break;
-  }
+  options.layout = options.paper.Layout(symbol);
   options.svg = EndsWithSvg(options.output);
   return FitProblem(options.layout, symbol);
 }

@@ -9,6 +9,7 @@
 
 #include "core/labels/label_layout.h"
 #include "core/labels/label_style.h"
+#include "core/labels/paper_choice.h"
 
 namespace vantrel::cli {
 
@@ -16,11 +17,7 @@ struct LabelOptions {
   std::string output;  // --labels FILE ("-": standard output)
   std::string from;    // --from LIST ("-": standard input); empty: a range
   LabelStyle style;
-  enum class Paper { kSymbol, kSheet, kPage } paper = Paper::kSymbol;
-  int columns = 0;  // kSheet
-  int rows = 0;
-  double pageWidthMm = 0;  // kPage
-  double pageHeightMm = 0;
+  PaperChoice paper;
   // Set by CheckLabelOptions.
   LabelLayout layout;
   bool svg = false;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/labels/label_style.h"
+#include "core/labels/paper_choice.h"
 #include "core/sequence/sequence.h"
 
 namespace vantrel::cli {
@@ -73,6 +74,24 @@ class HelpFormatter final : public CLI::Formatter {
     return takes.empty() ? std::string() : " " + takes;
   }
 };
+
+// --sheet's help, with the known sheets as the paper table has them.
+std::string SheetHelp() {
+  std::string known;
+  for (const SheetPreset& preset : A4SheetPresets()) {
+    known.append(known.empty() ? "" : ", ").append(preset.id);
+  }
+  // Broken after the first, where the help's column ends.
+  const std::size_t first = known.find(' ');
+  if (first != std::string::npos) {
+    known[first] = '\n';
+  }
+  return "etiquetas em folhas A4, por exemplo a4:3x10\n"
+         "(66,7 x 25,4 mm); folhas conhecidas: " +
+         known +
+         "; as\n"
+         "outras dividem a A4 sem margens nem espaços";
+}
 
 // The options as typed, before they mean anything: the table fills these,
 // and ToOptions turns them into Options.
@@ -189,11 +208,7 @@ struct Table {
     from->needs(labels);
 
     app.option_defaults()->group(kLabelGroup);
-    sheet = app.add_option("--sheet", t.sheet,
-                           "etiquetas em folhas A4, por exemplo a4:3x10\n"
-                           "(66,7 x 25,4 mm); folhas conhecidas: a4:3x10,\n"
-                           "a4:3x7, a4:3x8, a4:2x7, a4:2x8, a4:2x5; as\n"
-                           "outras dividem a A4 sem margens nem espaços")
+    sheet = app.add_option("--sheet", t.sheet, SheetHelp())
                 ->option_text("a4:COLxLIN");
     page = app.add_option("--page", t.page,
                           "uma etiqueta por página de L x A mm (um rolo,\n"
@@ -391,17 +406,6 @@ std::optional<double> ParseDecimal(std::string_view text) {
   return value;
 }
 
-std::optional<int> ParseCount(std::string_view text) {
-  int value = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
-      value < 0) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 // "AxB" into its two parts.
 bool SplitAtX(std::string_view text, std::string_view& a, std::string_view& b) {
   const auto x = text.find_first_of("xX");
@@ -462,23 +466,12 @@ std::string ReadStyle(const Table& table, LabelStyle& style) {
 std::string ReadPaper(const Table& table, LabelOptions& labels) {
   const Typed& t = table.typed;
   if (table.sheet->count() > 0) {
-    std::string_view columns;
-    std::string_view rows;
-    const std::string_view sheet(t.sheet);
-    std::optional<int> c;
-    std::optional<int> r;
-    if ((sheet.starts_with("a4:") || sheet.starts_with("A4:")) &&
-        SplitAtX(sheet.substr(3), columns, rows)) {
-      c = ParseCount(columns);
-      r = ParseCount(rows);
-    }
-    if (!c || !r) {
+    const std::optional<PaperChoice> sheet = SheetFromId(t.sheet);
+    if (!sheet) {
       return "'--sheet' aceita a4:COLUNASxLINHAS, por exemplo a4:3x10, não " +
              Quoted(t.sheet);
     }
-    labels.paper = LabelOptions::Paper::kSheet;
-    labels.columns = *c;
-    labels.rows = *r;
+    labels.paper = *sheet;
   } else if (table.page->count() > 0) {
     std::string_view width;
     std::string_view height;
@@ -493,9 +486,7 @@ std::string ReadPaper(const Table& table, LabelOptions& labels) {
              "não " +
              Quoted(t.page);
     }
-    labels.paper = LabelOptions::Paper::kPage;
-    labels.pageWidthMm = *w;
-    labels.pageHeightMm = *h;
+    labels.paper = RollPage(*w, *h);
   }
   return {};
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/labels/label_layout.h"
 
-#include <array>
 #include <cmath>
 
 #include "core/labels/number_text.h"
@@ -13,30 +12,6 @@ namespace {
 // Sizes computed from the page may carry a rounding error in the last bit;
 // a symbol of exactly the label's size fits.
 constexpr double kSlackMm = 1e-6;
-
-constexpr LabelLayout Sheet(int columns, int rows, double side, double top,
-                            double gapX, double gapY) {
-  LabelLayout layout;
-  layout.pageWidthMm = kA4WidthMm;
-  layout.pageHeightMm = kA4HeightMm;
-  layout.columns = columns;
-  layout.rows = rows;
-  layout.marginLeftMm = layout.marginRightMm = side;
-  layout.marginTopMm = layout.marginBottomMm = top;
-  layout.gapXMm = gapX;
-  layout.gapYMm = gapY;
-  return layout;
-}
-
-// Margins and gaps chosen so that the labels come out at the named size.
-constexpr std::array<SheetPreset, 6> kA4Presets = {{
-    {"A4 3 x 10, 66,7 x 25,4 mm", Sheet(3, 10, 4.95, 21.5, 0, 0)},
-    {"A4 3 x 7, 63,5 x 38,1 mm", Sheet(3, 7, 7.25, 15.15, 2.5, 0)},
-    {"A4 3 x 8, 63,5 x 33,9 mm", Sheet(3, 8, 7.25, 12.9, 2.5, 0)},
-    {"A4 2 x 7, 99,1 x 38,1 mm", Sheet(2, 7, 4.65, 15.15, 2.5, 0)},
-    {"A4 2 x 8, 99,1 x 33,9 mm", Sheet(2, 8, 4.65, 12.9, 2.5, 0)},
-    {"A4 2 x 5, 99,1 x 57 mm", Sheet(2, 5, 4.65, 6, 2.5, 0)},
-}};
 
 bool Inside(double value, double low, double high) {
   return value >= low && value <= high;
@@ -69,17 +44,6 @@ MmRect LabelLayout::SymbolIn(int index, double symbolWidth,
   return {label.x + (label.width - symbolWidth) / 2,
           label.y + (label.height - symbolHeight) / 2, symbolWidth,
           symbolHeight};
-}
-
-std::span<const SheetPreset> A4SheetPresets() { return kA4Presets; }
-
-LabelLayout A4Sheet(int columns, int rows) {
-  for (const SheetPreset& preset : kA4Presets) {
-    if (preset.layout.columns == columns && preset.layout.rows == rows) {
-      return preset.layout;
-    }
-  }
-  return Sheet(columns, rows, 0, 0, 0, 0);
 }
 
 LabelLayout RollLayout(double widthMm, double heightMm) {

@@ -4,10 +4,7 @@
 // margins and gaps, the label's size following from those.
 #pragma once
 
-#include <cstddef>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "core/labels/label_symbol.h"
 
@@ -43,19 +40,6 @@ inline constexpr double kA4HeightMm = 297.0;
 inline constexpr double kMinPageMm = 5.0;
 inline constexpr double kMaxPageMm = 5080.0;
 inline constexpr int kMaxColumnsOrRows = 100;
-
-// A label sheet, named by its size as the shops ask for it.
-struct SheetPreset {
-  std::string_view name;  // "A4 3 x 10, 66,7 x 25,4 mm"
-  LabelLayout layout;
-};
-
-// The A4 sheets common in Brazil.
-std::span<const SheetPreset> A4SheetPresets();
-
-// The A4 preset with that many columns and rows, or else an A4 sheet of
-// them with no margins and no gaps.
-LabelLayout A4Sheet(int columns, int rows);
 
 // One label per page of that size.
 LabelLayout RollLayout(double widthMm, double heightMm);

@@ -3,6 +3,9 @@
 
 #include <QSettings>
 
+#include <string>
+#include <string_view>
+
 namespace keys = barcode_settings;
 
 vantrel::LabelStyle LoadBarcodeStyle() {
@@ -40,12 +43,10 @@ void SaveBarcodeStyle(const vantrel::LabelStyle& style) {
   settings.setValue(keys::kDigits, style.digits);
 }
 
-StoredLayout LoadLabelLayout() {
+vantrel::PaperChoice LoadPaperChoice() {
   QSettings settings;
   settings.beginGroup(QLatin1String(keys::kLayoutGroup));
-  StoredLayout stored;
-  stored.kind = settings.value("kind", 0).toInt();
-  vantrel::LabelLayout& l = stored.layout;
+  vantrel::LabelLayout l;
   l.pageWidthMm = settings.value("pageWidthMm", 0.0).toDouble();
   l.pageHeightMm = settings.value("pageHeightMm", 0.0).toDouble();
   l.columns = settings.value("columns", 1).toInt();
@@ -56,14 +57,31 @@ StoredLayout LoadLabelLayout() {
   l.marginBottomMm = settings.value("marginBottomMm", 0.0).toDouble();
   l.gapXMm = settings.value("gapXMm", 0.0).toDouble();
   l.gapYMm = settings.value("gapYMm", 0.0).toDouble();
-  return stored;
+  std::string key = settings.value(keys::kPaper).toString().toStdString();
+  if (!settings.contains(keys::kPaper)) {
+    bool number = false;
+    const int index = settings.value(keys::kPaperIndex).toInt(&number);
+    const auto entries = vantrel::PaperEntries();
+    if (number && index >= 0 &&
+        static_cast<std::size_t>(index) < entries.size()) {
+      key = entries[static_cast<std::size_t>(index)].key;
+    }
+  }
+  // A damaged or unknown choice starts where a fresh one does.
+  vantrel::PaperChoice fresh;
+  fresh.figures = l;
+  return vantrel::PaperFromKey(key, l).value_or(fresh);
 }
 
-void SaveLabelLayout(const StoredLayout& stored) {
+void SavePaperChoice(const vantrel::PaperChoice& paper) {
   QSettings settings;
   settings.beginGroup(QLatin1String(keys::kLayoutGroup));
-  const vantrel::LabelLayout& l = stored.layout;
-  settings.setValue("kind", stored.kind);
+  const vantrel::LabelLayout& l = paper.figures;
+  const std::string_view key = vantrel::PaperKey(paper);
+  settings.setValue(
+      keys::kPaper,
+      QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+  settings.remove(keys::kPaperIndex);
   settings.setValue("pageWidthMm", l.pageWidthMm);
   settings.setValue("pageHeightMm", l.pageHeightMm);
   settings.setValue("columns", l.columns);

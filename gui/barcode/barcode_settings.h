@@ -8,6 +8,7 @@
 
 #include "core/labels/label_layout.h"
 #include "core/labels/label_style.h"
+#include "core/labels/paper_choice.h"
 
 // The keys, for whoever reads or writes them (the tests among them).
 namespace barcode_settings {
@@ -21,6 +22,10 @@ inline constexpr char kReductionMm[] = "barcode/barReductionMm";
 inline constexpr char kDigits[] = "barcode/digits";
 inline constexpr char kGeometry[] = "barcode/geometry";
 inline constexpr char kLayoutGroup[] = "labels";
+// In kLayoutGroup: the paper's key, or (from earlier versions) its place in
+// the window's list.
+inline constexpr char kPaper[] = "paper";
+inline constexpr char kPaperIndex[] = "kind";
 }  // namespace barcode_settings
 
 // The stored style; the defaults where none is stored or a stored one is
@@ -28,15 +33,12 @@ inline constexpr char kLayoutGroup[] = "labels";
 vantrel::LabelStyle LoadBarcodeStyle();
 void SaveBarcodeStyle(const vantrel::LabelStyle& style);
 
-// The labels' layout last used, by the kind of paper chosen (an index the
-// export dialog gives meaning to) and its figures; nothing stored gives
-// kind 0 and an empty layout.
-struct StoredLayout {
-  int kind = 0;
-  vantrel::LabelLayout layout;
-};
-StoredLayout LoadLabelLayout();
-void SaveLabelLayout(const StoredLayout& stored);
+// The paper last used, with the figures of a roll and a custom sheet;
+// nothing stored gives one label per page of the symbol's size. A choice
+// stored by an earlier version as its place in the window's list is read
+// through that list.
+vantrel::PaperChoice LoadPaperChoice();
+void SavePaperChoice(const vantrel::PaperChoice& paper);
 
 // The preview window's place and size as QWidget::saveGeometry gives them.
 QByteArray LoadPreviewGeometry();

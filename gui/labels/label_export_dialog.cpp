@@ -14,7 +14,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
@@ -26,6 +28,10 @@ namespace {
 
 QString Mm(double mm) { return QString::fromStdString(vantrel::MmText(mm)); }
 
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 TDecimalField* Field(QWidget* parent, const char* name) {
   auto* field = new TDecimalField(parent);
   field->setObjectName(QString::fromLatin1(name));
@@ -34,23 +40,8 @@ TDecimalField* Field(QWidget* parent, const char* name) {
 
 }  // namespace
 
-int paper_kind::CustomSheet() {
-  return kFirstPreset + static_cast<int>(vantrel::A4SheetPresets().size());
-}
-
 vantrel::LabelLayout LabelJob::Layout() const {
-  if (paper == paper_kind::kSymbolPage) {
-    return vantrel::SymbolPageLayout(vantrel::SymbolLayout(style));
-  }
-  const int preset = paper - paper_kind::kFirstPreset;
-  const auto presets = vantrel::A4SheetPresets();
-  if (preset >= 0 && preset < static_cast<int>(presets.size())) {
-    return presets[static_cast<std::size_t>(preset)].layout;
-  }
-  if (paper == paper_kind::kPage) {
-    return vantrel::RollLayout(layout.pageWidthMm, layout.pageHeightMm);
-  }
-  return layout;
+  return paper.Layout(vantrel::SymbolLayout(style));
 }
 
 TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
@@ -80,17 +71,9 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
                      ? QStringLiteral("Exportar lista em etiquetas (PDF)")
                      : QStringLiteral("Imprimir etiquetas da lista"));
   paper_->setObjectName(QStringLiteral("paper"));
-  paper_->addItem(
-      QStringLiteral("Uma etiqueta por página, do tamanho do "
-                     "código"));
-  paper_->addItem(
-      QStringLiteral("Uma etiqueta por página de L x A mm (rolo, impressora "
-                     "de etiquetas)"));
-  for (const vantrel::SheetPreset& preset : vantrel::A4SheetPresets()) {
-    paper_->addItem(QString::fromUtf8(
-        preset.name.data(), static_cast<qsizetype>(preset.name.size())));
+  for (const vantrel::PaperEntry& entry : vantrel::PaperEntries()) {
+    paper_->addItem(Utf8(entry.name), Utf8(entry.key));
   }
-  paper_->addItem(QStringLiteral("Folha personalizada"));
   columns_->setObjectName(QStringLiteral("columns"));
   rows_->setObjectName(QStringLiteral("rows"));
   for (QSpinBox* count : {columns_, rows_}) {
@@ -107,7 +90,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
 
   // The figures of a page and of a custom sheet; a fresh dialog starts
   // from a roll label and the common A4 sheet.
-  vantrel::LabelLayout start = proposed.layout;
+  vantrel::LabelLayout start = proposed.paper.figures;
   if (!(start.pageWidthMm > 0)) {
     start = vantrel::A4Sheet(3, 10);
   }
@@ -121,10 +104,8 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
   marginBottom_->SetValue(start.marginBottomMm);
   gapX_->SetValue(start.gapXMm);
   gapY_->SetValue(start.gapYMm);
-  paper_->setCurrentIndex(proposed.paper >= 0 &&
-                                  proposed.paper <= paper_kind::CustomSheet()
-                              ? proposed.paper
-                              : paper_kind::kSymbolPage);
+  paper_->setCurrentIndex(
+      std::max(0, paper_->findData(Utf8(vantrel::PaperKey(proposed.paper)))));
 
   auto* page = new QFormLayout(pageBox_);
   page->setContentsMargins(0, 0, 0, 0);
@@ -188,6 +169,15 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
 
 QString TLabelExportDialog::FitText() const { return fit_->text(); }
 
+vantrel::PaperChoice TLabelExportDialog::ChosenPaper(
+    const vantrel::LabelLayout& figures) const {
+  // Every item carries its key, so the list's order is the table's alone.
+  const std::string key = paper_->currentData().toString().toStdString();
+  vantrel::PaperChoice fallback;
+  fallback.figures = figures;
+  return vantrel::PaperFromKey(key, figures).value_or(fallback);
+}
+
 std::optional<LabelJob> TLabelExportDialog::Read(QString* problem) {
   LabelJob job = job_;
   const std::optional<vantrel::LabelStyle> style = form_->Style(problem);
@@ -195,26 +185,26 @@ std::optional<LabelJob> TLabelExportDialog::Read(QString* problem) {
     return std::nullopt;
   }
   job.style = *style;
-  job.paper = paper_->currentIndex();
+  job.paper = ChosenPaper(job.paper.figures);
   job.selectionOnly = selection_->isChecked();
-  const bool page = job.paper == paper_kind::kPage;
-  const bool custom = job.paper == paper_kind::CustomSheet();
+  const bool page = job.paper.kind == vantrel::PaperKind::kRollPage;
+  const bool custom = job.paper.kind == vantrel::PaperKind::kCustomSheet;
+  vantrel::LabelLayout& figures = job.paper.figures;
   const struct {
     TDecimalField* field;
     double* value;
     const char* name;
     bool used;
   } fields[] = {
-      {pageWidth_, &job.layout.pageWidthMm, "A largura da página",
+      {pageWidth_, &figures.pageWidthMm, "A largura da página", page || custom},
+      {pageHeight_, &figures.pageHeightMm, "A altura da página",
        page || custom},
-      {pageHeight_, &job.layout.pageHeightMm, "A altura da página",
-       page || custom},
-      {marginLeft_, &job.layout.marginLeftMm, "A margem esquerda", custom},
-      {marginRight_, &job.layout.marginRightMm, "A margem direita", custom},
-      {marginTop_, &job.layout.marginTopMm, "A margem de cima", custom},
-      {marginBottom_, &job.layout.marginBottomMm, "A margem de baixo", custom},
-      {gapX_, &job.layout.gapXMm, "O espaço entre colunas", custom},
-      {gapY_, &job.layout.gapYMm, "O espaço entre linhas", custom},
+      {marginLeft_, &figures.marginLeftMm, "A margem esquerda", custom},
+      {marginRight_, &figures.marginRightMm, "A margem direita", custom},
+      {marginTop_, &figures.marginTopMm, "A margem de cima", custom},
+      {marginBottom_, &figures.marginBottomMm, "A margem de baixo", custom},
+      {gapX_, &figures.gapXMm, "O espaço entre colunas", custom},
+      {gapY_, &figures.gapYMm, "O espaço entre linhas", custom},
   };
   for (const auto& f : fields) {
     if (!f.used) {
@@ -234,11 +224,10 @@ std::optional<LabelJob> TLabelExportDialog::Read(QString* problem) {
     }
     *f.value = *value;
   }
-  job.layout.columns = custom ? columns_->value() : 1;
-  job.layout.rows = custom ? rows_->value() : 1;
+  figures.columns = custom ? columns_->value() : 1;
+  figures.rows = custom ? rows_->value() : 1;
   if (page) {
-    job.layout =
-        vantrel::RollLayout(job.layout.pageWidthMm, job.layout.pageHeightMm);
+    figures = vantrel::RollLayout(figures.pageWidthMm, figures.pageHeightMm);
   }
   const std::string fit =
       vantrel::FitProblem(job.Layout(), vantrel::SymbolLayout(job.style));
@@ -252,10 +241,10 @@ std::optional<LabelJob> TLabelExportDialog::Read(QString* problem) {
 }
 
 void TLabelExportDialog::Update() {
-  const int paper = paper_->currentIndex();
-  pageBox_->setVisible(paper == paper_kind::kPage ||
-                       paper == paper_kind::CustomSheet());
-  sheetBox_->setVisible(paper == paper_kind::CustomSheet());
+  const vantrel::PaperKind paper = ChosenPaper({}).kind;
+  pageBox_->setVisible(paper == vantrel::PaperKind::kRollPage ||
+                       paper == vantrel::PaperKind::kCustomSheet);
+  sheetBox_->setVisible(paper == vantrel::PaperKind::kCustomSheet);
   // Reading must not take the focus from the field being typed in.
   QWidget* focus = focusWidget();
   QString problem;

@@ -12,6 +12,7 @@
 
 #include "core/labels/label_layout.h"
 #include "core/labels/label_style.h"
+#include "core/labels/paper_choice.h"
 #include "gui/modal/test_seam.h"
 
 class QComboBox;
@@ -24,22 +25,10 @@ class TLabelStyleForm;
 
 enum class LabelPurpose { kExport, kPrint };
 
-// The paper choices in the order the dialog lists them: the presets of
-// vantrel::A4SheetPresets() come between kPage and the custom sheet.
-namespace paper_kind {
-inline constexpr int kSymbolPage = 0;  // one label per page, of its size
-inline constexpr int kPage = 1;        // one label per page of W x H
-inline constexpr int kFirstPreset = 2;
-int CustomSheet();
-}  // namespace paper_kind
-
 // What the user settles on.
 struct LabelJob {
   vantrel::LabelStyle style;
-  int paper = paper_kind::kSymbolPage;
-  // The figures of kPage and of the custom sheet; for the others, what
-  // Layout() gives.
-  vantrel::LabelLayout layout;
+  vantrel::PaperChoice paper;
   bool selectionOnly = false;
   QString fileName;  // exports only
 
@@ -80,6 +69,8 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
  private:
   // The job as typed; nothing, and problem set, when something is wrong.
   std::optional<LabelJob> Read(QString* problem);
+  // The paper the list shows, keeping figures.
+  vantrel::PaperChoice ChosenPaper(const vantrel::LabelLayout& figures) const;
   void Update();
 
   TLabelStyleForm* form_;

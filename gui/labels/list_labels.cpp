@@ -40,11 +40,9 @@ struct Ready {
 std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
                              const ListSpan& whole,
                              const std::optional<ListSpan>& selected) {
-  const StoredLayout stored = LoadLabelLayout();
   LabelJob proposed;
   proposed.style = LoadBarcodeStyle();
-  proposed.paper = stored.kind;
-  proposed.layout = stored.layout;
+  proposed.paper = LoadPaperChoice();
   proposed.fileName = QStringLiteral("Etiquetas.pdf");
   std::optional<LabelJob> job = TLabelExportDialog::Execute(
       parent, proposed, purpose, selected.has_value());
@@ -61,7 +59,7 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
     return std::nullopt;
   }
   SaveBarcodeStyle(job->style);
-  SaveLabelLayout({job->paper, job->layout});
+  SavePaperChoice(job->paper);
 
   Ready ready{*job, job->selectionOnly && selected ? *selected : whole, {}};
   {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Sheets and rolls: the presets' label sizes, where each label and its
-// symbol go, the symbol's own geometry and the refusal of a symbol that
-// does not fit.
+// Sheets and rolls: where each label and its symbol go, the symbol's own
+// geometry and the refusal of a symbol that does not fit.
 #include "core/labels/label_layout.h"
 
 #include <gtest/gtest.h>
@@ -11,51 +10,11 @@
 
 #include "core/labels/itf.h"
 #include "core/labels/label_symbol.h"
+#include "core/labels/paper_choice.h"
 
 using vantrel::LabelLayout;
 using vantrel::LabelStyle;
 using vantrel::SymbolLayout;
-
-TEST(LabelLayout, PresetsGiveTheLabelsTheirNames) {
-  ASSERT_FALSE(vantrel::A4SheetPresets().empty());
-  for (const vantrel::SheetPreset& preset : vantrel::A4SheetPresets()) {
-    const LabelLayout& layout = preset.layout;
-    EXPECT_EQ(vantrel::LayoutProblem(layout), "") << preset.name;
-    // The name is "A4 C x R, W x H mm" with a decimal comma.
-    const auto mm = [](double v) {
-      const long tenths = std::lround(v * 10);
-      std::string text = std::to_string(tenths / 10);
-      if (tenths % 10 != 0) {
-        text.append(",").append(std::to_string(tenths % 10));
-      }
-      return text;
-    };
-    std::string name("A4 ");
-    name.append(std::to_string(layout.columns))
-        .append(" x ")
-        .append(std::to_string(layout.rows))
-        .append(", ")
-        .append(mm(layout.LabelWidth()))
-        .append(" x ")
-        .append(mm(layout.LabelHeight()))
-        .append(" mm");
-    EXPECT_EQ(preset.name, name);
-    // The last label ends where the margins begin.
-    const vantrel::MmRect last = layout.Label(layout.LabelsPerPage() - 1);
-    EXPECT_NEAR(last.x + last.width + layout.marginRightMm, 210, 1e-9);
-    EXPECT_NEAR(last.y + last.height + layout.marginBottomMm, 297, 1e-9);
-  }
-  const LabelLayout sheet = vantrel::A4Sheet(3, 10);
-  EXPECT_NEAR(sheet.LabelWidth(), 66.7, 1e-9);
-  EXPECT_NEAR(sheet.LabelHeight(), 25.4, 1e-9);
-  // Row by row from the top left.
-  EXPECT_NEAR(sheet.Label(1).x, 4.95 + 66.7, 1e-9);
-  EXPECT_NEAR(sheet.Label(3).y, 21.5 + 25.4, 1e-9);
-  // A count with no preset: the page split evenly.
-  const LabelLayout custom = vantrel::A4Sheet(4, 12);
-  EXPECT_NEAR(custom.LabelWidth(), 52.5, 1e-9);
-  EXPECT_NEAR(custom.LabelHeight(), 24.75, 1e-9);
-}
 
 TEST(LabelLayout, RefusesASymbolThatDoesNotFitWithTheFigures) {
   LabelStyle style;

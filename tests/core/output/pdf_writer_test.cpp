@@ -14,6 +14,7 @@
 
 #include "core/labels/digit_outlines.h"
 #include "core/labels/itf.h"
+#include "core/labels/paper_choice.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/pdf_reading.h"
 

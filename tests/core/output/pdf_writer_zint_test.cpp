@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/paper_choice.h"
 #include "core/output/pdf_writer.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/pdf_reading.h"

@@ -12,6 +12,7 @@
 
 #include "core/labels/itf.h"
 #include "core/labels/label_symbol.h"
+#include "core/labels/paper_choice.h"
 
 using vantrel::LabelStyle;
 

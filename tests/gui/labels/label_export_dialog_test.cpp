@@ -17,10 +17,13 @@ class LabelExportDialogTest : public QObject {
  private:
   QTemporaryDir settingsDir_;
 
-  static LabelJob Proposed(int paper) {
+  static LabelJob Proposed(vantrel::PaperChoice paper) {
     LabelJob job;
     job.paper = paper;
     return job;
+  }
+  static vantrel::PaperChoice FirstSheet() {
+    return *vantrel::SheetFromId("a4:3x10");
   }
 
  private slots:
@@ -31,11 +34,32 @@ class LabelExportDialogTest : public QObject {
   void cleanup() { TMessageBox::SetNextAnswer(nullptr); }
 
   void offersEveryPaper() {
-    TLabelExportDialog dialog(Proposed(0), LabelPurpose::kExport, false);
+    TLabelExportDialog dialog(Proposed(vantrel::SymbolPage()),
+                              LabelPurpose::kExport, false);
     QComboBox* paper = dialog.Paper();
-    QCOMPARE(paper->count(), paper_kind::CustomSheet() + 1);
-    QCOMPARE(paper->itemText(paper_kind::kFirstPreset),
-             QStringLiteral("A4 3 x 10, 66,7 x 25,4 mm"));
+    QCOMPARE(paper->count(), static_cast<int>(vantrel::PaperEntries().size()));
+    QCOMPARE(paper->itemText(2), QStringLiteral("A4 3 x 10, 66,7 x 25,4 mm"));
+    // Each item is its paper whatever its place: the proposed one shown,
+    // and given back with the figures it keeps.
+    const auto entries = vantrel::PaperEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const vantrel::PaperChoice proposed =
+          *vantrel::PaperFromKey(entries[i].key, vantrel::RollLayout(90, 40));
+      TLabelExportDialog shown(Proposed(proposed), LabelPurpose::kExport,
+                               false);
+      const int at = shown.Paper()->currentIndex();
+      QCOMPARE(
+          shown.Paper()->itemText(at),
+          QString::fromUtf8(entries[i].name.data(),
+                            static_cast<qsizetype>(entries[i].name.size())));
+      QCOMPARE(at, static_cast<int>(i));
+      shown.findChild<TDecimalField*>(QStringLiteral("module"))
+          ->setText(QStringLiteral("0.3"));
+      shown.accept();
+      QCOMPARE(shown.result(), int{QDialog::Accepted});
+      QCOMPARE(vantrel::PaperKey(shown.Job().paper), entries[i].key);
+      QCOMPARE(shown.Job().paper.figures.pageWidthMm, 90.0);
+    }
     // One label per page of the symbol's size: 72,25 mm for the defaults.
     QVERIFY2(dialog.FitText().contains(QStringLiteral("etiqueta de 72,25 x")),
              qPrintable(dialog.FitText()));
@@ -44,21 +68,21 @@ class LabelExportDialogTest : public QObject {
   // The default symbol is 72,25 mm wide; a 3-column A4 label 66,7 mm.
   void refusesASymbolThatDoesNotFit() {
     const struct {
-      int paper;
+      vantrel::PaperChoice paper;
       const char* width;
       const char* height;
       QString refusal;
     } cases[] = {
-        {paper_kind::kFirstPreset, nullptr, nullptr,
+        {FirstSheet(), nullptr, nullptr,
          "O código (72,25 mm) não cabe na etiqueta (66,7 mm)."},
-        {paper_kind::kPage, "70", "40",
+        {vantrel::RollPage(0, 0), "70", "40",
          "O código (72,25 mm) não cabe na etiqueta (70 mm)."},
-        {paper_kind::kPage, "80", "20.5",
+        {vantrel::RollPage(0, 0), "80", "20.5",
          "O código (21,361 mm de altura) não cabe na etiqueta (20,5 mm de "
          "altura)."},
-        {paper_kind::kPage, "4", "40",
+        {vantrel::RollPage(0, 0), "4", "40",
          "O tamanho da página (4 mm) está fora do intervalo de 5 a 5080 mm."},
-        {paper_kind::kPage, "8O", "40",
+        {vantrel::RollPage(0, 0), "8O", "40",
          "A largura da página: “8O” não é um número (use vírgula ou ponto "
          "para os decimais, como em 0,25 ou 0.25)."},
     };
@@ -82,15 +106,15 @@ class LabelExportDialogTest : public QObject {
 
   // A smaller module fits the preset; a custom sheet takes its figures.
   void acceptsWhatFits() {
-    TLabelExportDialog dialog(Proposed(paper_kind::kFirstPreset),
-                              LabelPurpose::kPrint, true);
+    TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kPrint,
+                              true);
     dialog.findChild<TDecimalField*>(QStringLiteral("module"))
         ->setText(QStringLiteral("0.4"));
     dialog.accept();
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
     QCOMPARE(dialog.Job().Layout(), vantrel::A4Sheet(3, 10));
 
-    TLabelExportDialog custom(Proposed(paper_kind::CustomSheet()),
+    TLabelExportDialog custom(Proposed(vantrel::CustomSheet({})),
                               LabelPurpose::kExport, false);
     const auto set = [&](const char* name, const char* text) {
       custom.findChild<TDecimalField*>(QString::fromLatin1(name))

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -137,15 +138,18 @@ class ListLabelsTest : public QObject {
     });
   }
 
-  static LabelJob Job(const LabelStyle& style, int paper,
-                      const QString& file = {},
-                      vantrel::LabelLayout layout = {}) {
+  static LabelJob Job(const LabelStyle& style, vantrel::PaperChoice paper,
+                      const QString& file = {}) {
     LabelJob job;
     job.style = style;
     job.paper = paper;
-    job.layout = layout;
     job.fileName = file;
     return job;
+  }
+
+  // The first sheet of the window's list, A4 3 x 10.
+  static vantrel::PaperChoice FirstSheet() {
+    return *vantrel::SheetFromId("a4:3x10");
   }
 
   void ExportByKey() {
@@ -253,23 +257,23 @@ class ListLabelsTest : public QObject {
     const QStringList lines = Range(1234560, 64);
     SetList(ListOf(lines));
     const struct {
-      int paper;
-      vantrel::LabelLayout layout;
+      vantrel::PaperChoice paper;
       qsizetype count;
     } cases[] = {
-        {paper_kind::kFirstPreset, {}, 64},  // A4 3 x 10: 3 pages
-        {paper_kind::kPage, vantrel::RollLayout(80, 30), 12},
+        {FirstSheet(), 64},  // A4 3 x 10: 3 pages
+        {vantrel::RollPage(80, 30), 12},
     };
     const LabelStyle style = SmallStyle();
     for (const auto& c : cases) {
-      const QString file = Path(QStringLiteral("lista%1").arg(c.paper));
+      const QString file =
+          Path(QStringLiteral("lista%1").arg(static_cast<int>(c.paper.kind)));
       QStringList expected = lines.mid(0, c.count);
       if (c.count < lines.size()) {
         SetList(ListOf(expected));
       }
-      Answer(Job(style, c.paper, file, c.layout));
+      Answer(Job(style, c.paper, file));
       ExportByKey();
-      const LabelJob job = Job(style, c.paper, file, c.layout);
+      const LabelJob job = Job(style, c.paper, file);
       ExpectLabels(file + QStringLiteral(".pdf"), job.Layout(), expected);
     }
     // Remembered for the next export.
@@ -283,7 +287,7 @@ class ListLabelsTest : public QObject {
     const QByteArray list = ListOf(lines);
     SetList(list);
     const LabelStyle style = SmallStyle();
-    Answer(Job(style, paper_kind::kFirstPreset, Path("janela.pdf")));
+    Answer(Job(style, FirstSheet(), Path("janela.pdf")));
     ExportByKey();
     QFile listFile(Path("lista.txt"));
     QVERIFY(listFile.open(QIODevice::WriteOnly));
@@ -362,7 +366,7 @@ class ListLabelsTest : public QObject {
     for (const auto& c : cases) {
       SetList(ListOf(c.list));
       const QString file = Path(QStringLiteral("v%1.pdf").arg(++n));
-      Answer(Job(SmallStyle(), paper_kind::kSymbolPage, file));
+      Answer(Job(SmallStyle(), vantrel::SymbolPage(), file));
       BoxSeen box;
       AnswerNextBox(&box, c.answer);
       ExportByKey();
@@ -389,7 +393,7 @@ class ListLabelsTest : public QObject {
 
     // Nothing valid: said, and nothing written.
     SetList("Memo1\r\n");
-    Answer(Job(SmallStyle(), paper_kind::kSymbolPage, Path("nada.pdf")));
+    Answer(Job(SmallStyle(), vantrel::SymbolPage(), Path("nada.pdf")));
     BoxSeen none;
     AnswerNextBox(&none);
     ExportByKey();
@@ -397,6 +401,49 @@ class ListLabelsTest : public QObject {
              QStringLiteral("1 de 1 linhas não é uma linha da sequência "
                             "(linha 1).\n\nNão há etiquetas a fazer."));
     QVERIFY(!QFile::exists(Path("nada.pdf")));
+  }
+
+  // The paper is remembered by its key; a choice stored by an earlier
+  // version as its place in the dialog's list comes back as that place's
+  // paper, with its figures.
+  void remembersThePaper() {
+    SetList(ListOf(Range(40, 2)));
+    const struct {
+      QVariant index;
+      vantrel::PaperChoice proposed;
+    } cases[] = {
+        {2, FirstSheet()},
+        {1, vantrel::RollPage(80, 30)},
+        {QStringLiteral("x"), vantrel::SymbolPage()},
+        {99, vantrel::SymbolPage()},
+    };
+    for (const auto& c : cases) {
+      {
+        QSettings settings;
+        settings.remove(QStringLiteral("labels"));
+        settings.beginGroup(QStringLiteral("labels"));
+        settings.setValue(QStringLiteral("kind"), c.index);
+        settings.setValue(QStringLiteral("pageWidthMm"), 80);
+        settings.setValue(QStringLiteral("pageHeightMm"), 30);
+      }
+      vantrel::PaperChoice proposed;
+      TLabelExportDialog::SetNextAnswer(
+          [&proposed](const LabelJob& job, LabelPurpose) {
+            proposed = job.paper;
+            return std::optional<LabelJob>();
+          });
+      ExportByKey();
+      QCOMPARE(proposed.kind, c.proposed.kind);
+      QCOMPARE(vantrel::PaperKey(proposed), vantrel::PaperKey(c.proposed));
+      QCOMPARE(proposed.figures.pageWidthMm, 80.0);
+    }
+    Answer(Job(SmallStyle(), vantrel::RollPage(60, 25), Path("rolo.pdf")));
+    ExportByKey();
+    QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("labels/paper")).toString(),
+             QStringLiteral("roll"));
+    QVERIFY(!settings.contains(QStringLiteral("labels/kind")));
+    QCOMPARE(LoadPaperChoice(), vantrel::RollPage(60, 25));
   }
 
   // Only the lines the selection touches, numbered as in the list.
@@ -407,7 +454,7 @@ class ListLabelsTest : public QObject {
     // From the middle of line 3 to the start of line 7: lines 3 to 6.
     form_->Memo1->setSelection(2, 5, 6, 0);
     TLabelExportDialog::SetNextAnswer([&](const LabelJob&, LabelPurpose) {
-      LabelJob job = Job(SmallStyle(), paper_kind::kSymbolPage, Path("sel"));
+      LabelJob job = Job(SmallStyle(), vantrel::SymbolPage(), Path("sel"));
       job.selectionOnly = true;
       return std::optional<LabelJob>(job);
     });
@@ -441,7 +488,7 @@ class ListLabelsTest : public QObject {
     form_->JvUpDown1->SetPosition(0);
     form_->JvUpDown2->SetPosition(2999999);
     form_->Button1Click();
-    Answer(Job(SmallStyle(), paper_kind::kFirstPreset, path));
+    Answer(Job(SmallStyle(), FirstSheet(), path));
     QString label;
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, [&, poll] {
@@ -475,7 +522,7 @@ class ListLabelsTest : public QObject {
     form_->JvUpDown1->SetPosition(0);
     form_->JvUpDown2->SetPosition(2999999);
     form_->Button1Click();
-    Answer(Job(SmallStyle(), paper_kind::kFirstPreset, path));
+    Answer(Job(SmallStyle(), FirstSheet(), path));
     BoxSeen box;
     bool requested = false;
     WhenProgressShows(
@@ -500,15 +547,9 @@ class ListLabelsTest : public QObject {
     const QStringList lines = Range(77, 7);
     SetList(ListOf(lines));
     const LabelStyle style = SmallStyle();
-    const struct {
-      int paper;
-      vantrel::LabelLayout layout;
-    } cases[] = {
-        {paper_kind::kFirstPreset, {}},
-        {paper_kind::kPage, vantrel::RollLayout(80.3, 30.1)},
-    };
-    for (const auto& c : cases) {
-      const LabelJob job = Job(style, c.paper, Path("ref"), c.layout);
+    for (const vantrel::PaperChoice& paper :
+         {FirstSheet(), vantrel::RollPage(80.3, 30.1)}) {
+      const LabelJob job = Job(style, paper, Path("ref"));
       Answer(job);
       ExportByKey();
       const QString printed = Path("impresso.pdf");
