@@ -180,7 +180,7 @@ class LabelStyleFormTest : public QObject {
              QStringLiteral("31,75"));
     QCOMPARE(
         dialog.findChild<TDecimalField*>(QStringLiteral("bearerWidth"))->text(),
-        QStringLiteral("4,8"));
+        QStringLiteral("4,83"));
     dialog.accept();
     QCOMPARE(dialog.Style(), vantrel::Itf14LogisticsStyle());
     QCOMPARE(dialog.Form()->Notes(), QString());
