@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -54,7 +55,7 @@ vantrel::LabelLayout LabelJob::Layout() const {
 }
 
 TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
-                                       LabelPurpose purpose, bool hasSelection,
+                                       LabelPurpose purpose, LabelLines lines,
                                        QWidget* parent)
     : QDialog(parent),
       form_(new TLabelStyleForm(proposed.style, this)),
@@ -75,6 +76,8 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
       selection_(
           new QRadioButton(QStringLiteral("Só as linhas selecionadas"), this)),
       fit_(new QLabel(this)),
+      count_(new QLabel(this)),
+      lines_(lines),
       job_(proposed) {
   setWindowTitle(purpose == LabelPurpose::kExport
                      ? QStringLiteral("Exportar lista em etiquetas (PDF)")
@@ -101,9 +104,11 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
   fit_->setTextFormat(Qt::PlainText);
   whole_->setObjectName(QStringLiteral("wholeList"));
   selection_->setObjectName(QStringLiteral("selectedLines"));
+  count_->setObjectName(QStringLiteral("count"));
+  const bool hasSelection = lines.selected > 0;
   selection_->setEnabled(hasSelection);
-  (proposed.selectionOnly && hasSelection ? selection_ : whole_)
-      ->setChecked(true);
+  // A selection made before asking for labels is what they are for.
+  (hasSelection ? selection_ : whole_)->setChecked(true);
 
   // The figures of a page and of a custom sheet; a fresh dialog starts
   // from a roll label and the common A4 sheet.
@@ -158,6 +163,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
   auto* linesLayout = new QHBoxLayout(linesBox);
   linesLayout->addWidget(whole_);
   linesLayout->addWidget(selection_);
+  linesLayout->addWidget(count_, 1, Qt::AlignRight);
   auto* buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)
@@ -180,6 +186,11 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
         marginBottom_, gapX_, gapY_}) {
     connect(field, &QLineEdit::textChanged, this, &TLabelExportDialog::Update);
   }
+  for (TDecimalField* field : findChildren<TDecimalField*>()) {
+    connect(field, &TDecimalField::Left, this, &TLabelExportDialog::Update);
+  }
+  connect(selection_, &QRadioButton::toggled, this,
+          &TLabelExportDialog::Update);
   for (QSpinBox* count : {columns_, rows_}) {
     connect(count, &QSpinBox::valueChanged, this, &TLabelExportDialog::Update);
   }
@@ -188,9 +199,12 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
 
 QString TLabelExportDialog::FitText() const { return fit_->text(); }
 
-std::optional<LabelJob> TLabelExportDialog::Read(QString* problem) {
+QString TLabelExportDialog::CountText() const { return count_->text(); }
+
+std::optional<LabelJob> TLabelExportDialog::Read(QString* problem,
+                                                 QWidget** field) const {
   LabelJob job = job_;
-  const std::optional<vantrel::LabelStyle> style = form_->Style(problem);
+  const std::optional<vantrel::LabelStyle> style = form_->Read(problem, field);
   if (!style) {
     return std::nullopt;
   }
@@ -227,8 +241,9 @@ std::optional<LabelJob> TLabelExportDialog::Read(QString* problem) {
                        "%1: “%2” não é um número (use vírgula ou ponto para "
                        "os decimais, como em 0,25 ou 0.25)")
                        .arg(QString::fromUtf8(f.name), f.field->text());
-        f.field->setFocus();
-        f.field->selectAll();
+      }
+      if (field) {
+        *field = f.field;
       }
       return std::nullopt;
     }
@@ -256,15 +271,13 @@ void TLabelExportDialog::Update() {
   pageBox_->setVisible(paper == paper_kind::kPage ||
                        paper == paper_kind::CustomSheet());
   sheetBox_->setVisible(paper == paper_kind::CustomSheet());
-  // Reading must not take the focus from the field being typed in.
-  QWidget* focus = focusWidget();
+  UpdateCount();
   QString problem;
-  const std::optional<LabelJob> job = Read(&problem);
-  if (focus) {
-    focus->setFocus();
-  }
+  const std::optional<LabelJob> job = Read(&problem, nullptr);
   if (!job) {
-    fit_->setText(Sentence(problem));
+    // A value on its way ("0" before "0,33") is judged when its field is
+    // left.
+    fit_->setText(TypingUnder(*this) ? QString() : Sentence(problem));
     return;
   }
   const vantrel::LabelLayout layout = job->Layout();
@@ -278,10 +291,37 @@ void TLabelExportDialog::Update() {
                Mm(symbol.Width()), Mm(symbol.Height())));
 }
 
+void TLabelExportDialog::UpdateCount() {
+  // The labels per page come from the paper alone, so the count holds
+  // while a size is half typed.
+  LabelJob paper = job_;
+  paper.paper = paper_->currentIndex();
+  paper.layout.columns = columns_->value();
+  paper.layout.rows = rows_->value();
+  const std::uint64_t labels =
+      selection_->isChecked() ? lines_.selected : lines_.whole;
+  const std::uint64_t pages = paper.Layout().Pages(labels);
+  const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+  count_->setText((labels == 1
+                       ? QStringLiteral("1 etiqueta")
+                       : QStringLiteral("%1 etiquetas")
+                             .arg(locale.toString(qulonglong{labels}))) +
+                  (pages == 1 ? QStringLiteral(" em 1 página")
+                              : QStringLiteral(" em %1 páginas")
+                                    .arg(locale.toString(qulonglong{pages}))));
+}
+
 void TLabelExportDialog::accept() {
   QString problem;
-  const std::optional<LabelJob> job = Read(&problem);
+  QWidget* field = nullptr;
+  const std::optional<LabelJob> job = Read(&problem, &field);
   if (!job) {
+    if (field) {
+      field->setFocus();
+      if (auto* line = qobject_cast<TDecimalField*>(field)) {
+        line->selectAll();
+      }
+    }
     TMessageBox::Show(this, QMessageBox::Warning, Sentence(problem),
                       QMessageBox::Ok);
     return;
@@ -293,12 +333,12 @@ void TLabelExportDialog::accept() {
 std::optional<LabelJob> TLabelExportDialog::Execute(QWidget* parent,
                                                     const LabelJob& proposed,
                                                     LabelPurpose purpose,
-                                                    bool hasSelection) {
+                                                    LabelLines lines) {
   std::optional<LabelJob> job;
   if (const Answer answer = TakeNextAnswer()) {
     job = answer(proposed, purpose);
   } else {
-    TLabelExportDialog settings(proposed, purpose, hasSelection, parent);
+    TLabelExportDialog settings(proposed, purpose, lines, parent);
     if (settings.exec() != QDialog::Accepted) {
       return std::nullopt;
     }
