@@ -246,7 +246,7 @@ struct Table {
         app.add_flag("--no-digits", t.noDigits, "sem os dígitos sob as barras");
     itf14 = app.add_flag("--itf14", t.itf14,
                          "o padrão ITF-14 da logística (0,5 mm,\n"
-                         "31,75 mm, caixa de 4,8 mm); as outras opções\n"
+                         "31,75 mm, caixa de 4,83 mm); as outras opções\n"
                          "de etiqueta mudam o padrão, em qualquer ordem");
     for (CLI::Option* option :
          {sheet, page, module, ratio, height, quietZone, bearer, bearerWidth,

@@ -4,6 +4,7 @@
 // margins and gaps, the label's size following from those.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/labels/label_symbol.h"
@@ -23,6 +24,11 @@ struct LabelLayout {
   double gapYMm = 0;  // between rows
 
   int LabelsPerPage() const { return columns * rows; }
+  // The pages that many labels fill, the last one perhaps in part.
+  std::uint64_t Pages(std::uint64_t labels) const {
+    const auto perPage = static_cast<std::uint64_t>(LabelsPerPage());
+    return perPage == 0 ? 0 : labels / perPage + (labels % perPage != 0);
+  }
   double LabelWidth() const;
   double LabelHeight() const;
   // The index-th label of a page, row by row from the top left; y down

@@ -30,7 +30,7 @@ LabelStyle Itf14LogisticsStyle() {
   style.barHeightMm = 31.75;
   style.quietZoneModules = 12.0;
   style.bearer = Bearer::kBox;
-  style.bearerMm = 4.8;
+  style.bearerMm = 4.83;
   style.barReductionMm = 0.0;
   style.digits = true;
   return style;

@@ -55,8 +55,8 @@ class LabelSettingsError : public SequenceError {
   using SequenceError::SequenceError;
 };
 
-// "ITF-14 logística": X 0.5 mm (0.495 the least), bars 31.75 mm, a 4.8 mm
-// box bearer.
+// "ITF-14 logística": X 0.5 mm (0.495 the least), bars 31.75 mm, GS1's
+// 4.83 mm box bearer.
 LabelStyle Itf14LogisticsStyle();
 
 // The first setting outside its limits, e.g. "o módulo estreito (5 mm) está

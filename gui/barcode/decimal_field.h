@@ -4,7 +4,10 @@
 // print shop types "0.25" as often as "0,25", and a locale's spin box reads
 // the point as a thousands separator (0.25 became 25, then its maximum).
 // The field never corrects or reverts what was typed; whoever reads it says
-// what is wrong.
+// what is wrong, and only once the typing is over: key by key, a value
+// passes through states that are wrong ("0" on the way to "0,33", "" on
+// the way to anything), and judging those moved the cursor or selected the
+// text under the next key.
 #pragma once
 
 #include <QLineEdit>
@@ -28,4 +31,24 @@ class TDecimalField : public QLineEdit {
 
   void SetValue(double value) { setText(DecimalFieldText(value)); }
   std::optional<double> Value() const { return ParseDecimalText(text()); }
+
+  // True from the user's first edit until the field is left or Enter is
+  // pressed: what it holds is not to be judged yet.
+  bool Typing() const { return typing_; }
+
+ signals:
+  // The typing is over (the field was left or Enter pressed): now its value
+  // is to be judged.
+  void Left();
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void EndTyping();
+
+  bool typing_ = false;
 };
+
+// Whether a decimal field under root is being typed in.
+bool TypingUnder(const QWidget& root);

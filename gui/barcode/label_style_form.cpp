@@ -83,6 +83,7 @@ TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
   for (TDecimalField* field :
        {module_, ratio_, height_, quiet_, bearerWidth_, reduction_}) {
     connect(field, &QLineEdit::textChanged, this, &TLabelStyleForm::Update);
+    connect(field, &TDecimalField::Left, this, &TLabelStyleForm::Update);
   }
   connect(bearer_, &QComboBox::currentIndexChanged, this,
           &TLabelStyleForm::Update);
@@ -102,6 +103,19 @@ void TLabelStyleForm::SetStyle(const vantrel::LabelStyle& style) {
 }
 
 std::optional<vantrel::LabelStyle> TLabelStyleForm::Style(QString* problem) {
+  QWidget* field = nullptr;
+  std::optional<vantrel::LabelStyle> style = Read(problem, &field);
+  if (!style && problem && field) {
+    field->setFocus();
+    if (auto* line = qobject_cast<TDecimalField*>(field)) {
+      line->selectAll();
+    }
+  }
+  return style;
+}
+
+std::optional<vantrel::LabelStyle> TLabelStyleForm::Read(
+    QString* problem, QWidget** field) const {
   vantrel::LabelStyle style;
   const struct {
     TDecimalField* field;
@@ -129,8 +143,9 @@ std::optional<vantrel::LabelStyle> TLabelStyleForm::Style(QString* problem) {
                        "para os decimais, como em 0,25 ou 0.25)")
                        .arg(Sentence(QString::fromUtf8(f.name)).chopped(1),
                             f.field->text());
-        f.field->setFocus();
-        f.field->selectAll();
+      }
+      if (field) {
+        *field = f.field;
       }
       return std::nullopt;
     }
@@ -139,12 +154,11 @@ std::optional<vantrel::LabelStyle> TLabelStyleForm::Style(QString* problem) {
   if (const std::string wrong = vantrel::StyleProblem(style); !wrong.empty()) {
     if (problem) {
       *problem = QString::fromStdString(wrong);
-      // The core names the setting first; its field gets the focus.
-      for (const auto& f : fields) {
-        if (wrong.starts_with(f.name)) {
-          f.field->setFocus();
-          f.field->selectAll();
-        }
+    }
+    // The core names the setting first.
+    for (const auto& f : fields) {
+      if (field && wrong.starts_with(f.name)) {
+        *field = f.field;
       }
     }
     return std::nullopt;
@@ -181,7 +195,9 @@ void TLabelStyleForm::Update() {
     style.digits = digits_->isChecked();
   }
   QStringList notes;
-  if (!ok) {
+  if (TypingUnder(*this) && (!ok || !vantrel::StyleProblem(style).empty())) {
+    // Judged when the field is left.
+  } else if (!ok) {
     notes << QStringLiteral("Preencha cada campo com um número.");
   } else if (const std::string wrong = vantrel::StyleProblem(style);
              !wrong.empty()) {

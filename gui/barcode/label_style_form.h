@@ -27,8 +27,13 @@ class TLabelStyleForm : public QWidget {
 
   // The style as typed; nothing when a field is not a number or a setting
   // is outside its limits, and then problem (when given) says which, in
-  // the user's words, and that field gets the focus.
+  // the user's words, and that field gets the focus with its text selected
+  // (for a refusal the user reads in a box).
   std::optional<vantrel::LabelStyle> Style(QString* problem = nullptr);
+  // The same without a move of the focus, for reading while the user types;
+  // field (when given) is set to the field at fault.
+  std::optional<vantrel::LabelStyle> Read(QString* problem,
+                                          QWidget** field = nullptr) const;
 
   // What the warnings line says now: the style's warnings, or why there is
   // no style; empty when all is well.

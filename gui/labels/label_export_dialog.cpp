@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -45,7 +46,7 @@ vantrel::LabelLayout LabelJob::Layout() const {
 }
 
 TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
-                                       LabelPurpose purpose, bool hasSelection,
+                                       LabelPurpose purpose, LabelLines lines,
                                        QWidget* parent)
     : QDialog(parent),
       form_(new TLabelStyleForm(proposed.style, this)),
@@ -66,6 +67,8 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
       selection_(
           new QRadioButton(QStringLiteral("Só as linhas selecionadas"), this)),
       fit_(new QLabel(this)),
+      count_(new QLabel(this)),
+      lines_(lines),
       job_(proposed) {
   setWindowTitle(purpose == LabelPurpose::kExport
                      ? QStringLiteral("Exportar lista em etiquetas (PDF)")
@@ -84,9 +87,11 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
   fit_->setTextFormat(Qt::PlainText);
   whole_->setObjectName(QStringLiteral("wholeList"));
   selection_->setObjectName(QStringLiteral("selectedLines"));
+  count_->setObjectName(QStringLiteral("count"));
+  const bool hasSelection = lines.selected > 0;
   selection_->setEnabled(hasSelection);
-  (proposed.selectionOnly && hasSelection ? selection_ : whole_)
-      ->setChecked(true);
+  // A selection made before asking for labels is what they are for.
+  (hasSelection ? selection_ : whole_)->setChecked(true);
 
   // The figures of a page and of a custom sheet; a fresh dialog starts
   // from a roll label and the common A4 sheet.
@@ -139,6 +144,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
   auto* linesLayout = new QHBoxLayout(linesBox);
   linesLayout->addWidget(whole_);
   linesLayout->addWidget(selection_);
+  linesLayout->addWidget(count_, 1, Qt::AlignRight);
   auto* buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)
@@ -161,6 +167,11 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
         marginBottom_, gapX_, gapY_}) {
     connect(field, &QLineEdit::textChanged, this, &TLabelExportDialog::Update);
   }
+  for (TDecimalField* field : findChildren<TDecimalField*>()) {
+    connect(field, &TDecimalField::Left, this, &TLabelExportDialog::Update);
+  }
+  connect(selection_, &QRadioButton::toggled, this,
+          &TLabelExportDialog::Update);
   for (QSpinBox* count : {columns_, rows_}) {
     connect(count, &QSpinBox::valueChanged, this, &TLabelExportDialog::Update);
   }
@@ -168,6 +179,8 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
 }
 
 QString TLabelExportDialog::FitText() const { return fit_->text(); }
+
+QString TLabelExportDialog::CountText() const { return count_->text(); }
 
 vantrel::PaperChoice TLabelExportDialog::ChosenPaper(
     const vantrel::LabelLayout& figures) const {
@@ -178,9 +191,10 @@ vantrel::PaperChoice TLabelExportDialog::ChosenPaper(
   return vantrel::PaperFromKey(key, figures).value_or(fallback);
 }
 
-std::optional<LabelJob> TLabelExportDialog::Read(QString* problem) {
+std::optional<LabelJob> TLabelExportDialog::Read(QString* problem,
+                                                 QWidget** field) const {
   LabelJob job = job_;
-  const std::optional<vantrel::LabelStyle> style = form_->Style(problem);
+  const std::optional<vantrel::LabelStyle> style = form_->Read(problem, field);
   if (!style) {
     return std::nullopt;
   }
@@ -217,8 +231,9 @@ std::optional<LabelJob> TLabelExportDialog::Read(QString* problem) {
                        "%1: “%2” não é um número (use vírgula ou ponto para "
                        "os decimais, como em 0,25 ou 0.25)")
                        .arg(QString::fromUtf8(f.name), f.field->text());
-        f.field->setFocus();
-        f.field->selectAll();
+      }
+      if (field) {
+        *field = f.field;
       }
       return std::nullopt;
     }
@@ -245,15 +260,13 @@ void TLabelExportDialog::Update() {
   pageBox_->setVisible(paper == vantrel::PaperKind::kRollPage ||
                        paper == vantrel::PaperKind::kCustomSheet);
   sheetBox_->setVisible(paper == vantrel::PaperKind::kCustomSheet);
-  // Reading must not take the focus from the field being typed in.
-  QWidget* focus = focusWidget();
+  UpdateCount();
   QString problem;
-  const std::optional<LabelJob> job = Read(&problem);
-  if (focus) {
-    focus->setFocus();
-  }
+  const std::optional<LabelJob> job = Read(&problem, nullptr);
   if (!job) {
-    fit_->setText(Sentence(problem));
+    // A value on its way ("0" before "0,33") is judged when its field is
+    // left.
+    fit_->setText(TypingUnder(*this) ? QString() : Sentence(problem));
     return;
   }
   const vantrel::LabelLayout layout = job->Layout();
@@ -267,10 +280,37 @@ void TLabelExportDialog::Update() {
                Mm(symbol.Width()), Mm(symbol.Height())));
 }
 
+void TLabelExportDialog::UpdateCount() {
+  // The labels per page come from the paper alone, so the count holds
+  // while a size is half typed.
+  LabelJob paper = job_;
+  paper.paper = ChosenPaper(job_.paper.figures);
+  paper.paper.figures.columns = columns_->value();
+  paper.paper.figures.rows = rows_->value();
+  const std::uint64_t labels =
+      selection_->isChecked() ? lines_.selected : lines_.whole;
+  const std::uint64_t pages = paper.Layout().Pages(labels);
+  const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+  count_->setText((labels == 1
+                       ? QStringLiteral("1 etiqueta")
+                       : QStringLiteral("%1 etiquetas")
+                             .arg(locale.toString(qulonglong{labels}))) +
+                  (pages == 1 ? QStringLiteral(" em 1 página")
+                              : QStringLiteral(" em %1 páginas")
+                                    .arg(locale.toString(qulonglong{pages}))));
+}
+
 void TLabelExportDialog::accept() {
   QString problem;
-  const std::optional<LabelJob> job = Read(&problem);
+  QWidget* field = nullptr;
+  const std::optional<LabelJob> job = Read(&problem, &field);
   if (!job) {
+    if (field) {
+      field->setFocus();
+      if (auto* line = qobject_cast<TDecimalField*>(field)) {
+        line->selectAll();
+      }
+    }
     TMessageBox::Show(this, QMessageBox::Warning, Sentence(problem),
                       QMessageBox::Ok);
     return;
@@ -282,12 +322,12 @@ void TLabelExportDialog::accept() {
 std::optional<LabelJob> TLabelExportDialog::Execute(QWidget* parent,
                                                     const LabelJob& proposed,
                                                     LabelPurpose purpose,
-                                                    bool hasSelection) {
+                                                    LabelLines lines) {
   std::optional<LabelJob> job;
   if (const Answer answer = TakeNextAnswer()) {
     job = answer(proposed, purpose);
   } else {
-    TLabelExportDialog settings(proposed, purpose, hasSelection, parent);
+    TLabelExportDialog settings(proposed, purpose, lines, parent);
     if (settings.exec() != QDialog::Accepted) {
       return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -24,6 +25,13 @@ class TDecimalField;
 class TLabelStyleForm;
 
 enum class LabelPurpose { kExport, kPrint };
+
+// The labels the job would make: the list's lines, and the selection's
+// (0 when nothing is selected).
+struct LabelLines {
+  std::uint64_t whole = 0;
+  std::uint64_t selected = 0;
+};
 
 // What the user settles on.
 struct LabelJob {
@@ -44,8 +52,9 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   using Answer = std::function<std::optional<LabelJob>(const LabelJob& proposed,
                                                        LabelPurpose purpose)>;
 
+  // With a selection, it starts on the selected lines.
   TLabelExportDialog(const LabelJob& proposed, LabelPurpose purpose,
-                     bool hasSelection, QWidget* parent = nullptr);
+                     LabelLines lines, QWidget* parent = nullptr);
 
   // The choice as accepted.
   const LabelJob& Job() const { return job_; }
@@ -53,6 +62,8 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   QComboBox* Paper() const { return paper_; }
   // The label's and the symbol's sizes, or why they do not go together.
   QString FitText() const;
+  // How many labels and pages the job makes: "33 etiquetas em 2 páginas".
+  QString CountText() const;
 
   // OK: a setting that is not a number or out of its limits, or a symbol
   // that does not fit its label, is told in a box with the figures, and
@@ -64,14 +75,16 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   static std::optional<LabelJob> Execute(QWidget* parent,
                                          const LabelJob& proposed,
                                          LabelPurpose purpose,
-                                         bool hasSelection);
+                                         LabelLines lines);
 
  private:
-  // The job as typed; nothing, and problem set, when something is wrong.
-  std::optional<LabelJob> Read(QString* problem);
+  // The job as typed; nothing, and problem set, when something is wrong,
+  // and field to the field at fault when there is one. The focus stays.
+  std::optional<LabelJob> Read(QString* problem, QWidget** field) const;
   // The paper the list shows, keeping figures.
   vantrel::PaperChoice ChosenPaper(const vantrel::LabelLayout& figures) const;
   void Update();
+  void UpdateCount();
 
   TLabelStyleForm* form_;
   QComboBox* paper_;
@@ -90,5 +103,7 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   QRadioButton* whole_;
   QRadioButton* selection_;
   QLabel* fit_;
+  QLabel* count_;
+  LabelLines lines_;
   LabelJob job_;
 };

@@ -8,6 +8,7 @@
 #include "core/output/output_sink.h"
 #include "core/output/pdf_writer.h"
 #include "core/platform/safe_file_writer.h"
+#include "core/sequence/line_splitter.h"
 #include "gui/barcode/barcode_settings.h"
 #include "gui/barcode/label_style_form.h"
 #include "gui/labels/label_export_dialog.h"
@@ -37,6 +38,17 @@ struct Ready {
   ListCheck check;
 };
 
+// The lines a span's labels come from, as the job will split them (an
+// empty end after the last line end is no line).
+std::uint64_t SpanLines(const ListSpan& span) {
+  std::uint64_t lines = 0;
+  vantrel::SplitLines(span.bytes, [&lines](std::string_view) {
+    ++lines;
+    return true;
+  });
+  return lines;
+}
+
 std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
                              const ListSpan& whole,
                              const std::optional<ListSpan>& selected) {
@@ -44,8 +56,9 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   proposed.style = LoadBarcodeStyle();
   proposed.paper = LoadPaperChoice();
   proposed.fileName = QStringLiteral("Etiquetas.pdf");
-  std::optional<LabelJob> job = TLabelExportDialog::Execute(
-      parent, proposed, purpose, selected.has_value());
+  const LabelLines lines{SpanLines(whole), selected ? SpanLines(*selected) : 0};
+  std::optional<LabelJob> job =
+      TLabelExportDialog::Execute(parent, proposed, purpose, lines);
   if (!job) {
     return std::nullopt;
   }

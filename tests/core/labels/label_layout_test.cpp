@@ -78,3 +78,21 @@ TEST(LabelLayout, SymbolPageIsTheSymbolRoundedUpAndTheSymbolCentred) {
       page.SymbolIn(0, symbol.Width(), symbol.Height());
   EXPECT_NEAR(placed.x * 2 + symbol.Width(), page.pageWidthMm, 1e-9);
 }
+
+// The last page may be filled in part; a count past 32 bits stays exact.
+TEST(LabelLayout, PagesForAJob) {
+  const vantrel::LabelLayout sheet = vantrel::A4Sheet(3, 10);
+  const vantrel::LabelLayout roll = vantrel::RollLayout(100, 50);
+  const struct {
+    const vantrel::LabelLayout* layout;
+    std::uint64_t labels;
+    std::uint64_t pages;
+  } cases[] = {
+      {&sheet, 0, 0},  {&sheet, 1, 1},  {&sheet, 30, 1},
+      {&sheet, 31, 2}, {&sheet, 33, 2}, {&sheet, 10'000'000'000, 333'333'334},
+      {&roll, 33, 33}, {&roll, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.layout->Pages(c.labels), c.pages) << c.labels;
+  }
+}

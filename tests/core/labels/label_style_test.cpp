@@ -146,7 +146,7 @@ TEST(LabelStyle, Itf14LogisticsPreset) {
   EXPECT_GE(style.moduleMm, vantrel::kLogisticsMinModuleMm);
   EXPECT_GE(style.barHeightMm, 31.75);
   EXPECT_EQ(style.bearer, Bearer::kBox);
-  EXPECT_EQ(style.bearerMm, 4.8);
+  EXPECT_EQ(style.bearerMm, 4.83);
   EXPECT_GE(style.quietZoneModules, 10);
   EXPECT_EQ(vantrel::StyleProblem(style), "");
 }

@@ -85,6 +85,40 @@ class LabelStyleFormTest : public QObject {
     QVERIFY(field->hasFocus() || !QApplication::activeWindow());
   }
 
+  // The symbol dialog's module typed key by key: the states on the way
+  // ("0", "0,") stay as typed and unjudged until the field is left.
+  void moduleTypedKeyByKey() {
+    const struct {
+      const char* keys;
+      double module;  // 0: refused when left
+    } cases[] = {{"0,33", 0.33}, {"0.5", 0.5}, {"1,5", 1.5}, {"0,", 0}};
+    for (const auto& c : cases) {
+      TExportDialog dialog{vantrel::LabelStyle()};
+      auto* field = dialog.findChild<TDecimalField*>(QStringLiteral("module"));
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowActive(&dialog));
+      field->setFocus();
+      field->selectAll();
+      QTest::keyClicks(field, QString::fromLatin1(c.keys));
+      QCOMPARE(field->text(), QString::fromLatin1(c.keys));
+      // Warnings may show; refusals wait.
+      QVERIFY2(dialog.Form()->Notes().isEmpty() ||
+                   dialog.Form()->Notes().startsWith(QStringLiteral("Atenção")),
+               qPrintable(dialog.Form()->Notes()));
+      QTest::keyClick(field, Qt::Key_Tab);
+      QCOMPARE(field->text(), QString::fromLatin1(c.keys));
+      if (c.module == 0) {
+        QCOMPARE(dialog.Form()->Notes(),
+                 QStringLiteral("O módulo estreito (0 mm) está fora do "
+                                "intervalo de 0,17 a 2 mm."));
+        continue;
+      }
+      dialog.accept();
+      QCOMPARE(dialog.result(), int{QDialog::Accepted});
+      QCOMPARE(dialog.Style().moduleMm, c.module);
+    }
+  }
+
   // Every other field takes both marks and names itself when refused.
   void otherFieldsAndTheirRefusals() {
     const struct {
@@ -180,7 +214,7 @@ class LabelStyleFormTest : public QObject {
              QStringLiteral("31,75"));
     QCOMPARE(
         dialog.findChild<TDecimalField*>(QStringLiteral("bearerWidth"))->text(),
-        QStringLiteral("4,8"));
+        QStringLiteral("4,83"));
     dialog.accept();
     QCOMPARE(dialog.Style(), vantrel::Itf14LogisticsStyle());
     QCOMPARE(dialog.Form()->Notes(), QString());

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The list export's paper: the layouts it offers and the refusal, with the
-// figures, of a symbol that does not fit its label.
+// The list export's dialog: the layouts it offers, the refusal, with the
+// figures, of a symbol that does not fit its label, every decimal field
+// typed key by key, and the count of labels and pages.
 #include <QComboBox>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
+
 #include "core/labels/label_symbol.h"
 #include "gui/barcode/decimal_field.h"
+#include "gui/barcode/label_style_form.h"
 #include "gui/labels/label_export_dialog.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -35,7 +40,7 @@ class LabelExportDialogTest : public QObject {
 
   void offersEveryPaper() {
     TLabelExportDialog dialog(Proposed(vantrel::SymbolPage()),
-                              LabelPurpose::kExport, false);
+                              LabelPurpose::kExport, {});
     QComboBox* paper = dialog.Paper();
     QCOMPARE(paper->count(), static_cast<int>(vantrel::PaperEntries().size()));
     QCOMPARE(paper->itemText(2), QStringLiteral("A4 3 x 10, 66,7 x 25,4 mm"));
@@ -45,8 +50,7 @@ class LabelExportDialogTest : public QObject {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const vantrel::PaperChoice proposed =
           *vantrel::PaperFromKey(entries[i].key, vantrel::RollLayout(90, 40));
-      TLabelExportDialog shown(Proposed(proposed), LabelPurpose::kExport,
-                               false);
+      TLabelExportDialog shown(Proposed(proposed), LabelPurpose::kExport, {});
       const int at = shown.Paper()->currentIndex();
       QCOMPARE(
           shown.Paper()->itemText(at),
@@ -87,8 +91,7 @@ class LabelExportDialogTest : public QObject {
          "para os decimais, como em 0,25 ou 0.25)."},
     };
     for (const auto& c : cases) {
-      TLabelExportDialog dialog(Proposed(c.paper), LabelPurpose::kExport,
-                                false);
+      TLabelExportDialog dialog(Proposed(c.paper), LabelPurpose::kExport, {});
       if (c.width) {
         dialog.findChild<TDecimalField*>(QStringLiteral("pageWidth"))
             ->setText(QString::fromUtf8(c.width));
@@ -107,7 +110,7 @@ class LabelExportDialogTest : public QObject {
   // A smaller module fits the preset; a custom sheet takes its figures.
   void acceptsWhatFits() {
     TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kPrint,
-                              true);
+                              {30, 3});
     dialog.findChild<TDecimalField*>(QStringLiteral("module"))
         ->setText(QStringLiteral("0.4"));
     dialog.accept();
@@ -115,7 +118,7 @@ class LabelExportDialogTest : public QObject {
     QCOMPARE(dialog.Job().Layout(), vantrel::A4Sheet(3, 10));
 
     TLabelExportDialog custom(Proposed(vantrel::CustomSheet({})),
-                              LabelPurpose::kExport, false);
+                              LabelPurpose::kExport, {});
     const auto set = [&](const char* name, const char* text) {
       custom.findChild<TDecimalField*>(QString::fromLatin1(name))
           ->setText(QString::fromLatin1(text));
@@ -137,6 +140,167 @@ class LabelExportDialogTest : public QObject {
     QCOMPARE(layout.marginTopMm, 10.25);
     QCOMPARE(layout.gapYMm, 1.5);
     QCOMPARE(layout.pageWidthMm, 210.0);
+  }
+  // Typed key by key into the shown dialog, as a person types: the states
+  // on the way ("0" before "0,33", "" after a Backspace) are neither
+  // refused nor overwritten, and the value is judged once the field is
+  // left (Tab), then again by OK.
+  void typedKeyByKey_data() {
+    QTest::addColumn<QString>("paper");  // its key
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("value");  // what the export uses
+    QTest::addColumn<QString>("refusal");
+    const QString symbol = QStringLiteral("symbol");
+    const QString page = QStringLiteral("roll");
+    const QString custom = QStringLiteral("custom");
+    const auto ok = [&](const char* row, const QString& paper,
+                        const char* field, const char* keys, double value) {
+      QTest::newRow(row) << paper << QString::fromLatin1(field)
+                         << QString::fromLatin1(keys)
+                         << QString::fromLatin1(keys) << value << QString();
+    };
+    ok("module 0,33", symbol, "module", "0,33", 0.33);
+    ok("module 0.5", symbol, "module", "0.5", 0.5);
+    ok("module 1,5", symbol, "module", "1,5", 1.5);
+    ok("module 0,25 on a page", page, "module", "0,25", 0.25);
+    ok("ratio 2,75", symbol, "ratio", "2,75", 2.75);
+    ok("height 20,5 (2 is too low)", symbol, "height", "20,5", 20.5);
+    ok("quiet zone 15 (1 is too few)", symbol, "quietZone", "15", 15);
+    ok("bearer 0.8", symbol, "bearerWidth", "0.8", 0.8);
+    ok("reduction 0,05", symbol, "reduction", "0,05", 0.05);
+    ok("page width 100 (1 is too small)", page, "pageWidth", "100", 100);
+    ok("page height ending in a mark", page, "pageHeight", "50.", 50);
+    ok("left margin 5,5", custom, "marginLeft", "5,5", 5.5);
+    ok("bottom margin 0,5", custom, "marginBottom", "0,5", 0.5);
+    ok("column gap 2.25", custom, "gapX", "2.25", 2.25);
+    ok("row gap 1,5", custom, "gapY", "1,5", 1.5);
+    const auto refused = [&](const char* row, const QString& paper,
+                             const char* field, const char* keys,
+                             const char* shown, const char* refusal) {
+      QTest::newRow(row) << paper << QString::fromLatin1(field)
+                         << QString::fromLatin1(keys)
+                         << QString::fromLatin1(shown) << 0.0
+                         << QString::fromUtf8(refusal);
+    };
+    refused("module 5", symbol, "module", "5", "5",
+            "O módulo estreito (5 mm) está fora do intervalo de 0,17 a 2 mm.");
+    refused("module 0, left as it is", symbol, "module", "0,", "0,",
+            "O módulo estreito (0 mm) está fora do intervalo de 0,17 a 2 mm.");
+    refused("module emptied", symbol, "module", "0\b", "",
+            "O módulo estreito: “” não é um número (use vírgula ou ponto "
+            "para os decimais, como em 0,25 ou 0.25).");
+    refused("ratio 3,5", symbol, "ratio", "3,5", "3,5",
+            "A razão largo:estreito (3,5) está fora do intervalo de 2,25 a "
+            "3.");
+    refused("page width 4", page, "pageWidth", "4", "4",
+            "O tamanho da página (4 mm) está fora do intervalo de 5 a 5080 "
+            "mm.");
+  }
+  void typedKeyByKey() {
+    QFETCH(QString, paper);
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(double, value);
+    QFETCH(QString, refusal);
+    TLabelExportDialog dialog(
+        Proposed(*vantrel::PaperFromKey(paper.toStdString())),
+        LabelPurpose::kExport, {});
+    // A box bearer, so that its field is in use; two columns, so that the
+    // symbol fits the custom sheet's labels.
+    dialog.findChild<QComboBox*>(QStringLiteral("bearer"))->setCurrentIndex(2);
+    dialog.findChild<QSpinBox*>(QStringLiteral("columns"))->setValue(2);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* typedInto = dialog.findChild<TDecimalField*>(field);
+    QVERIFY(typedInto);
+    typedInto->setFocus();
+    typedInto->selectAll();
+    QTest::keyClicks(typedInto, keys);
+    QCOMPARE(typedInto->text(), shown);
+    // Not judged while typing.
+    // Warnings may show; refusals wait.
+    QVERIFY2(dialog.Form()->Notes().isEmpty() ||
+                 dialog.Form()->Notes().startsWith(QStringLiteral("Atenção")),
+             qPrintable(dialog.Form()->Notes()));
+    QVERIFY2(dialog.FitText().isEmpty() ||
+                 dialog.FitText().startsWith(QStringLiteral("Página de")),
+             qPrintable(dialog.FitText()));
+
+    QTest::keyClick(typedInto, Qt::Key_Tab);
+    QVERIFY(!typedInto->hasFocus());
+    QCOMPARE(typedInto->text(), shown);
+    BoxSeen box;
+    AnswerNextBox(&box);
+    if (!refusal.isEmpty()) {
+      QCOMPARE(dialog.FitText(), refusal);  // said once the field is left
+      dialog.accept();
+      QCOMPARE(box.text, refusal);
+      QVERIFY(dialog.result() != QDialog::Accepted);
+      QCOMPARE(typedInto->text(), shown);  // nothing lost
+      return;
+    }
+    dialog.accept();
+    QVERIFY2(!box.seen, qPrintable(box.text));
+    QCOMPARE(dialog.result(), int{QDialog::Accepted});
+    const LabelJob& job = dialog.Job();
+    const vantrel::LabelLayout layout = job.Layout();
+    const std::map<QString, double> used = {
+        {QStringLiteral("module"), job.style.moduleMm},
+        {QStringLiteral("ratio"), job.style.wideRatio},
+        {QStringLiteral("height"), job.style.barHeightMm},
+        {QStringLiteral("quietZone"), job.style.quietZoneModules},
+        {QStringLiteral("bearerWidth"), job.style.bearerMm},
+        {QStringLiteral("reduction"), job.style.barReductionMm},
+        {QStringLiteral("pageWidth"), layout.pageWidthMm},
+        {QStringLiteral("pageHeight"), layout.pageHeightMm},
+        {QStringLiteral("marginLeft"), layout.marginLeftMm},
+        {QStringLiteral("marginBottom"), layout.marginBottomMm},
+        {QStringLiteral("gapX"), layout.gapXMm},
+        {QStringLiteral("gapY"), layout.gapYMm},
+    };
+    QCOMPARE(used.at(field), value);
+  }
+
+  // With lines selected the dialog starts on them; the count follows the
+  // lines and the paper's labels per page.
+  void countsLabelsAndPages() {
+    TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kExport,
+                              {100, 33});
+    auto* whole = dialog.findChild<QRadioButton*>(QStringLiteral("wholeList"));
+    auto* selected =
+        dialog.findChild<QRadioButton*>(QStringLiteral("selectedLines"));
+    QVERIFY(selected->isChecked());
+    QCOMPARE(dialog.CountText(), QStringLiteral("33 etiquetas em 2 páginas"));
+    whole->setChecked(true);
+    QCOMPARE(dialog.CountText(), QStringLiteral("100 etiquetas em 4 páginas"));
+    dialog.Paper()->setCurrentIndex(
+        dialog.Paper()->findData(QStringLiteral("symbol")));
+    QCOMPARE(dialog.CountText(),
+             QStringLiteral("100 etiquetas em 100 páginas"));
+    dialog.Paper()->setCurrentIndex(
+        dialog.Paper()->findData(QStringLiteral("custom")));
+    dialog.findChild<QSpinBox*>(QStringLiteral("columns"))->setValue(2);
+    dialog.findChild<QSpinBox*>(QStringLiteral("rows"))->setValue(4);
+    QCOMPARE(dialog.CountText(), QStringLiteral("100 etiquetas em 13 páginas"));
+    // A size half typed does not change how many go on a page.
+    dialog.findChild<TDecimalField*>(QStringLiteral("pageWidth"))->clear();
+    QCOMPARE(dialog.CountText(), QStringLiteral("100 etiquetas em 13 páginas"));
+
+    TLabelExportDialog one(Proposed(FirstSheet()), LabelPurpose::kPrint,
+                           {1, 0});
+    QVERIFY(
+        one.findChild<QRadioButton*>(QStringLiteral("wholeList"))->isChecked());
+    QVERIFY(!one.findChild<QRadioButton*>(QStringLiteral("selectedLines"))
+                 ->isEnabled());
+    QCOMPARE(one.CountText(), QStringLiteral("1 etiqueta em 1 página"));
+
+    TLabelExportDialog many(Proposed(FirstSheet()), LabelPurpose::kPrint,
+                            {1000000, 0});
+    QCOMPARE(many.CountText(),
+             QStringLiteral("1.000.000 etiquetas em 33.334 páginas"));
   }
 };
 
