@@ -53,6 +53,10 @@ mkdir -p "$WINEPREFIX"
 trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wineserver -p
 wine wineboot --init
+# Windows has Tahoma, the window's face; a new prefix does not load Wine's
+# own copy by itself, and without it the fields would be measured in
+# whatever face the system falls back to.
+cp -f /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 
 # The shell's QT_* variables do not reach programs under Wine; the prefix's
 # user environment does. Qt's offscreen plugin finds no font without a

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -67,6 +68,9 @@ class SpinEditTest : public QObject {
     QCOMPARE(edit->size(), QSize(98, 31));
     QCOMPARE(edit->font().pixelSize(), 19);
     QLineEdit* line = Line(edit);
+    // The widths below are Tahoma's; any other face is a setup fault
+    // (scripts/test-windows.sh puts Tahoma into Wine's prefix).
+    QCOMPARE(QFontInfo(line->font()).family(), QStringLiteral("Tahoma"));
     edit->setValue(value);
     edit->setFocus();
     line->end(false);
