@@ -11,7 +11,6 @@
 #include "cli/check.h"
 #include "cli/list_file.h"
 #include "cli/standard_output.h"
-#include "core/labels/label_symbol.h"
 #include "core/output/output_sink.h"
 #include "core/output/pdf_writer.h"
 #include "core/output/svg_writer.h"
@@ -38,18 +37,16 @@ bool EndsWithSvg(const std::string& name) {
 }  // namespace
 
 std::string CheckLabelOptions(LabelOptions& options) {
-  if (std::string problem = StyleProblem(options.style); !problem.empty()) {
-    return problem;
-  }
-  const SymbolLayout symbol(options.style);
-  options.layout = options.paper.Layout(symbol);
+  std::string problem;
+  options.settings = LabelSettings::Make(options.style, options.paper, problem);
   options.svg = EndsWithSvg(options.output);
-  return FitProblem(options.layout, symbol);
+  return problem;
 }
 
 int RunLabels(const LabelOptions& options, std::int32_t first,
               std::int32_t last, std::FILE* err) {
-  for (const std::string& warning : StyleWarnings(options.style)) {
+  const LabelSettings& settings = options.settings.value();
+  for (const std::string& warning : StyleWarnings(settings.Style())) {
     std::fprintf(err, "vantrel-seq: aviso: %s\n", warning.c_str());
   }
   // "-" is standard output, which the PDF writer streams to as to a file.
@@ -68,7 +65,7 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
     }
   };
   if (options.svg && options.from.empty()) {
-    WriteLabelsSvg(sink, options.style, options.layout,
+    WriteLabelsSvg(sink, settings,
                    std::vector<std::string_view>{SequenceLine(first)});
     commit();
     return 0;
@@ -76,7 +73,7 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
 
   std::optional<PdfLabelWriter> pdf;
   if (!options.svg) {
-    pdf.emplace(sink, options.style, options.layout);
+    pdf.emplace(sink, settings);
   }
   if (options.from.empty()) {
     for (std::int64_t value = first; value <= last; ++value) {
@@ -124,8 +121,7 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
                      static_cast<unsigned long long>(lines));
         return 2;
       }
-      WriteLabelsSvg(sink, options.style, options.layout,
-                     std::vector<std::string_view>{firstLine});
+      WriteLabelsSvg(sink, settings, std::vector<std::string_view>{firstLine});
       commit();
       return 0;
     }

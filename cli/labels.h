@@ -5,9 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "core/labels/label_layout.h"
+#include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
 
@@ -18,20 +19,21 @@ struct LabelOptions {
   std::string from;    // --from LIST ("-": standard input); empty: a range
   LabelStyle style;
   PaperChoice paper;
-  // Set by CheckLabelOptions.
-  LabelLayout layout;
+  // Set by CheckLabelOptions: the style and paper once they are good.
+  std::optional<LabelSettings> settings;
   bool svg = false;
 };
 
-// Once every option is read: the layout made, and the style, the layout and
-// the symbol's fit checked. Returns what is wrong, or empty.
+// Once every option is read: the style and the paper checked as the window
+// checks them (LabelSettings::Make). Returns what is wrong, or empty.
 std::string CheckLabelOptions(LabelOptions& options);
 
-// Writes the labels of first..last, or of the list file. Style warnings go
-// to err as "vantrel-seq: aviso: ...". Every invalid line of a list is
-// reported on err as "FILE:LINE: reason" and nothing is written (exit 1);
-// an unreadable list exits 2. A write failure throws, and nothing is left
-// behind; a reader of standard output that goes away throws ReaderGone.
+// Writes the labels of first..last, or of the list file, with the settings
+// CheckLabelOptions made (std::bad_optional_access without them). Style
+// warnings go to err as "vantrel-seq: aviso: ...". Every invalid line of a list
+// is reported on err as "FILE:LINE: reason" and nothing is written (exit 1); an
+// unreadable list exits 2. A write failure throws, and nothing is left behind;
+// a reader of standard output that goes away throws ReaderGone.
 int RunLabels(const LabelOptions& options, std::int32_t first,
               std::int32_t last, std::FILE* err);
 

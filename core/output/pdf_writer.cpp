@@ -109,18 +109,13 @@ int OffsetBytes(std::uint64_t offset) {
 
 }  // namespace
 
-PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelStyle& style,
-                               const LabelLayout& layout,
+PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
                                const PdfStructure& structure)
     : sink_(sink),
-      layout_(layout),
-      symbol_(style),
+      layout_(settings.Layout()),
+      symbol_(settings.Symbol()),
       fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
       sectionObjects_(std::max<std::size_t>(1, structure.xrefSectionObjects)) {
-  CheckStyle(style);
-  if (std::string problem = FitProblem(layout, symbol_); !problem.empty()) {
-    throw LabelSettingsError(problem);
-  }
   buffer_.reserve(2 * kFlushBytes);
   // A binary comment, so that no transfer takes the file for text.
   buffer_.append("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");

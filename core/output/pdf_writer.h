@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/labels/label_layout.h"
-#include "core/labels/label_style.h"
+#include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
 #include "core/output/flate.h"
 #include "core/output/output_sink.h"
@@ -43,10 +43,9 @@ struct PdfStructure {
 
 class PdfLabelWriter {
  public:
-  // Checks the style, the layout and that the symbol fits its label, and
-  // throws LabelSettingsError before writing a byte when one fails.
-  PdfLabelWriter(OutputSink& sink, const LabelStyle& style,
-                 const LabelLayout& layout,
+  // Settings that are good (LabelSettings::Make), so nothing is refused
+  // here.
+  PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
                  const PdfStructure& structure = PdfStructure());
   PdfLabelWriter(const PdfLabelWriter&) = delete;
   PdfLabelWriter& operator=(const PdfLabelWriter&) = delete;

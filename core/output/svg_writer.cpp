@@ -44,14 +44,10 @@ std::string DigitPathData(const DigitOutline& outline) {
 
 }  // namespace
 
-void WriteLabelsSvg(OutputSink& sink, const LabelStyle& style,
-                    const LabelLayout& layout,
+void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
                     std::span<const std::string_view> lines) {
-  CheckStyle(style);
-  const SymbolLayout symbol(style);
-  if (std::string problem = FitProblem(layout, symbol); !problem.empty()) {
-    throw LabelSettingsError(problem);
-  }
+  const LabelLayout& layout = settings.Layout();
+  const SymbolLayout& symbol = settings.Symbol();
   if (lines.size() > static_cast<std::size_t>(layout.LabelsPerPage())) {
     throw std::invalid_argument("an SVG page holds " +
                                 std::to_string(layout.LabelsPerPage()) +
@@ -138,13 +134,6 @@ void WriteLabelsSvg(OutputSink& sink, const LabelStyle& style,
   }
   out.append("</g>\n</svg>\n");
   sink.Write(out);
-}
-
-void WriteSymbolSvg(OutputSink& sink, const LabelStyle& style,
-                    std::string_view line) {
-  CheckStyle(style);
-  const std::string_view lines[] = {line};
-  WriteLabelsSvg(sink, style, SymbolPageLayout(SymbolLayout(style)), lines);
 }
 
 }  // namespace vantrel

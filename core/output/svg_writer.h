@@ -9,23 +9,17 @@
 #include <string>
 #include <string_view>
 
-#include "core/labels/label_layout.h"
-#include "core/labels/label_style.h"
+#include "core/labels/label_settings.h"
 #include "core/output/output_sink.h"
 
 namespace vantrel {
 
-// Writes lines (SymbolLayout::kLabelDigits digits each, at most
-// layout.LabelsPerPage() of them) as one page. Throws LabelSettingsError,
-// as PdfLabelWriter does, and std::invalid_argument for a line that is not
-// a symbol's digits or more lines than the page holds; nothing is written
-// then.
-void WriteLabelsSvg(OutputSink& sink, const LabelStyle& style,
-                    const LabelLayout& layout,
+// Writes lines (SymbolLayout::kLabelDigits digits each, at most the
+// layout's LabelsPerPage() of them) as one page; a single symbol on a page
+// of its own size is the symbol's page (SymbolPage()). Throws
+// std::invalid_argument for a line that is not a symbol's digits or more
+// lines than the page holds; nothing is written then.
+void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
                     std::span<const std::string_view> lines);
-
-// One symbol on a page of its own size (rounded up to 0.01 mm).
-void WriteSymbolSvg(OutputSink& sink, const LabelStyle& style,
-                    std::string_view line);
 
 }  // namespace vantrel

@@ -7,12 +7,15 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-#include "core/labels/label_layout.h"
+#include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
+#include "core/labels/paper_choice.h"
 #include "core/output/output_sink.h"
 #include "core/output/pdf_writer.h"
 #include "core/output/svg_writer.h"
@@ -126,16 +129,22 @@ std::optional<ExportFormat> ExportFormatOf(const QString& fileName) {
 QByteArray ExportBarcode(const QString& digits,
                          const vantrel::LabelStyle& style,
                          ExportFormat format) {
-  vantrel::CheckStyle(style);
+  // One symbol on a page of its own size: only the style can be wrong.
+  std::string problem;
+  const std::optional<vantrel::LabelSettings> settings =
+      vantrel::LabelSettings::Make(style, vantrel::SymbolPage(), problem);
+  if (!settings) {
+    throw vantrel::LabelSettingsError(problem);
+  }
   const std::string line = digits.toStdString();
-  const vantrel::SymbolLayout symbol(style);
+  const vantrel::SymbolLayout& symbol = settings->Symbol();
   if (format != ExportFormat::kPng) {
     vantrel::StringSink sink;
     if (format == ExportFormat::kSvg) {
-      vantrel::WriteSymbolSvg(sink, style, line);
+      const std::string_view lines[] = {line};
+      vantrel::WriteLabelsSvg(sink, *settings, lines);
     } else {
-      vantrel::PdfLabelWriter pdf(sink, style,
-                                  vantrel::SymbolPageLayout(symbol));
+      vantrel::PdfLabelWriter pdf(sink, *settings);
       pdf.Add(line);
       pdf.Finish();
     }

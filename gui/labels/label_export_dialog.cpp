@@ -41,11 +41,7 @@ TDecimalField* Field(QWidget* parent, const char* name) {
 
 }  // namespace
 
-vantrel::LabelLayout LabelJob::Layout() const {
-  return paper.Layout(vantrel::SymbolLayout(style));
-}
-
-TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
+TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
                                        LabelPurpose purpose, LabelLines lines,
                                        QWidget* parent)
     : QDialog(parent),
@@ -69,7 +65,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelJob& proposed,
       fit_(new QLabel(this)),
       count_(new QLabel(this)),
       lines_(lines),
-      job_(proposed) {
+      proposed_(proposed) {
   setWindowTitle(purpose == LabelPurpose::kExport
                      ? QStringLiteral("Exportar lista em etiquetas (PDF)")
                      : QStringLiteral("Imprimir etiquetas da lista"));
@@ -193,17 +189,14 @@ vantrel::PaperChoice TLabelExportDialog::ChosenPaper(
 
 std::optional<LabelJob> TLabelExportDialog::Read(QString* problem,
                                                  QWidget** field) const {
-  LabelJob job = job_;
   const std::optional<vantrel::LabelStyle> style = form_->Read(problem, field);
   if (!style) {
     return std::nullopt;
   }
-  job.style = *style;
-  job.paper = ChosenPaper(job.paper.figures);
-  job.selectionOnly = selection_->isChecked();
-  const bool page = job.paper.kind == vantrel::PaperKind::kRollPage;
-  const bool custom = job.paper.kind == vantrel::PaperKind::kCustomSheet;
-  vantrel::LabelLayout& figures = job.paper.figures;
+  vantrel::PaperChoice paper = ChosenPaper(proposed_.paper.figures);
+  const bool page = paper.kind == vantrel::PaperKind::kRollPage;
+  const bool custom = paper.kind == vantrel::PaperKind::kCustomSheet;
+  vantrel::LabelLayout& figures = paper.figures;
   const struct {
     TDecimalField* field;
     double* value;
@@ -244,15 +237,17 @@ std::optional<LabelJob> TLabelExportDialog::Read(QString* problem,
   if (page) {
     figures = vantrel::RollLayout(figures.pageWidthMm, figures.pageHeightMm);
   }
-  const std::string fit =
-      vantrel::FitProblem(job.Layout(), vantrel::SymbolLayout(job.style));
-  if (!fit.empty()) {
+  std::string wrong;
+  std::optional<vantrel::LabelSettings> settings =
+      vantrel::LabelSettings::Make(*style, paper, wrong);
+  if (!settings) {
     if (problem) {
-      *problem = QString::fromStdString(fit);
+      *problem = QString::fromStdString(wrong);
     }
     return std::nullopt;
   }
-  return job;
+  return LabelJob{std::move(*settings), selection_->isChecked(),
+                  proposed_.fileName};
 }
 
 void TLabelExportDialog::Update() {
@@ -269,8 +264,8 @@ void TLabelExportDialog::Update() {
     fit_->setText(TypingUnder(*this) ? QString() : Sentence(problem));
     return;
   }
-  const vantrel::LabelLayout layout = job->Layout();
-  const vantrel::SymbolLayout symbol(job->style);
+  const vantrel::LabelLayout& layout = job->settings.Layout();
+  const vantrel::SymbolLayout& symbol = job->settings.Symbol();
   fit_->setText(
       QStringLiteral("Página de %1 x %2 mm, %3 por página; etiqueta de %4 x "
                      "%5 mm, código de %6 x %7 mm.")
@@ -283,13 +278,13 @@ void TLabelExportDialog::Update() {
 void TLabelExportDialog::UpdateCount() {
   // The labels per page come from the paper alone, so the count holds
   // while a size is half typed.
-  LabelJob paper = job_;
-  paper.paper = ChosenPaper(job_.paper.figures);
-  paper.paper.figures.columns = columns_->value();
-  paper.paper.figures.rows = rows_->value();
+  vantrel::PaperChoice paper = ChosenPaper(proposed_.paper.figures);
+  paper.figures.columns = columns_->value();
+  paper.figures.rows = rows_->value();
   const std::uint64_t labels =
       selection_->isChecked() ? lines_.selected : lines_.whole;
-  const std::uint64_t pages = paper.Layout().Pages(labels);
+  const std::uint64_t pages =
+      paper.Layout(vantrel::SymbolLayout(proposed_.style)).Pages(labels);
   const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
   count_->setText((labels == 1
                        ? QStringLiteral("1 etiqueta")
@@ -303,7 +298,7 @@ void TLabelExportDialog::UpdateCount() {
 void TLabelExportDialog::accept() {
   QString problem;
   QWidget* field = nullptr;
-  const std::optional<LabelJob> job = Read(&problem, &field);
+  std::optional<LabelJob> job = Read(&problem, &field);
   if (!job) {
     if (field) {
       field->setFocus();
@@ -315,14 +310,13 @@ void TLabelExportDialog::accept() {
                       QMessageBox::Ok);
     return;
   }
-  job_ = *job;
+  job_ = std::move(job);
   QDialog::accept();
 }
 
-std::optional<LabelJob> TLabelExportDialog::Execute(QWidget* parent,
-                                                    const LabelJob& proposed,
-                                                    LabelPurpose purpose,
-                                                    LabelLines lines) {
+std::optional<LabelJob> TLabelExportDialog::Execute(
+    QWidget* parent, const LabelProposal& proposed, LabelPurpose purpose,
+    LabelLines lines) {
   std::optional<LabelJob> job;
   if (const Answer answer = TakeNextAnswer()) {
     job = answer(proposed, purpose);

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
 #include "gui/modal/test_seam.h"
@@ -33,15 +34,20 @@ struct LabelLines {
   std::uint64_t selected = 0;
 };
 
-// What the user settles on.
-struct LabelJob {
+// What the dialog starts from: the settings remembered, not yet checked.
+struct LabelProposal {
   vantrel::LabelStyle style;
   vantrel::PaperChoice paper;
+  QString fileName;  // exports only
+};
+
+// What the user settles on, the settings checked on the way
+// (vantrel::LabelSettings::Make): the dialog and a test standing in for it
+// hand out the same, so nothing after them checks again.
+struct LabelJob {
+  vantrel::LabelSettings settings;
   bool selectionOnly = false;
   QString fileName;  // exports only
-
-  // The layout that the labels go on.
-  vantrel::LabelLayout Layout() const;
 };
 
 class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
@@ -49,15 +55,15 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
  public:
   // Gets what the dialog would show first; returns the choice, or nothing
   // for "cancel".
-  using Answer = std::function<std::optional<LabelJob>(const LabelJob& proposed,
-                                                       LabelPurpose purpose)>;
+  using Answer = std::function<std::optional<LabelJob>(
+      const LabelProposal& proposed, LabelPurpose purpose)>;
 
   // With a selection, it starts on the selected lines.
-  TLabelExportDialog(const LabelJob& proposed, LabelPurpose purpose,
+  TLabelExportDialog(const LabelProposal& proposed, LabelPurpose purpose,
                      LabelLines lines, QWidget* parent = nullptr);
 
-  // The choice as accepted.
-  const LabelJob& Job() const { return job_; }
+  // The choice as accepted; nothing before.
+  const std::optional<LabelJob>& Job() const { return job_; }
   TLabelStyleForm* Form() const { return form_; }
   QComboBox* Paper() const { return paper_; }
   // The label's and the symbol's sizes, or why they do not go together.
@@ -73,7 +79,7 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   // Settings, then (for an export) the save dialog; nothing when either is
   // cancelled. The file name gets ".pdf" when it has no extension of it.
   static std::optional<LabelJob> Execute(QWidget* parent,
-                                         const LabelJob& proposed,
+                                         const LabelProposal& proposed,
                                          LabelPurpose purpose,
                                          LabelLines lines);
 
@@ -105,5 +111,6 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   QLabel* fit_;
   QLabel* count_;
   LabelLines lines_;
-  LabelJob job_;
+  LabelProposal proposed_;
+  std::optional<LabelJob> job_;
 };

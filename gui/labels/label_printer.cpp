@@ -58,9 +58,10 @@ bool TLabelPrinter::Execute(QWidget* parent, QPrinter& printer,
 }
 
 PrinterLabels::PrinterLabels(QPrinter& printer,
-                             const vantrel::LabelStyle& style,
-                             const vantrel::LabelLayout& layout)
-    : printer_(printer), layout_(layout), symbol_(style) {
+                             const vantrel::LabelSettings& settings)
+    : printer_(printer),
+      layout_(settings.Layout()),
+      symbol_(settings.Symbol()) {
   if (!painter_.begin(&printer_)) {
     throw std::runtime_error("Não foi possível iniciar a impressão");
   }

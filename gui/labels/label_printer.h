@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/labels/label_layout.h"
-#include "core/labels/label_style.h"
+#include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
 #include "gui/labels/label_job.h"
 #include "gui/modal/test_seam.h"
@@ -36,8 +36,7 @@ class TLabelPrinter : public TestSeam<TLabelPrinter> {
 class PrinterLabels : public LabelTarget {
  public:
   // Starts the print job; std::runtime_error when the printer will not.
-  PrinterLabels(QPrinter& printer, const vantrel::LabelStyle& style,
-                const vantrel::LabelLayout& layout);
+  PrinterLabels(QPrinter& printer, const vantrel::LabelSettings& settings);
   // Drops a job that was not finished.
   ~PrinterLabels() override;
   PrinterLabels(const PrinterLabels&) = delete;

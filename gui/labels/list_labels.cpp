@@ -3,19 +3,15 @@
 
 #include <QPrinter>
 
-#include <string>
-
 #include "core/output/output_sink.h"
 #include "core/output/pdf_writer.h"
 #include "core/platform/safe_file_writer.h"
 #include "core/sequence/line_splitter.h"
 #include "gui/barcode/barcode_settings.h"
-#include "gui/barcode/label_style_form.h"
 #include "gui/labels/label_export_dialog.h"
 #include "gui/labels/label_job.h"
 #include "gui/labels/label_printer.h"
 #include "gui/list/memo.h"
-#include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
 
 namespace {
@@ -29,9 +25,9 @@ class PdfLabels : public LabelTarget {
   vantrel::PdfLabelWriter& pdf_;
 };
 
-// The dialog, the settings remembered, the refusals a job made by hand
-// could still carry, and the lines checked; the lines to make, or nothing
-// when the user stopped.
+// The dialog, the settings remembered and the lines checked; the lines to
+// make, or nothing when the user stopped. The job's settings come checked
+// from the dialog.
 struct Ready {
   LabelJob job;
   ListSpan span;
@@ -52,7 +48,7 @@ std::uint64_t SpanLines(const ListSpan& span) {
 std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
                              const ListSpan& whole,
                              const std::optional<ListSpan>& selected) {
-  LabelJob proposed;
+  LabelProposal proposed;
   proposed.style = LoadBarcodeStyle();
   proposed.paper = LoadPaperChoice();
   proposed.fileName = QStringLiteral("Etiquetas.pdf");
@@ -62,17 +58,8 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   if (!job) {
     return std::nullopt;
   }
-  std::string problem = vantrel::StyleProblem(job->style);
-  if (problem.empty()) {
-    problem =
-        vantrel::FitProblem(job->Layout(), vantrel::SymbolLayout(job->style));
-  }
-  if (!problem.empty()) {
-    ShowErrorReport(parent, Sentence(QString::fromStdString(problem)));
-    return std::nullopt;
-  }
-  SaveBarcodeStyle(job->style);
-  SavePaperChoice(job->paper);
+  SaveBarcodeStyle(job->settings.Style());
+  SavePaperChoice(job->settings.Paper());
 
   Ready ready{*job, job->selectionOnly && selected ? *selected : whole, {}};
   {
@@ -131,7 +118,7 @@ void ExportListLabels(QWidget* parent, const ListSpan& whole,
   }
   vantrel::SafeFileWriter file(ready->job.fileName.toStdString());
   vantrel::SafeFileSink sink(file);
-  vantrel::PdfLabelWriter pdf(sink, ready->job.style, ready->job.Layout());
+  vantrel::PdfLabelWriter pdf(sink, ready->job.settings);
   PdfLabels target(pdf);
   ProgressBox progress(parent, QStringLiteral("Exportando"), 300);
   if (!AddListLabels(ready->span.bytes, ready->check.Valid(), target,
@@ -151,12 +138,11 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
   if (!ready) {
     return;
   }
-  const vantrel::LabelLayout layout = ready->job.Layout();
   QPrinter printer(QPrinter::HighResolution);
-  if (!TLabelPrinter::Execute(parent, printer, layout)) {
+  if (!TLabelPrinter::Execute(parent, printer, ready->job.settings.Layout())) {
     return;
   }
-  PrinterLabels target(printer, ready->job.style, layout);
+  PrinterLabels target(printer, ready->job.settings);
   ProgressBox progress(parent, QStringLiteral("Imprimindo"), 300);
   if (!AddListLabels(ready->span.bytes, ready->check.Valid(), target,
                      progress)) {

@@ -16,6 +16,7 @@
 #include "core/labels/paper_choice.h"
 #include "core/output/pdf_writer.h"
 #include "core/sequence/sequence.h"
+#include "tests/support/label_settings_fixture.h"
 #include "tests/support/readers.h"
 #include "tests/support/test_support.h"
 
@@ -99,7 +100,8 @@ class PdfReadBack : public ::testing::Test {
     vantrel::PdfStructure structure;
     structure.pageTreeFanOut = fanOut;
     structure.xrefSectionObjects = 100;  // several sections
-    vantrel::PdfLabelWriter writer(sink, style, layout, structure);
+    vantrel::PdfLabelWriter writer(
+        sink, vantrel::test::GoodSettings(style, layout), structure);
     for (std::int32_t v = first; v <= last; ++v) {
       writer.Add(vantrel::SequenceLine(v));
     }
@@ -191,7 +193,8 @@ TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vantrel::StringSink sink;
-    vantrel::PdfLabelWriter writer(sink, c.style, c.layout, c.structure);
+    vantrel::PdfLabelWriter writer(
+        sink, vantrel::test::GoodSettings(c.style, c.layout), c.structure);
     for (std::int32_t v = 0; v < c.labels; ++v) {
       writer.Add(vantrel::SequenceLine(v));
     }

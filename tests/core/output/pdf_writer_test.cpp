@@ -16,10 +16,12 @@
 #include "core/labels/itf.h"
 #include "core/labels/paper_choice.h"
 #include "core/sequence/sequence.h"
+#include "tests/support/label_settings_fixture.h"
 #include "tests/support/pdf_reading.h"
 
 using vantrel::LabelLayout;
 using vantrel::LabelStyle;
+using vantrel::test::GoodSettings;
 using vantrel::test::PaintedContent;
 using vantrel::test::PaintedRect;
 
@@ -28,7 +30,7 @@ namespace {
 std::string WritePdf(const LabelStyle& style, const LabelLayout& layout,
                      std::int32_t first, std::int32_t last) {
   vantrel::StringSink sink;
-  vantrel::PdfLabelWriter writer(sink, style, layout);
+  vantrel::PdfLabelWriter writer(sink, GoodSettings(style, layout));
   for (std::int32_t v = first; v <= last; ++v) {
     writer.Add(vantrel::SequenceLine(v));
   }
@@ -219,8 +221,8 @@ TEST(PdfLabelWriter, PageTreeKeepsItsFanOutAndEveryPageInOrder) {
     style.digits = false;
     vantrel::PdfStructure structure;
     structure.pageTreeFanOut = c.fanOut;
-    vantrel::PdfLabelWriter writer(sink, style, vantrel::RollLayout(100, 40),
-                                   structure);
+    vantrel::PdfLabelWriter writer(
+        sink, GoodSettings(style, vantrel::RollLayout(100, 40)), structure);
     for (std::int32_t v = 0; v < c.pages; ++v) {
       writer.Add(vantrel::SequenceLine(v));
     }
@@ -265,8 +267,9 @@ TEST(PdfLabelWriter, CrossReferenceStreamsInSectionsAsWideAsTheFileNeeds) {
     vantrel::PdfStructure structure;
     structure.pageTreeFanOut = 4;
     structure.xrefSectionObjects = objects;
-    vantrel::PdfLabelWriter writer(sink, LabelStyle(),
-                                   vantrel::RollLayout(100, 40), structure);
+    vantrel::PdfLabelWriter writer(
+        sink, GoodSettings(LabelStyle(), vantrel::RollLayout(100, 40)),
+        structure);
     for (std::int32_t v = 0; v < 60; ++v) {
       writer.Add(vantrel::SequenceLine(v));
     }
@@ -318,27 +321,12 @@ TEST(PdfLabelWriter, FillsSheetsRowByRowAndEndsWithAPartialPage) {
               0.01);
 }
 
-TEST(PdfLabelWriter, RefusesBeforeWritingAndKeepsTheFileWhole) {
-  vantrel::StringSink sink;
-  LabelStyle style;
-  style.quietZoneModules = 10;
-  try {
-    vantrel::PdfLabelWriter writer(sink, style, vantrel::A4Sheet(3, 10));
-    ADD_FAILURE() << "a symbol wider than its label was accepted";
-  } catch (const vantrel::LabelSettingsError& e) {
-    EXPECT_STREQ(e.what(),
-                 "o código (70,25 mm) não cabe na etiqueta (66,7 mm)");
-  }
-  style.moduleMm = 9;
-  EXPECT_THROW(
-      vantrel::PdfLabelWriter(sink, style, vantrel::RollLayout(99, 99)),
-      vantrel::LabelSettingsError);
-  EXPECT_EQ(sink.Bytes(), "");
-
-  // A bad line throws and the file goes on as if it had not been offered.
+TEST(PdfLabelWriter, ABadLineIsRefusedAndTheFileGoesOnWhole) {
+  // Bad settings cannot reach a writer (LabelSettings refuses them); a bad
+  // line throws and the file goes on as if it had not been offered.
   vantrel::StringSink kept;
-  vantrel::PdfLabelWriter writer(kept, LabelStyle(),
-                                 vantrel::RollLayout(100, 40));
+  vantrel::PdfLabelWriter writer(
+      kept, GoodSettings(LabelStyle(), vantrel::RollLayout(100, 40)));
   writer.Add("00000012345683");
   for (const char* bad : {"0000001234568", "0000001234568x", ""}) {
     EXPECT_THROW(writer.Add(bad), std::invalid_argument) << bad;
@@ -351,7 +339,8 @@ TEST(PdfLabelWriter, RefusesBeforeWritingAndKeepsTheFileWhole) {
 
 TEST(PdfLabelWriter, NoLabelsMakesOneEmptyPage) {
   vantrel::StringSink sink;
-  vantrel::PdfLabelWriter writer(sink, LabelStyle(), vantrel::A4Sheet(2, 7));
+  vantrel::PdfLabelWriter writer(
+      sink, GoodSettings(LabelStyle(), vantrel::A4Sheet(2, 7)));
   writer.Finish();
   const auto pages = vantrel::test::ReadPdfPages(sink.Bytes());
   ASSERT_EQ(pages.size(), 1u);
@@ -369,8 +358,8 @@ TEST(PdfLabelWriter, ASinkFailureComesThroughAndStopsTheWriter) {
     }
     std::size_t written = 0;
   } sink;
-  vantrel::PdfLabelWriter writer(sink, LabelStyle(),
-                                 vantrel::RollLayout(100, 40));
+  vantrel::PdfLabelWriter writer(
+      sink, GoodSettings(LabelStyle(), vantrel::RollLayout(100, 40)));
   EXPECT_THROW(
       {
         for (std::int32_t v = 0; v < 100000; ++v) {

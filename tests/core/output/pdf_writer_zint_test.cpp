@@ -15,6 +15,7 @@
 #include "core/labels/paper_choice.h"
 #include "core/output/pdf_writer.h"
 #include "core/sequence/sequence.h"
+#include "tests/support/label_settings_fixture.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/zint_runs.h"
 
@@ -38,7 +39,8 @@ TEST(PdfAgainstZint, BarsAndSpacesOfEveryLabelAreZints) {
     lines.push_back(vantrel::SequenceLine(value(random)));
   }
   vantrel::StringSink sink;
-  vantrel::PdfLabelWriter writer(sink, style, vantrel::A4Sheet(3, 10));
+  vantrel::PdfLabelWriter writer(
+      sink, vantrel::test::GoodSettings(style, vantrel::A4Sheet(3, 10)));
   for (const std::string& line : lines) {
     writer.Add(line);
   }

@@ -13,8 +13,10 @@
 #include "core/labels/itf.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/paper_choice.h"
+#include "tests/support/label_settings_fixture.h"
 
 using vantrel::LabelStyle;
+using vantrel::test::GoodSettings;
 
 namespace {
 
@@ -34,7 +36,9 @@ TEST(SvgWriter, OneSymbolSizedInMillimetresWithOutlinedDigits) {
   style.barReductionMm = 0.05;
   vantrel::StringSink sink;
   const std::string line = "00000012345683";
-  vantrel::WriteSymbolSvg(sink, style, line);
+  const std::string_view lines[] = {line};
+  vantrel::WriteLabelsSvg(sink, GoodSettings(style, vantrel::SymbolPage()),
+                          lines);
   const std::string& svg = sink.Bytes();
   const vantrel::SymbolLayout symbol(style);
   // 72.25 x 24.2... rounded up to 0.01 mm, the same figures as viewBox.
@@ -77,7 +81,9 @@ TEST(SvgWriter, APageOfLabelsAndItsRefusals) {
   const std::vector<std::string_view> lines = {"00000000000000",
                                                "00000000000013"};
   vantrel::StringSink sink;
-  vantrel::WriteLabelsSvg(sink, style, vantrel::A4Sheet(3, 10), lines);
+  const vantrel::LabelSettings sheet =
+      GoodSettings(style, vantrel::A4Sheet(3, 10));
+  vantrel::WriteLabelsSvg(sink, sheet, lines);
   EXPECT_NE(sink.Bytes().find("width=\"210mm\" height=\"297mm\""),
             std::string::npos);
   EXPECT_EQ(Count(sink.Bytes(), "<g transform=\"translate("), 2u);
@@ -85,21 +91,10 @@ TEST(SvgWriter, APageOfLabelsAndItsRefusals) {
 
   vantrel::StringSink none;
   const std::vector<std::string_view> many(31, "00000000000000");
-  EXPECT_THROW(
-      vantrel::WriteLabelsSvg(none, style, vantrel::A4Sheet(3, 10), many),
-      std::invalid_argument);
+  EXPECT_THROW(vantrel::WriteLabelsSvg(none, sheet, many),
+               std::invalid_argument);
   const std::vector<std::string_view> bad = {"00000000000000", "123"};
-  EXPECT_THROW(
-      vantrel::WriteLabelsSvg(none, style, vantrel::A4Sheet(3, 10), bad),
-      std::invalid_argument);
-  style.moduleMm = 0.5;
-  style.quietZoneModules = 10;
-  try {
-    vantrel::WriteLabelsSvg(none, style, vantrel::A4Sheet(3, 10), lines);
-    ADD_FAILURE() << "accepted a symbol wider than its label";
-  } catch (const vantrel::LabelSettingsError& e) {
-    EXPECT_STREQ(e.what(),
-                 "o código (70,25 mm) não cabe na etiqueta (66,7 mm)");
-  }
+  EXPECT_THROW(vantrel::WriteLabelsSvg(none, sheet, bad),
+               std::invalid_argument);
   EXPECT_EQ(none.Bytes(), "");
 }

@@ -22,10 +22,10 @@ class LabelExportDialogTest : public QObject {
  private:
   QTemporaryDir settingsDir_;
 
-  static LabelJob Proposed(vantrel::PaperChoice paper) {
-    LabelJob job;
-    job.paper = paper;
-    return job;
+  static LabelProposal Proposed(vantrel::PaperChoice paper) {
+    LabelProposal proposal;
+    proposal.paper = paper;
+    return proposal;
   }
   static vantrel::PaperChoice FirstSheet() {
     return *vantrel::SheetFromId("a4:3x10");
@@ -61,8 +61,9 @@ class LabelExportDialogTest : public QObject {
           ->setText(QStringLiteral("0.3"));
       shown.accept();
       QCOMPARE(shown.result(), int{QDialog::Accepted});
-      QCOMPARE(vantrel::PaperKey(shown.Job().paper), entries[i].key);
-      QCOMPARE(shown.Job().paper.figures.pageWidthMm, 90.0);
+      QCOMPARE(vantrel::PaperKey(shown.Job()->settings.Paper()),
+               entries[i].key);
+      QCOMPARE(shown.Job()->settings.Paper().figures.pageWidthMm, 90.0);
     }
     // One label per page of the symbol's size: 72,25 mm for the defaults.
     QVERIFY2(dialog.FitText().contains(QStringLiteral("etiqueta de 72,25 x")),
@@ -115,7 +116,7 @@ class LabelExportDialogTest : public QObject {
         ->setText(QStringLiteral("0.4"));
     dialog.accept();
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
-    QCOMPARE(dialog.Job().Layout(), vantrel::A4Sheet(3, 10));
+    QCOMPARE(dialog.Job()->settings.Layout(), vantrel::A4Sheet(3, 10));
 
     TLabelExportDialog custom(Proposed(vantrel::CustomSheet({})),
                               LabelPurpose::kExport, {});
@@ -133,7 +134,7 @@ class LabelExportDialogTest : public QObject {
     set("gapY", "1,5");
     custom.accept();
     QCOMPARE(custom.result(), int{QDialog::Accepted});
-    const vantrel::LabelLayout layout = custom.Job().Layout();
+    const vantrel::LabelLayout layout = custom.Job()->settings.Layout();
     QCOMPARE(layout.columns, 2);
     QCOMPARE(layout.rows, 4);
     QCOMPARE(layout.marginRightMm, 5.5);
@@ -245,15 +246,15 @@ class LabelExportDialogTest : public QObject {
     dialog.accept();
     QVERIFY2(!box.seen, qPrintable(box.text));
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
-    const LabelJob& job = dialog.Job();
-    const vantrel::LabelLayout layout = job.Layout();
+    const LabelJob& job = *dialog.Job();
+    const vantrel::LabelLayout& layout = job.settings.Layout();
     const std::map<QString, double> used = {
-        {QStringLiteral("module"), job.style.moduleMm},
-        {QStringLiteral("ratio"), job.style.wideRatio},
-        {QStringLiteral("height"), job.style.barHeightMm},
-        {QStringLiteral("quietZone"), job.style.quietZoneModules},
-        {QStringLiteral("bearerWidth"), job.style.bearerMm},
-        {QStringLiteral("reduction"), job.style.barReductionMm},
+        {QStringLiteral("module"), job.settings.Style().moduleMm},
+        {QStringLiteral("ratio"), job.settings.Style().wideRatio},
+        {QStringLiteral("height"), job.settings.Style().barHeightMm},
+        {QStringLiteral("quietZone"), job.settings.Style().quietZoneModules},
+        {QStringLiteral("bearerWidth"), job.settings.Style().bearerMm},
+        {QStringLiteral("reduction"), job.settings.Style().barReductionMm},
         {QStringLiteral("pageWidth"), layout.pageWidthMm},
         {QStringLiteral("pageHeight"), layout.pageHeightMm},
         {QStringLiteral("marginLeft"), layout.marginLeftMm},

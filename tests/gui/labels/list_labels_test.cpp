@@ -31,6 +31,7 @@
 #include "gui/labels/label_printer.h"
 #include "gui/window/main.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/support/label_settings_fixture.h"
 #include "tests/support/pdf_reading.h"
 
 namespace {
@@ -133,18 +134,16 @@ class ListLabelsTest : public QObject {
 
   // The next dialog answered with job.
   static void Answer(const LabelJob& job) {
-    TLabelExportDialog::SetNextAnswer([job](const LabelJob&, LabelPurpose) {
-      return std::optional<LabelJob>(job);
-    });
+    TLabelExportDialog::SetNextAnswer(
+        [job](const LabelProposal&, LabelPurpose) {
+          return std::optional<LabelJob>(job);
+        });
   }
 
+  // The job as the dialog hands it out: settings only good ones make.
   static LabelJob Job(const LabelStyle& style, vantrel::PaperChoice paper,
                       const QString& file = {}) {
-    LabelJob job;
-    job.style = style;
-    job.paper = paper;
-    job.fileName = file;
-    return job;
+    return LabelJob{vantrel::test::GoodSettings(style, paper), false, file};
   }
 
   // The first sheet of the window's list, A4 3 x 10.
@@ -229,7 +228,7 @@ class ListLabelsTest : public QObject {
 
     const auto asked = [](LabelPurpose* purpose) {
       TLabelExportDialog::SetNextAnswer(
-          [purpose](const LabelJob&, LabelPurpose p) {
+          [purpose](const LabelProposal&, LabelPurpose p) {
             *purpose = p;
             return std::optional<LabelJob>();
           });
@@ -274,7 +273,8 @@ class ListLabelsTest : public QObject {
       Answer(Job(style, c.paper, file));
       ExportByKey();
       const LabelJob job = Job(style, c.paper, file);
-      ExpectLabels(file + QStringLiteral(".pdf"), job.Layout(), expected);
+      ExpectLabels(file + QStringLiteral(".pdf"), job.settings.Layout(),
+                   expected);
     }
     // Remembered for the next export.
     QCOMPARE(LoadBarcodeStyle(), style);
@@ -428,8 +428,8 @@ class ListLabelsTest : public QObject {
       }
       vantrel::PaperChoice proposed;
       TLabelExportDialog::SetNextAnswer(
-          [&proposed](const LabelJob& job, LabelPurpose) {
-            proposed = job.paper;
+          [&proposed](const LabelProposal& proposal, LabelPurpose) {
+            proposed = proposal.paper;
             return std::optional<LabelJob>();
           });
       ExportByKey();
@@ -453,11 +453,9 @@ class ListLabelsTest : public QObject {
     SetList(ListOf(lines));
     // From the middle of line 3 to the start of line 7: lines 3 to 6.
     form_->Memo1->setSelection(2, 5, 6, 0);
-    TLabelExportDialog::SetNextAnswer([&](const LabelJob&, LabelPurpose) {
-      LabelJob job = Job(SmallStyle(), vantrel::SymbolPage(), Path("sel"));
-      job.selectionOnly = true;
-      return std::optional<LabelJob>(job);
-    });
+    LabelJob job = Job(SmallStyle(), vantrel::SymbolPage(), Path("sel"));
+    job.selectionOnly = true;
+    Answer(job);
     BoxSeen box;
     AnswerNextBox(&box, QMessageBox::Yes);
     ExportByKey();
@@ -560,7 +558,7 @@ class ListLabelsTest : public QObject {
         return true;
       });
       QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
-      const vantrel::LabelLayout layout = job.Layout();
+      const vantrel::LabelLayout& layout = job.settings.Layout();
       const QByteArray bytes = ReadFile(printed);
       QVERIFY(bytes.startsWith("%PDF"));
       const QRegularExpressionMatch media =

@@ -77,10 +77,11 @@ class WindowActionsTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), control);
 
     std::optional<LabelPurpose> asked;
-    TLabelExportDialog::SetNextAnswer([&](const LabelJob&, LabelPurpose p) {
-      asked = p;
-      return std::optional<LabelJob>();
-    });
+    TLabelExportDialog::SetNextAnswer(
+        [&](const LabelProposal&, LabelPurpose p) {
+          asked = p;
+          return std::optional<LabelJob>();
+        });
     bool verifyShown = false;
     TVerifyDialog::SetNextAnswer([&](TVerifyDialog&) {
       verifyShown = true;
@@ -115,10 +116,11 @@ class WindowActionsTest : public QObject {
     QCOMPARE(form_->Memo1->Lines(), 34L);
     QCOMPARE(QApplication::focusWidget(), form_->Button1);
     std::optional<LabelPurpose> asked;
-    TLabelExportDialog::SetNextAnswer([&](const LabelJob&, LabelPurpose p) {
-      asked = p;
-      return std::optional<LabelJob>();
-    });
+    TLabelExportDialog::SetNextAnswer(
+        [&](const LabelProposal&, LabelPurpose p) {
+          asked = p;
+          return std::optional<LabelJob>();
+        });
     QTest::keyClick(form_->Button1, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(asked, std::optional(LabelPurpose::kExport));
   }

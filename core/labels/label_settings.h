@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The settings of a run of labels, checked once on their way in: the style
+// within its limits, the paper's layout sound and the symbol fitting its
+// label. Make is the only way to get one, so whatever holds one (a writer, a
+// printer's job, the window's job) has nothing left to check.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/labels/label_layout.h"
+#include "core/labels/label_style.h"
+#include "core/labels/label_symbol.h"
+#include "core/labels/paper_choice.h"
+
+namespace vantrel {
+
+class LabelSettings {
+ public:
+  // The settings, or nothing with problem set to the first thing wrong, in
+  // the words the user reads: the style's problem (StyleProblem) first,
+  // then the layout's or the fit's (FitProblem).
+  static std::optional<LabelSettings> Make(const LabelStyle& style,
+                                           const PaperChoice& paper,
+                                           std::string& problem);
+
+  const LabelStyle& Style() const { return style_; }
+  // The paper as chosen, which the window remembers.
+  const PaperChoice& Paper() const { return paper_; }
+  // The paper's layout for this symbol: where the labels go.
+  const LabelLayout& Layout() const { return layout_; }
+  const SymbolLayout& Symbol() const { return symbol_; }
+
+ private:
+  LabelSettings(const LabelStyle& style, const PaperChoice& paper,
+                const SymbolLayout& symbol, const LabelLayout& layout);
+
+  LabelStyle style_;
+  PaperChoice paper_;
+  SymbolLayout symbol_;
+  LabelLayout layout_;
+};
+
+}  // namespace vantrel
