@@ -84,10 +84,16 @@ name="$(wine "$target/bin/vantrel-seq.exe" --name 5 12 | tr -d '\r')"
 
 # The window as a user meets it: the focus starts in the first field, so
 # "5", Tab, "12", Tab to "Salvar como...", Tab to "Gerar sequência", Space;
-# then Shift+Tab, Space opens the save dialog, whose name field takes a
-# path. The file must be the eight reference lines, 128 bytes.
+# then Shift+Tab, Space opens Windows' own save dialog. A name with double
+# quotes is refused with a box (OK closes it, the dialog stays); a name
+# typed alone goes to the user's Documents, where the dialog opens the first
+# time, never to the program's folder; the folder is remembered. The file
+# must be the eight reference lines, 128 bytes.
 if [[ -n "${DISPLAY:-}" ]]; then
-  saved="$WINEPREFIX/drive_c/users/Public/vantrel-5-12.txt"
+  wine reg delete 'HKCU\Software\Vantrel' /f >/dev/null 2>&1 || true
+  profile="$(wine cmd /c 'echo %USERPROFILE%' | tr -d '\r')"
+  documents="$(winepath -u "$profile\Documents")"
+  saved="$documents/vantrel-5-12.txt"
   rm -f "$saved"
   wine "$target/bin/vantrel.exe" >"$build/vantrel-window.log" 2>&1 &
   window_pid=$!
@@ -107,15 +113,28 @@ if [[ -n "${DISPLAY:-}" ]]; then
   xdotool key --delay 150 Tab Tab space
   sleep 2
   windows() { { xdotool search --name . 2>/dev/null || true; } | wc -l; }
+  wait_for_more_windows_than() {
+    for _ in $(seq 60); do
+      (( $(windows) > $1 )) && return 0
+      sleep 0.5
+    done
+    return 1
+  }
   before="$(windows)"
   xdotool key --delay 150 shift+Tab space
-  for _ in $(seq 60); do
-    (( $(windows) > before )) && break
-    sleep 0.5
-  done
+  wait_for_more_windows_than "$before" || fail "no save dialog came up"
   sleep 2
+  with_dialog="$(windows)"
   xdotool key --delay 100 End shift+Home
-  xdotool type --delay 40 'C:\users\Public\vantrel-5-12'
+  xdotool type --delay 40 'Pedido "urgente" 12'
+  xdotool key Return
+  wait_for_more_windows_than "$with_dialog" ||
+    fail "the save dialog took a name with double quotes without a word"
+  sleep 1
+  xdotool key Return
+  sleep 1
+  xdotool key --delay 100 End shift+Home
+  xdotool type --delay 40 'vantrel-5-12'
   xdotool key Return
   for _ in $(seq 60); do [[ -s "$saved" ]] && break; sleep 0.5; done
   sleep 1
@@ -124,10 +143,18 @@ if [[ -n "${DISPLAY:-}" ]]; then
   expected="$(printf '%s\r\n' 00000000000055 00000000000068 00000000000071 \
     00000000000084 00000000000097 00000000000101 00000000000114 \
     00000000000127)"
-  [[ -f "$saved" ]] || fail "the window saved no file through its dialog"
+  strays="$(find "$documents" "$target" -maxdepth 2 -iname '*urgente*' 2>/dev/null || true)"
+  [[ -z "$strays" ]] || fail "a quoted name was saved under another: $strays"
+  [[ -f "$saved" ]] ||
+    fail "the window saved no vantrel-5-12.txt in Documents ($(find "$target" -name 'vantrel-5-12*'))"
   [[ "$(cat "$saved")" == "$expected" && $(stat -c %s "$saved") -eq 128 ]] ||
     fail "the window saved $(stat -c %s "$saved") bytes, not the 128 of 5..12"
-  echo "check-windows-installer: the installed window generated 5..12 from the keyboard and saved 128 bytes"
+  rm -f "$saved"
+  remembered="$(wine reg query 'HKCU\Software\Vantrel\Vantrel\folders' /v list 2>/dev/null |
+    tr -d '\r' | sed -n 's/.*REG_SZ *//p')"
+  [[ "$remembered" == *Documents ]] ||
+    fail "the list's folder remembered is '$remembered', not Documents"
+  echo "check-windows-installer: the installed window generated 5..12 from the keyboard, refused a quoted name and saved 128 bytes in Documents"
 fi
 
 # Uninstalling waits for the uninstaller's copy, which runs on its own.
