@@ -59,16 +59,25 @@ function(vantrel_add_test name)
   endif()
 endfunction()
 
-# vantrel_add_wine_qt_test(TEST_NAME TARGET PLATFORM [launcher...])
+# vantrel_add_wine_qt_test(TEST_NAME TARGET PLATFORM [LOGPIXELS dpi]
+#                          [LAUNCHER launcher...])
 # A Qt Test program of the Windows build run under Wine on a Qt platform
 # plugin (offscreen, or windows with a display launcher such as xvfb-run),
-# its report shown in the test's output.
+# its report shown in the test's output; LOGPIXELS runs it with the screen
+# at that density. The runs on the windows plugin take turns: the density
+# is the whole prefix's.
 function(vantrel_add_wine_qt_test test_name target platform)
+  cmake_parse_arguments(ARG "" "LOGPIXELS" "LAUNCHER" ${ARGN})
   add_test(NAME ${test_name} COMMAND ${CMAKE_COMMAND}
-    "-DLAUNCHER=${ARGN};${CMAKE_CROSSCOMPILING_EMULATOR}"
+    "-DLAUNCHER=${ARG_LAUNCHER};${CMAKE_CROSSCOMPILING_EMULATOR}"
     -DPROGRAM=$<TARGET_FILE:${target}>
     -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/${test_name}.txt
     -DPLATFORM=${platform}
+    -DLOGPIXELS=${ARG_LOGPIXELS}
+    -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
     -P ${PROJECT_SOURCE_DIR}/tests/gui/run_qt_test.cmake)
   set_tests_properties(${test_name} PROPERTIES TIMEOUT 600)
+  if(platform STREQUAL "windows")
+    set_tests_properties(${test_name} PROPERTIES RESOURCE_LOCK wine_screen)
+  endif()
 endfunction()

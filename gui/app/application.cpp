@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gui/app/settings_location.h"
 #include "gui/window/main.h"
 #include "gui/window/program_icon.h"
 
@@ -68,6 +69,7 @@ void SetUpApplication(QApplication& app) {
   QApplication::setOrganizationName(QStringLiteral("Vantrel"));
   QApplication::setApplicationName(QStringLiteral("Vantrel"));
   QApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+  KeepSettingsBesidePortableProgram(QCoreApplication::applicationDirPath());
   QApplication::setWindowIcon(ProgramIcon());
 
   // The words the user reads are Brazilian Portuguese, whatever the

@@ -2,13 +2,14 @@
 #include "gui/barcode/barcode_export_dialog.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "gui/barcode/barcode_symbol.h"
 #include "gui/barcode/label_style_form.h"
 #include "gui/modal/message_box.h"
+#include "gui/modal/save_file_dialog.h"
+#include "gui/modal/save_folders.h"
 
 TExportDialog::TExportDialog(const vantrel::LabelStyle& style, QWidget* parent)
     : QDialog(parent),
@@ -51,41 +52,53 @@ void TExportDialog::accept() {
   QDialog::accept();
 }
 
-std::optional<ExportChoice> TExportDialog::Execute(
-    QWidget* parent, const ExportChoice& proposed) {
-  static const QStringList filters = {
+namespace {
+
+const QStringList& Suffixes() {
+  static const QStringList suffixes = {
+      QStringLiteral("svg"), QStringLiteral("pdf"), QStringLiteral("png")};
+  return suffixes;
+}
+
+// The file's name, asked in the labels' folder: a barcode is a label too.
+SaveFileRequest FileRequest(const QString& proposed) {
+  SaveFileRequest request;
+  request.title = QStringLiteral("Exportar código de barras");
+  request.filters = {
       QStringLiteral("Imagem SVG (*.svg)"),
       QStringLiteral("Documento PDF (*.pdf)"),
       QStringLiteral("Imagem PNG (*.png)"),
   };
-  static const QStringList suffixes = {
-      QStringLiteral("svg"), QStringLiteral("pdf"), QStringLiteral("png")};
+  request.suffixes = Suffixes();
+  request.fileName = proposed;
+  request.folderKey = save_folders::kLabels;
+  return request;
+}
+
+}  // namespace
+
+std::optional<ExportChoice> TExportDialog::Execute(
+    QWidget* parent, const ExportChoice& proposed) {
   std::optional<ExportChoice> choice;
-  QString suffix = suffixes[0];
+  QString suffix = Suffixes().first();
   if (const Answer answer = TakeNextAnswer()) {
     choice = answer(proposed);
+    if (choice && !choice->fileName.isEmpty()) {
+      choice->fileName = TakeAnsweredFileName(FileRequest(proposed.fileName),
+                                              choice->fileName);
+    }
   } else {
     TExportDialog settings(proposed.style, parent);
     if (settings.exec() != QDialog::Accepted) {
       return std::nullopt;
     }
-    QFileDialog files(parent, QStringLiteral("Exportar código de barras"));
-    files.setAcceptMode(QFileDialog::AcceptSave);
-    files.setFileMode(QFileDialog::AnyFile);
-    files.setNameFilters(filters);
-    files.setDefaultSuffix(suffix);
-    QObject::connect(&files, &QFileDialog::filterSelected,
-                     [&files](const QString& filter) {
-                       files.setDefaultSuffix(
-                           suffixes.value(filters.indexOf(filter), "svg"));
-                     });
-    files.selectFile(proposed.fileName);
-    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) {
+    const std::optional<SaveFileChoice> file =
+        AskSaveFileName(parent, FileRequest(proposed.fileName));
+    if (!file) {
       return std::nullopt;
     }
-    suffix = suffixes.value(filters.indexOf(files.selectedNameFilter()),
-                            suffixes[0]);
-    choice = ExportChoice{settings.Style(), files.selectedFiles().first()};
+    suffix = Suffixes().value(file->filterIndex, suffix);
+    choice = ExportChoice{settings.Style(), file->fileName};
   }
   if (!choice || choice->fileName.isEmpty()) {
     return std::nullopt;

@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,6 +23,8 @@
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
 #include "gui/modal/message_box.h"
+#include "gui/modal/save_file_dialog.h"
+#include "gui/modal/save_folders.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ TDecimalField* Field(QWidget* parent, const char* name) {
   auto* field = new TDecimalField(parent);
   field->setObjectName(QString::fromLatin1(name));
   return field;
+}
+
+// The PDF's name, asked in the labels' own folder.
+SaveFileRequest FileRequest(const QString& proposed) {
+  SaveFileRequest request;
+  request.title = QStringLiteral("Exportar lista em etiquetas");
+  request.filters = {QStringLiteral("Documento PDF (*.pdf)")};
+  request.suffixes = {QStringLiteral("pdf")};
+  request.fileName = proposed;
+  request.folderKey = save_folders::kLabels;
+  return request;
 }
 
 }  // namespace
@@ -320,6 +332,10 @@ std::optional<LabelJob> TLabelExportDialog::Execute(
   std::optional<LabelJob> job;
   if (const Answer answer = TakeNextAnswer()) {
     job = answer(proposed, purpose);
+    if (job && purpose == LabelPurpose::kExport && !job->fileName.isEmpty()) {
+      job->fileName =
+          TakeAnsweredFileName(FileRequest(proposed.fileName), job->fileName);
+    }
   } else {
     TLabelExportDialog settings(proposed, purpose, lines, parent);
     if (settings.exec() != QDialog::Accepted) {
@@ -327,17 +343,12 @@ std::optional<LabelJob> TLabelExportDialog::Execute(
     }
     job = settings.Job();
     if (purpose == LabelPurpose::kExport) {
-      QFileDialog files(parent, QStringLiteral("Exportar lista em etiquetas"));
-      files.setAcceptMode(QFileDialog::AcceptSave);
-      files.setFileMode(QFileDialog::AnyFile);
-      files.setNameFilters({QStringLiteral("Documento PDF (*.pdf)")});
-      files.setDefaultSuffix(QStringLiteral("pdf"));
-      files.selectFile(proposed.fileName);
-      if (files.exec() != QDialog::Accepted ||
-          files.selectedFiles().isEmpty()) {
+      const std::optional<SaveFileChoice> file =
+          AskSaveFileName(parent, FileRequest(proposed.fileName));
+      if (!file) {
         return std::nullopt;
       }
-      job->fileName = files.selectedFiles().first();
+      job->fileName = file->fileName;
     }
   }
   if (!job) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog of "Salvar como...": default extension, file types and
-// options as the product needs them.
+// options as the product needs them, opening in the list's own folder
+// (save_folders.h).
 #pragma once
 
 #include <QObject>
@@ -13,12 +14,14 @@
 
 class QFileDialog;
 class QWidget;
+struct SaveFileRequest;
 
 class TSaveDialog : public QObject, public TestSeam<TSaveDialog> {
   Q_OBJECT
  public:
   // Gets the name the dialog would show first; returns the name the user
-  // confirmed, or a null/empty string for "cancel".
+  // confirmed (a bare name is taken in the folder the dialog opens in), or
+  // a null/empty string for "cancel".
   using Answer = std::function<QString(const QString& proposed)>;
 
   explicit TSaveDialog(QObject* parent = nullptr);
@@ -31,6 +34,10 @@ class TSaveDialog : public QObject, public TestSeam<TSaveDialog> {
   // which is then in FileName.
   bool Execute(QWidget* parent);
 
-  // The dialog as it would be shown, for Execute and for tests to inspect.
+  // Qt's dialog as it would be shown where Windows' own is not, for tests
+  // to inspect.
   QFileDialog* CreateDialog(QWidget* parent) const;
+
+ private:
+  SaveFileRequest Request() const;
 };

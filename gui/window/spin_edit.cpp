@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -76,17 +77,39 @@ void TEdit::FitTextMargins() {
   // the first digit is cut off. Margins below zero give it the room it
   // reckons with while the digits stay inside the field, one pixel from its
   // left edge.
-  const QFontMetrics metrics(edit->font());
-  int widest = 0;
+  const int width = edit->width();
   const int digits =
       static_cast<int>(QString::number(vantrel::kMaxValue).size());
-  for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
-    widest = std::max(widest,
-                      metrics.horizontalAdvance(QString(digits, QChar(digit))));
+  const auto widestOf = [digits](const QFont& font) {
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+      widest = std::max(
+          widest, metrics.horizontalAdvance(QString(digits, QChar(digit))));
+    }
+    return widest;
+  };
+  // Margins cannot make room for the digits themselves, only reclaim the
+  // line edit's own margin: where a font engine draws the face wider than
+  // at the designed density (its hinting at some screen densities widens
+  // every digit), the digits' size gives way by whole pixels until nine of
+  // them fit that far, rather than the first scrolling out of sight; the
+  // margins below then do the rest, as they do for the designed face.
+  QFont font = this->font();
+  int widest = widestOf(font);
+  constexpr int kSmallestPixels = 8;
+  int pixels =
+      font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  while (widest > width + kLineEditInnerMargin && pixels > kSmallestPixels) {
+    font.setPixelSize(--pixels);
+    widest = widestOf(font);
   }
+  if (edit->font() != font) {
+    edit->setFont(font);
+  }
+  const QFontMetrics metrics(font);
   const int leftBearing = std::max(0, -metrics.minLeftBearing());
   const int rightBearing = std::max(0, -metrics.minRightBearing());
-  const int width = edit->width();
   const int needed =
       widest + 1 + leftBearing + rightBearing + 2 * kLineEditInnerMargin;
   if (needed <= width) {
@@ -102,9 +125,16 @@ void TEdit::FitTextMargins() {
 
 void TEdit::changeEvent(QEvent* event) {
   QSpinBox::changeEvent(event);
-  if (event->type() == QEvent::FontChange ||
-      event->type() == QEvent::StyleChange) {
-    FitTextMargins();
+  // QAbstractSpinBox puts its line edit back in the style's place on these.
+  switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LocaleChange:
+    case QEvent::LayoutDirectionChange:
+      FitTextMargins();
+      break;
+    default:
+      break;
   }
 }
 

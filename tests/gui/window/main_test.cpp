@@ -49,6 +49,7 @@ class WindowTest : public QObject {
  private:
   std::unique_ptr<TForm1> form_;
   QTemporaryDir dir_;
+  QTemporaryDir settings_;
 
   QString Path(const QString& name) const { return dir_.filePath(name); }
 
@@ -71,7 +72,7 @@ class WindowTest : public QObject {
 
  private slots:
   void initTestCase() {
-    SetUpApplication(*qobject_cast<QApplication*>(qApp));
+    SetUpTestApplication(settings_.path());
     QVERIFY(dir_.isValid());
   }
   void init() {

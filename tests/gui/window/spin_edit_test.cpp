@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The number fields as the window makes them (Tahoma 19 px, 98 x 31): nine
 // digits show whole, the focus selects the digits, pastes take the number
-// meant or say why not. Run once per QT_SCALE_FACTOR (1, 1.5, 2).
+// meant or say why not. Run once per QT_SCALE_FACTOR (1, 1.5, 2), and under
+// Wine once per LogPixels (96, 120, 144, 192).
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 #include <QtTest>
 
@@ -34,7 +36,14 @@ class SpinEditTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { SetUpTestApplication(settings_.path()); }
+  void initTestCase() {
+    SetUpTestApplication(settings_.path());
+    // The density the fields are tried at (QT_SCALE_FACTOR, or Windows'
+    // LogPixels under Wine), for the report and for run_qt_test.cmake.
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    qInfo("screen: logical DPI %d, device pixel ratio %g", qRound(96 * ratio),
+          ratio);
+  }
   void init() {
     // A tool tip hidden by the last test is deleted later, and its deletion
     // would make QToolTip forget one shown by this test.
@@ -137,6 +146,34 @@ class SpinEditTest : public QObject {
     const int slack = qCeil(2 * ratio) + 1;
     QVERIFY2(fieldLast - fieldFirst >= aloneLast - aloneFirst - slack,
              qPrintable(where));
+  }
+
+  // Where the face is drawn too wide for nine digits in the field (as a
+  // font engine may at some screen densities), the digits' size gives way
+  // rather than the first digit scrolling out of sight; the field keeps its
+  // own font and size, and the designed face its size.
+  void aFaceTooWideGivesWay() {
+    TEdit* edit = form_->Edit1;
+    QLineEdit* line = Line(edit);
+    QCOMPARE(line->font().pixelSize(), 19);
+    QFont wide = edit->font();
+    wide.setPixelSize(34);
+    edit->setFont(wide);
+    edit->setValue(999999999);
+    const QFontMetrics metrics(line->font());
+    const int digits = metrics.horizontalAdvance(QStringLiteral("999999999"));
+    QVERIFY2(line->font().pixelSize() < 34 && line->font().pixelSize() >= 8,
+             qPrintable(QString::number(line->font().pixelSize())));
+    // As much room as the designed face has: the line edit's own margin.
+    QVERIFY2(digits <= line->width() + 2,
+             qPrintable(QStringLiteral("digits %1 px in %2 px")
+                            .arg(digits)
+                            .arg(line->width())));
+    QCOMPARE(edit->font().pixelSize(), 34);
+    QCOMPARE(edit->size(), QSize(98, 31));
+    wide.setPixelSize(19);
+    edit->setFont(wide);
+    QCOMPARE(line->font().pixelSize(), 19);
   }
 
   // As the desktop's edit fields: the keyboard focus selects the digits, so

@@ -1,0 +1,1 @@
+  !insertmacro MULTIUSER_PAGE_INSTALLMODE

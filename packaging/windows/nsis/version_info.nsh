@@ -1,0 +1,10 @@
+  ; The installer's own version information, as Explorer shows it.
+  VIProductVersion "@CPACK_PACKAGE_VERSION@"
+  VIFileVersion "@CPACK_PACKAGE_VERSION@"
+  VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "ProductName" "@CPACK_NSIS_PACKAGE_NAME@"
+  VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "CompanyName" "@CPACK_PACKAGE_VENDOR@"
+  VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "FileDescription" "Instalador do @CPACK_NSIS_PACKAGE_NAME@"
+  VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "FileVersion" "@CPACK_PACKAGE_VERSION@"
+  VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "ProductVersion" "@CPACK_PACKAGE_VERSION@"
+  VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "LegalCopyright" "© 2026 @CPACK_PACKAGE_VENDOR@. GPL-3.0-or-later."
+  VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "OriginalFilename" "@CPACK_OUTPUT_FILE_NAME@"
