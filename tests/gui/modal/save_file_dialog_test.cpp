@@ -17,6 +17,7 @@
 #include "gui/modal/save_folders.h"
 #include "gui/window/save_dialog.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/support/label_settings_fixture.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ QString SaveList(TSaveDialog& dialog, const QString& answer) {
 
 QString ExportLabels(const QString& answer) {
   TLabelExportDialog::SetNextAnswer(
-      [answer](const LabelJob& proposed, LabelPurpose) {
-        LabelJob job = proposed;
-        job.fileName = answer;
-        return std::optional<LabelJob>(job);
+      [answer](const LabelProposal& proposed, LabelPurpose) {
+        return std::optional<LabelJob>(LabelJob{
+            vantrel::test::GoodSettings(proposed.style, proposed.paper), false,
+            answer});
       });
   const std::optional<LabelJob> job = TLabelExportDialog::Execute(
-      nullptr, LabelJob{}, LabelPurpose::kExport, false);
+      nullptr, LabelProposal{}, LabelPurpose::kExport, {});
   return job ? job->fileName : QString();
 }
 
