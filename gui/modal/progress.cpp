@@ -9,6 +9,17 @@
 
 namespace {
 
+// A test's answer for the next box of one verb.
+struct NextShown {
+  QString verb;
+  ProgressBox::Answer act;
+};
+
+NextShown& Next() {
+  static NextShown next;
+  return next;
+}
+
 // Drops the user's input to one window and the widgets inside it.
 class InputHold : public QObject {
  public:
@@ -61,7 +72,11 @@ ProgressBox::ProgressBox(QWidget* parent, QString verb, int minimumDuration)
     : hold_(std::make_unique<InputHold>(parent ? parent->window() : nullptr)),
       dialog_(parent),
       verb_(std::move(verb)),
-      outer_(std::exchange(running_, this)) {
+      outer_(std::exchange(running_, this)),
+      focus_(QApplication::focusWidget()) {
+  if (Next().act && Next().verb == verb_) {
+    answer_ = std::exchange(Next().act, nullptr);
+  }
   dialog_.setObjectName(QStringLiteral("progress"));
   dialog_.setWindowTitle(QStringLiteral("Vantrel"));
   dialog_.setCancelButtonText(QStringLiteral("Cancelar"));
@@ -73,24 +88,50 @@ ProgressBox::ProgressBox(QWidget* parent, QString verb, int minimumDuration)
   sinceShown_.start();
 }
 
-ProgressBox::~ProgressBox() { running_ = outer_; }
+ProgressBox::~ProgressBox() {
+  running_ = outer_;
+  // Not every window system hands the activation back to the window when
+  // the box that took it goes (Qt's offscreen one does not): the window's
+  // keys (Ctrl+E, F8, ...) would then be dead until the user clicked it.
+  // Only taken back from the box itself, never from another program.
+  if (dialog_.isVisible() && dialog_.isActiveWindow()) {
+    dialog_.hide();
+    if (focus_ && focus_->isVisible()) {
+      focus_->activateWindow();
+      focus_->setFocus(Qt::OtherFocusReason);
+    }
+  }
+}
+
+void ProgressBox::SetNextShown(const QString& verb, Answer act) {
+  Next() = {verb, std::move(act)};
+}
+
+void ProgressBox::ComeUp() {
+  dialog_.show();
+  QCoreApplication::processEvents();
+  if (const Answer answer = std::exchange(answer_, nullptr)) {
+    answer(dialog_);
+  }
+}
 
 void ProgressBox::ShowNow(std::uint64_t done, std::uint64_t total) {
   SetProgress(done, total);
-  dialog_.show();
-  QCoreApplication::processEvents();
+  ComeUp();
 }
 
 void ProgressBox::ShowBusy(const QString& text) {
   dialog_.setCancelButton(nullptr);
   dialog_.setRange(0, 0);
   dialog_.setLabelText(text);
-  dialog_.show();
-  QCoreApplication::processEvents();
+  ComeUp();
 }
 
 bool ProgressBox::Report(std::uint64_t done, std::uint64_t total) {
-  if (done == 0 || done == total || sinceShown_.elapsed() >= 100) {
+  if (answer_ && (done > 0 || done == total)) {
+    SetProgress(done, total);
+    ComeUp();
+  } else if (done == 0 || done == total || sinceShown_.elapsed() >= 100) {
     SetProgress(done, total);
     // A modal box would run the events itself; this one is not modal.
     if (dialog_.isVisible()) {

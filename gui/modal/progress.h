@@ -5,10 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -20,7 +22,8 @@ class QWidget;
 // clicks, the wheel, drops) is dropped: nothing edits the list or starts a
 // second action while one runs. The box is not modal for that: Qt drops a
 // close request to a window a modal box blocks, and the user must be able
-// to close the window during long work.
+// to close the window during long work. Once it goes, the keyboard goes back
+// to where it was, so that the window's own keys work again at once.
 class ProgressBox {
  public:
   ProgressBox(QWidget* parent, QString verb, int minimumDuration = 500);
@@ -47,8 +50,21 @@ class ProgressBox {
   // action runs inside another): what a close of the window cancels.
   static ProgressBox* Running() { return running_; }
 
+  // How tests stand in for the user at a long action's box, whatever the
+  // speed of the machine or of the work: the next box of `verb` comes up at
+  // its first report of work done (or of the end), not after its delay, or
+  // at ShowNow or ShowBusy, and once up and painted it is
+  // handed to `act` from inside the action, where a user meets it (to press
+  // "Cancelar" or Escape, or to close the window). It serves once, and only
+  // a box made after it was set; nullptr takes it back.
+  using Answer = std::function<void(QProgressDialog&)>;
+  static void SetNextShown(const QString& verb, Answer act);
+
  private:
   void SetProgress(std::uint64_t done, std::uint64_t total);
+  // Shows the box now, painted, and hands it to a test's answer if it has
+  // one.
+  void ComeUp();
 
   std::unique_ptr<QObject> hold_;
   QProgressDialog dialog_;
@@ -56,6 +72,8 @@ class ProgressBox {
   const QLocale locale_;
   QElapsedTimer sinceShown_;
   ProgressBox* const outer_;
+  const QPointer<QWidget> focus_;
+  Answer answer_;
   static inline ProgressBox* running_ = nullptr;
 };
 

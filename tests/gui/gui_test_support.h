@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QString>
@@ -134,22 +135,30 @@ inline void AnswerNextQtBox(BoxSeen* seen, QMessageBox::StandardButton answer) {
 }
 
 // Acts on the window's progress box once it is up (its label starting with
-// `label`, when given); the poll belongs to `owner`.
-inline void WhenProgressShows(QObject* owner, QWidget* window,
-                              std::function<void(QProgressDialog*)> act,
-                              const QString& label = {}) {
-  auto* poll = new QTimer(owner);
-  QObject::connect(poll, &QTimer::timeout, [window, poll, act, label] {
-    auto* progress =
-        window->findChild<QProgressDialog*>(QStringLiteral("progress"));
-    if (!progress || !progress->isVisible() ||
-        !progress->labelText().startsWith(label)) {
-      return;
-    }
-    poll->deleteLater();
-    act(progress);
-  });
-  poll->start(10);
+// `label`, when given). The poll lives as long as what is returned: held in
+// the test's own scope, a test that fails before the box comes up takes it
+// along, and nothing is left to act on a later test's window with the
+// references of a finished one.
+[[nodiscard]] inline std::unique_ptr<QTimer> WhenProgressShows(
+    QWidget* window, std::function<void(QProgressDialog*)> act,
+    const QString& label = {}) {
+  auto poll = std::make_unique<QTimer>();
+  QTimer* const timer = poll.get();
+  const QPointer<QWidget> watched(window);
+  QObject::connect(
+      timer, &QTimer::timeout, timer, [watched, timer, act, label] {
+        auto* progress = watched ? watched->findChild<QProgressDialog*>(
+                                       QStringLiteral("progress"))
+                                 : nullptr;
+        if (!progress || !progress->isVisible() ||
+            !progress->labelText().startsWith(label)) {
+          return;
+        }
+        timer->stop();
+        act(progress);
+      });
+  timer->start(10);
+  return poll;
 }
 
 // A close request as the window manager sends it. Qt drops one for a window

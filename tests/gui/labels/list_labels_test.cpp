@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +29,7 @@
 #include "gui/barcode/barcode_symbol.h"
 #include "gui/labels/label_export_dialog.h"
 #include "gui/labels/label_printer.h"
+#include "gui/modal/progress.h"
 #include "gui/window/main.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/support/label_settings_fixture.h"
@@ -210,6 +211,7 @@ class ListLabelsTest : public QObject {
     TLabelExportDialog::SetNextAnswer(nullptr);
     TLabelPrinter::SetNextAnswer(nullptr);
     TMessageBox::SetNextAnswer(nullptr);
+    ProgressBox::SetNextShown({}, nullptr);
     form_.reset();
   }
 
@@ -468,12 +470,22 @@ class ListLabelsTest : public QObject {
                  {lines[2], lines[4], lines[5]});
   }
 
-  // Cancel during the writing: no file, no temporary, an earlier file as it
-  // was.
+  // The next export's progress box handed to act once it is up, a block of
+  // labels in: whatever the machine's speed, the export is still running.
+  static void WhenExportShows(
+      const std::function<void(QProgressDialog&)>& act) {
+    ProgressBox::SetNextShown(QStringLiteral("Exportando"), act);
+  }
+
+  // Cancel during the writing, by "Cancelar" or by Escape: no file, no
+  // temporary, an earlier file as it was.
+  void cancelLeavesNothingBehind_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancelar") << false;
+    QTest::newRow("Escape") << true;
+  }
   void cancelLeavesNothingBehind() {
-    QSKIP(
-        "The export's progress box no longer comes up here since labels "
-        "became cheap: to be looked into before this runs again.");
+    QFETCH(bool, escape);
     const QString path = Path("grande.pdf");
     QFile earlier(path);
     QVERIFY(earlier.open(QIODevice::WriteOnly));
@@ -481,61 +493,92 @@ class ListLabelsTest : public QObject {
     earlier.close();
     const QStringList before =
         QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden);
-    // Long enough for the progress box (labels are cheap now: about a
-    // microsecond each); bounded if the cancel were missed.
-    form_->JvUpDown1->SetPosition(0);
-    form_->JvUpDown2->SetPosition(2999999);
-    form_->Button1Click();
+    // More than one block of labels between two reports.
+    SetList(ListOf(Range(1000, 10000)));
     Answer(Job(SmallStyle(), FirstSheet(), path));
     QString label;
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, [&, poll] {
-      auto* progress =
-          form_->findChild<QProgressDialog*>(QStringLiteral("progress"));
-      if (!progress || !progress->isVisible() ||
-          !progress->labelText().startsWith(QStringLiteral("Exportando"))) {
-        return;
+    bool readOnly = false;
+    WhenExportShows([&](QProgressDialog& progress) {
+      label = progress.labelText();
+      readOnly = form_->Memo1->isReadOnly();  // the list is read in place
+      if (escape) {
+        // Escape is the box's while it has the keyboard, as it has on
+        // coming up.
+        progress.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&progress));
+        QTest::keyClick(&progress, Qt::Key_Escape);
+      } else {
+        auto* cancel = progress.findChild<QPushButton*>();
+        QVERIFY(cancel && cancel->text() == QStringLiteral("Cancelar"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
       }
-      poll->deleteLater();
-      label = progress->labelText();
-      QVERIFY(form_->Memo1->isReadOnly());  // the list is read in place
-      progress->cancel();
     });
-    poll->start(10);
     ExportByKey();
-    QVERIFY2(label.contains(QStringLiteral(" de 3.000.000 números")),
-             qPrintable(label));
+    // Part-way: some labels made, not all.
+    const QRegularExpressionMatch part =
+        QRegularExpression(
+            QStringLiteral("^Exportando ([0-9.]+) de 10\\.000 números \\("))
+            .match(label);
+    QVERIFY2(part.hasMatch(), qPrintable(label));
+    const int done = part.captured(1).remove(u'.').toInt();
+    QVERIFY2(done > 0 && done < 10000, qPrintable(label));
+    QVERIFY(readOnly);
     QCOMPARE(ReadFile(path), QByteArray("earlier"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), before);
     QVERIFY(!form_->Memo1->isReadOnly());
   }
 
-  // Closing the window during an export asks first; yes cancels it, leaves
-  // no file and closes.
-  void closeDuringExportAsksAndLeavesNothing() {
-    QSKIP(
-        "The export's progress box no longer comes up here since labels "
-        "became cheap: to be looked into before this runs again.");
+  // Closing the window during an export asks first: yes cancels it, leaves
+  // no file and closes; no lets it end, the window still there.
+  void closeDuringExportAsks_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+  }
+  void closeDuringExportAsks() {
+    QFETCH(bool, yes);
     const QString path = Path("fechar.pdf");
-    form_->JvUpDown1->SetPosition(0);
-    form_->JvUpDown2->SetPosition(2999999);
-    form_->Button1Click();
+    SetList(ListOf(Range(1000, 10000)));
     Answer(Job(SmallStyle(), FirstSheet(), path));
     BoxSeen box;
     bool requested = false;
-    WhenProgressShows(
-        this, form_.get(),
-        [&](QProgressDialog*) {
-          AnswerNextBox(&box, QMessageBox::Yes);
-          requested = RequestClose(form_.get());
-        },
-        QStringLiteral("Exportando"));
+    WhenExportShows([&](QProgressDialog&) {
+      AnswerNextBox(&box, yes ? QMessageBox::Yes : QMessageBox::No);
+      requested = RequestClose(form_.get());
+    });
     ExportByKey();
     QVERIFY(requested);
     QCOMPARE(box.text, QStringLiteral("Cancelar e fechar?"));
-    QTRY_VERIFY(!form_->isVisible());
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList());
+    if (yes) {
+      QTRY_VERIFY(!form_->isVisible());
+      QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+               QStringList());
+      return;
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(form_->isVisible());
+    QCOMPARE(vantrel::test::ReadPdfPages(ReadFile(path).toStdString()).size(),
+             std::size_t{(10000 + 29) / 30});
+  }
+
+  // After a long generation, whose box took the keyboard, the window's own
+  // keys work at once: the export starts from Ctrl+E.
+  void exportByKeyAfterALongGeneration() {
+    form_->JvUpDown1->SetPosition(0);
+    form_->JvUpDown2->SetPosition(99);
+    bool generating = false;
+    ProgressBox::SetNextShown(QStringLiteral("Gerando"),
+                              [&](QProgressDialog&) { generating = true; });
+    form_->Button1Click();
+    QVERIFY(generating);
+    // Activation is handed over through the window system's queue.
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    Answer(Job(SmallStyle(), paper_kind::kFirstPreset, Path("depois.pdf")));
+    ExportByKey();
+    QCOMPARE(
+        vantrel::test::ReadPdfPages(ReadFile(Path("depois.pdf")).toStdString())
+            .size(),
+        std::size_t{4});
   }
 
   // The printer gets the export's pages: the page in whole points rounded

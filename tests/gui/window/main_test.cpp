@@ -645,13 +645,14 @@ class WindowTest : public QObject {
     AnswerNextBox(&box, QMessageBox::Yes);
     TSaveDialog::SetNextAnswer([&](const QString&) { return path; });
     bool cancelled = false;
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, [&, poll] {
+    // Held here: a failure before the box leaves no poll behind.
+    const auto poll = std::make_unique<QTimer>();
+    connect(poll.get(), &QTimer::timeout, poll.get(), [&] {
       if (auto* progress =
               form_->findChild<QProgressDialog*>(QStringLiteral("progress"))) {
         progress->cancel();
         cancelled = true;
-        poll->deleteLater();
+        poll->stop();
       }
     });
     poll->start(0);
@@ -925,8 +926,9 @@ class WindowTest : public QObject {
     QCOMPARE(MemoText().size(), 400 * 16);
   }
 
-  void WhenProgressShows(std::function<void(QProgressDialog*)> act) {
-    ::WhenProgressShows(this, form_.get(), std::move(act));
+  [[nodiscard]] std::unique_ptr<QTimer> WhenProgressShows(
+      std::function<void(QProgressDialog*)> act) {
+    return ::WhenProgressShows(form_.get(), std::move(act));
   }
   bool RequestClose() { return ::RequestClose(form_.get()); }
 
@@ -953,7 +955,7 @@ class WindowTest : public QObject {
     AnswerNextBox(&box, QMessageBox::Yes);
     QString label;
     bool secondClickRan = false;
-    WhenProgressShows([&](QProgressDialog* progress) {
+    const auto poll = WhenProgressShows([&](QProgressDialog* progress) {
       label = progress->labelText();
       // A second action cannot start inside the first one's progress, and
       // the list takes no key meanwhile.
@@ -995,7 +997,7 @@ class WindowTest : public QObject {
     SetRange(0, 4999999);
     BoxSeen box;
     bool requested = false;
-    WhenProgressShows([&](QProgressDialog*) {
+    const auto poll = WhenProgressShows([&](QProgressDialog*) {
       AnswerNextBox(&box, QMessageBox::StandardButton(answer));
       requested = RequestClose();
     });
@@ -1031,7 +1033,8 @@ class WindowTest : public QObject {
     QCOMPARE(preview->Digits(), QStringLiteral("00000000000055"));
     SetRange(0, 4999999);
     QString during;
-    WhenProgressShows([&](QProgressDialog*) { during = preview->Message(); });
+    const auto poll = WhenProgressShows(
+        [&](QProgressDialog*) { during = preview->Message(); });
     Generate();
     QCOMPARE(during, QStringLiteral("Linha 1: 00000000000055"));
     QCOMPARE(preview->Digits(), QString::fromLatin1(MemoText().left(14)));
@@ -1164,7 +1167,7 @@ class WindowTest : public QObject {
     bool onProgress = false;
     bool keptAfterNo = false;
     BoxSeen box;
-    WhenProgressShows([&](QProgressDialog* progress) {
+    const auto poll = WhenProgressShows([&](QProgressDialog* progress) {
       QApplication::setActiveWindow(progress);
       progress->setFocus();
       QWidget* before = QApplication::focusWidget();
@@ -1201,7 +1204,7 @@ class WindowTest : public QObject {
     TSaveDialog::SetNextAnswer([&](const QString&) { return path; });
     BoxSeen box;
     bool requested = false;
-    WhenProgressShows([&](QProgressDialog*) {
+    const auto poll = WhenProgressShows([&](QProgressDialog*) {
       AnswerNextBox(&box, QMessageBox::Yes);
       requested = RequestClose();
     });
@@ -1234,14 +1237,14 @@ class WindowTest : public QObject {
     TSaveDialog::SetNextAnswer([&](const QString&) { return path; });
     int dialogsDuringTheSave = 0;
     bool clicked = false;
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, [&, poll] {
+    const auto poll = std::make_unique<QTimer>();
+    connect(poll.get(), &QTimer::timeout, poll.get(), [&] {
       auto* progress =
           form_->findChild<QProgressDialog*>(QStringLiteral("progress"));
       if (!progress) {
         return;
       }
-      poll->deleteLater();
+      poll->stop();
       TSaveDialog::SetNextAnswer([&](const QString&) {
         ++dialogsDuringTheSave;
         return QString();
