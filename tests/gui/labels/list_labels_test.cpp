@@ -573,7 +573,7 @@ class ListLabelsTest : public QObject {
     QVERIFY(generating);
     // Activation is handed over through the window system's queue.
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    Answer(Job(SmallStyle(), paper_kind::kFirstPreset, Path("depois.pdf")));
+    Answer(Job(SmallStyle(), FirstSheet(), Path("depois.pdf")));
     ExportByKey();
     QCOMPARE(
         vantrel::test::ReadPdfPages(ReadFile(Path("depois.pdf")).toStdString())
