@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/labels/label_settings.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/labels/number_text.h"
+
 namespace vantrel {
 
 std::optional<LabelSettings> LabelSettings::Make(const LabelStyle& style,
@@ -16,6 +21,14 @@ std::optional<LabelSettings> LabelSettings::Make(const LabelStyle& style,
   const LabelLayout layout = paper.Layout(symbol);
   problem = FitProblem(layout, symbol);
   if (!problem.empty()) {
+    // A shop fits a symbol to its stock by the module: say which one.
+    if (LayoutProblem(layout).empty()) {
+      if (const std::optional<double> module =
+              LargestFittingModule(style, paper)) {
+        problem +=
+            "; cabe com o módulo estreito de até " + MmText(*module) + " mm";
+      }
+    }
     return std::nullopt;
   }
   return LabelSettings(style, paper, symbol, layout);
@@ -25,5 +38,29 @@ LabelSettings::LabelSettings(const LabelStyle& style, const PaperChoice& paper,
                              const SymbolLayout& symbol,
                              const LabelLayout& layout)
     : style_(style), paper_(paper), symbol_(symbol), layout_(layout) {}
+
+std::optional<double> LargestFittingModule(const LabelStyle& style,
+                                           const PaperChoice& paper) {
+  // Whole hundredths: what a user types and a printer can tell apart; the
+  // symbol only narrows as the module does, so the first that fits is the
+  // largest.
+  const auto below =
+      static_cast<int>(std::ceil(style.moduleMm * 100 - 1e-6)) - 1;
+  const auto smallest = static_cast<int>(std::round(kMinModuleMm * 100));
+  for (int hundredths =
+           std::min(below, static_cast<int>(std::round(kMaxModuleMm * 100)));
+       hundredths >= smallest; --hundredths) {
+    LabelStyle narrower = style;
+    narrower.moduleMm = hundredths / 100.0;
+    if (!StyleProblem(narrower).empty()) {
+      continue;
+    }
+    const SymbolLayout symbol(narrower);
+    if (FitProblem(paper.Layout(symbol), symbol).empty()) {
+      return narrower.moduleMm;
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace vantrel

@@ -19,7 +19,8 @@ class LabelSettings {
  public:
   // The settings, or nothing with problem set to the first thing wrong, in
   // the words the user reads: the style's problem (StyleProblem) first,
-  // then the layout's or the fit's (FitProblem).
+  // then the layout's or the fit's (FitProblem). A symbol that does not fit
+  // its label is told with the largest module that fits it, where one does.
   static std::optional<LabelSettings> Make(const LabelStyle& style,
                                            const PaperChoice& paper,
                                            std::string& problem);
@@ -40,5 +41,11 @@ class LabelSettings {
   SymbolLayout symbol_;
   LabelLayout layout_;
 };
+
+// The largest narrow module, in whole hundredths of a millimetre, within its
+// limits and below the style's own, with which the rest of the style still
+// holds and the symbol fits the paper's label; nothing when none does.
+std::optional<double> LargestFittingModule(const LabelStyle& style,
+                                           const PaperChoice& paper);
 
 }  // namespace vantrel

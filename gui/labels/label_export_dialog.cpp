@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
 #include "gui/barcode/decimal_field.h"
@@ -75,6 +76,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
       selection_(
           new QRadioButton(QStringLiteral("Só as linhas selecionadas"), this)),
       fit_(new QLabel(this)),
+      useModule_(new QPushButton(this)),
       count_(new QLabel(this)),
       lines_(lines),
       proposed_(proposed) {
@@ -93,6 +95,9 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   fit_->setObjectName(QStringLiteral("fit"));
   fit_->setWordWrap(true);
   fit_->setTextFormat(Qt::PlainText);
+  useModule_->setObjectName(QStringLiteral("useModule"));
+  useModule_->setAutoDefault(false);
+  useModule_->hide();
   whole_->setObjectName(QStringLiteral("wholeList"));
   selection_->setObjectName(QStringLiteral("selectedLines"));
   count_->setObjectName(QStringLiteral("count"));
@@ -148,6 +153,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   paperLayout->addWidget(pageBox_);
   paperLayout->addWidget(sheetBox_);
   paperLayout->addWidget(fit_);
+  paperLayout->addWidget(useModule_, 0, Qt::AlignLeft);
   auto* linesBox = new QGroupBox(QStringLiteral("Linhas"), this);
   auto* linesLayout = new QHBoxLayout(linesBox);
   linesLayout->addWidget(whole_);
@@ -167,6 +173,11 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   layout->addWidget(linesBox);
   layout->addWidget(buttons);
 
+  connect(useModule_, &QPushButton::clicked, this, [this] {
+    auto* module = form_->findChild<TDecimalField*>(QStringLiteral("module"));
+    module->SetValue(offeredModule_);
+    module->setFocus();
+  });
   connect(form_, &TLabelStyleForm::Changed, this, &TLabelExportDialog::Update);
   connect(paper_, &QComboBox::currentIndexChanged, this,
           &TLabelExportDialog::Update);
@@ -199,8 +210,8 @@ vantrel::PaperChoice TLabelExportDialog::ChosenPaper(
   return vantrel::PaperFromKey(key, figures).value_or(fallback);
 }
 
-std::optional<LabelJob> TLabelExportDialog::Read(QString* problem,
-                                                 QWidget** field) const {
+std::optional<LabelJob> TLabelExportDialog::Read(
+    QString* problem, QWidget** field, std::optional<double>* offer) const {
   const std::optional<vantrel::LabelStyle> style = form_->Read(problem, field);
   if (!style) {
     return std::nullopt;
@@ -256,6 +267,9 @@ std::optional<LabelJob> TLabelExportDialog::Read(QString* problem,
     if (problem) {
       *problem = QString::fromStdString(wrong);
     }
+    if (offer) {
+      *offer = vantrel::LargestFittingModule(*style, paper);
+    }
     return std::nullopt;
   }
   return LabelJob{std::move(*settings), selection_->isChecked(),
@@ -269,11 +283,19 @@ void TLabelExportDialog::Update() {
   sheetBox_->setVisible(paper == vantrel::PaperKind::kCustomSheet);
   UpdateCount();
   QString problem;
-  const std::optional<LabelJob> job = Read(&problem, nullptr);
+  std::optional<double> offer;
+  const std::optional<LabelJob> job = Read(&problem, nullptr, &offer);
+  // A value on its way ("0" before "0,33") is judged when its field is
+  // left.
+  const bool typing = !job && TypingUnder(*this);
+  useModule_->setVisible(offer && !typing);
+  if (offer) {
+    offeredModule_ = *offer;
+    useModule_->setText(
+        QStringLiteral("Usar o módulo de %1 mm").arg(Mm(*offer)));
+  }
   if (!job) {
-    // A value on its way ("0" before "0,33") is judged when its field is
-    // left.
-    fit_->setText(TypingUnder(*this) ? QString() : Sentence(problem));
+    fit_->setText(typing ? QString() : Sentence(problem));
     return;
   }
   const vantrel::LabelLayout& layout = job->settings.Layout();

@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QWidget;
@@ -86,7 +87,10 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
  private:
   // The job as typed; nothing, and problem set, when something is wrong,
   // and field to the field at fault when there is one. The focus stays.
-  std::optional<LabelJob> Read(QString* problem, QWidget** field) const;
+  // offer, when given, gets the largest module that would make the symbol
+  // fit where it does not.
+  std::optional<LabelJob> Read(QString* problem, QWidget** field,
+                               std::optional<double>* offer = nullptr) const;
   // The paper the list shows, keeping figures.
   vantrel::PaperChoice ChosenPaper(const vantrel::LabelLayout& figures) const;
   void Update();
@@ -109,6 +113,8 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   QRadioButton* whole_;
   QRadioButton* selection_;
   QLabel* fit_;
+  QPushButton* useModule_;
+  double offeredModule_ = 0;
   QLabel* count_;
   LabelLines lines_;
   LabelProposal proposed_;

@@ -182,7 +182,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
   } cases[] = {
       {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--quiet-zone", "10", "0",
         "9"},
-       "o código (70,25 mm) não cabe na etiqueta (66,7 mm)"},
+       "o código (70,25 mm) não cabe na etiqueta (66,7 mm); cabe com o módulo "
+       "estreito de até 0,47 mm"},
       {{"--labels", "x.pdf", "--module", "5", "0", "9"},
        "o módulo estreito (5 mm) está fora do intervalo de 0,17 a 2 mm"},
       {{"--labels", "x.pdf", "--ratio", "2", "0", "9"},
@@ -213,7 +214,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "'--page' aceita LARGURAxALTURA em mm, por exemplo 100x50, não "
        "'100'"},
       {{"--labels", "x.pdf", "--page", "50x30", "0", "9"},
-       "o código (72,25 mm) não cabe na etiqueta (50 mm)"},
+       "o código (72,25 mm) não cabe na etiqueta (50 mm); cabe com o módulo "
+       "estreito de até 0,34 mm"},
       {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--page", "99x99", "0", "9"},
        "'--sheet' e '--page' não podem ser usados juntos"},
       {{"--page", "99x99", "--labels", "x.pdf", "--sheet", "a4:3x10", "0", "9"},

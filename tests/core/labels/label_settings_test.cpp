@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 using vantrel::LabelLayout;
@@ -87,7 +88,8 @@ TEST(LabelSettings, BadSettingsGiveTheFirstProblemInTheUsersWords) {
   } cases[] = {
       {"a symbol wider than its label", Tight(),
        *vantrel::SheetFromId("a4:3x10"),
-       "o código (70,25 mm) não cabe na etiqueta (66,7 mm)"},
+       "o código (70,25 mm) não cabe na etiqueta (66,7 mm); cabe com o módulo "
+       "estreito de até 0,47 mm"},
       {"a symbol taller than its label", With([](LabelStyle& s) {
          s.moduleMm = 0.33;
          s.barHeightMm = 30;
@@ -97,7 +99,8 @@ TEST(LabelSettings, BadSettingsGiveTheFirstProblemInTheUsersWords) {
        "altura)"},
       {"a roll narrower than the symbol", LabelStyle(),
        vantrel::RollPage(72.2, 40),
-       "o código (72,25 mm) não cabe na etiqueta (72,2 mm)"},
+       "o código (72,25 mm) não cabe na etiqueta (72,2 mm); cabe com o módulo "
+       "estreito de até 0,49 mm"},
       {"a page too small", LabelStyle(), vantrel::RollPage(4, 50),
        "o tamanho da página (4 mm) está fora do intervalo de 5 a 5080 mm"},
       {"a page too large", LabelStyle(), vantrel::RollPage(100, 6000),
@@ -132,4 +135,47 @@ TEST(LabelSettings, BadSettingsGiveTheFirstProblemInTheUsersWords) {
     EXPECT_FALSE(LabelSettings::Make(c.style, c.paper, problem));
     EXPECT_EQ(problem, c.problem);
   }
+}
+
+// The module offered for a symbol that does not fit: the largest whole
+// hundredth that fits with the rest of the style, none where the module is
+// not what is wrong or the style forbids every smaller one.
+TEST(LabelSettings, LargestFittingModuleIsTheLargestThatFits) {
+  const struct {
+    const char* name;
+    LabelStyle style;
+    PaperChoice paper;
+    std::optional<double> module;
+  } cases[] = {
+      // 144.5 modules: 49.13 mm at 0.34, 50.575 mm at 0.35.
+      {"a 50 mm roll", LabelStyle(), vantrel::RollPage(50, 40), 0.34},
+      {"exactly the symbol at 0.4", LabelStyle(),
+       vantrel::RollPage(144.5 * 0.4, 40), 0.4},
+      {"the smallest module", LabelStyle(),
+       vantrel::RollPage(144.5 * 0.17 + 0.001, 40), 0.17},
+      {"narrower than the smallest", LabelStyle(),
+       vantrel::RollPage(144.5 * 0.17 - 0.01, 40), std::nullopt},
+      // A reduction of 0.2 mm needs a module of 0.4 mm or more.
+      {"the reduction forbids it",
+       With([](LabelStyle& s) { s.barReductionMm = 0.2; }),
+       vantrel::RollPage(50, 40), std::nullopt},
+      {"too tall, whatever the module",
+       With([](LabelStyle& s) { s.barHeightMm = 30; }),
+       vantrel::RollPage(200, 20), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<double> module =
+        vantrel::LargestFittingModule(c.style, c.paper);
+    ASSERT_EQ(module.has_value(), c.module.has_value());
+    if (module) {
+      EXPECT_DOUBLE_EQ(*module, *c.module);
+    }
+  }
+  // Where none fits, the refusal offers none.
+  std::string problem;
+  EXPECT_FALSE(
+      LabelSettings::Make(With([](LabelStyle& s) { s.barReductionMm = 0.2; }),
+                          vantrel::RollPage(50, 40), problem));
+  EXPECT_EQ(problem, "o código (72,25 mm) não cabe na etiqueta (50 mm)");
 }

@@ -3,6 +3,7 @@
 // figures, of a symbol that does not fit its label, every decimal field
 // typed key by key, and the count of labels and pages.
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -70,26 +71,36 @@ class LabelExportDialogTest : public QObject {
              qPrintable(dialog.FitText()));
   }
 
-  // The default symbol is 72,25 mm wide; a 3-column A4 label 66,7 mm.
+  // The default symbol is 72,25 mm wide (144,5 modules); a 3-column A4
+  // label 66,7 mm. Where a smaller module fits, the refusal says which and
+  // the dialog offers it.
   void refusesASymbolThatDoesNotFit() {
     const struct {
       vantrel::PaperChoice paper;
       const char* width;
       const char* height;
       QString refusal;
+      double offer;  // 0: none
     } cases[] = {
         {FirstSheet(), nullptr, nullptr,
-         "O código (72,25 mm) não cabe na etiqueta (66,7 mm)."},
+         "O código (72,25 mm) não cabe na etiqueta (66,7 mm); cabe com o "
+         "módulo estreito de até 0,46 mm.",
+         0.46},
         {vantrel::RollPage(0, 0), "70", "40",
-         "O código (72,25 mm) não cabe na etiqueta (70 mm)."},
+         "O código (72,25 mm) não cabe na etiqueta (70 mm); cabe com o módulo "
+         "estreito de até 0,48 mm.",
+         0.48},
         {vantrel::RollPage(0, 0), "80", "20.5",
          "O código (21,361 mm de altura) não cabe na etiqueta (20,5 mm de "
-         "altura)."},
+         "altura); cabe com o módulo estreito de até 0,26 mm.",
+         0.26},  // the digits and their gap grow with the module
         {vantrel::RollPage(0, 0), "4", "40",
-         "O tamanho da página (4 mm) está fora do intervalo de 5 a 5080 mm."},
+         "O tamanho da página (4 mm) está fora do intervalo de 5 a 5080 mm.",
+         0},
         {vantrel::RollPage(0, 0), "8O", "40",
          "A largura da página: “8O” não é um número (use vírgula ou ponto "
-         "para os decimais, como em 0,25 ou 0.25)."},
+         "para os decimais, como em 0,25 ou 0.25).",
+         0},
     };
     for (const auto& c : cases) {
       TLabelExportDialog dialog(Proposed(c.paper), LabelPurpose::kExport, {});
@@ -100,11 +111,24 @@ class LabelExportDialogTest : public QObject {
             ->setText(QString::fromUtf8(c.height));
       }
       QCOMPARE(dialog.FitText(), c.refusal);  // said as it is typed
+      auto* use = dialog.findChild<QPushButton*>(QStringLiteral("useModule"));
+      QVERIFY(use);
+      QCOMPARE(!use->isHidden(), c.offer > 0);
       BoxSeen box;
       AnswerNextBox(&box);
       dialog.accept();
       QCOMPARE(box.text, c.refusal);
       QVERIFY(dialog.result() != QDialog::Accepted);
+      if (c.offer > 0) {
+        // Taking the offer makes the job good.
+        use->click();
+        QVERIFY2(dialog.FitText().startsWith(QStringLiteral("Página de")),
+                 qPrintable(dialog.FitText()));
+        QVERIFY(use->isHidden());
+        dialog.accept();
+        QCOMPARE(dialog.result(), int{QDialog::Accepted});
+        QCOMPARE(dialog.Job()->settings.Style().moduleMm, c.offer);
+      }
     }
   }
 
