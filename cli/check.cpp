@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/console_text.h"
 #include "core/platform/open_file.h"
 #include "core/platform/write_all.h"
 #include "core/sequence/line_check.h"
@@ -81,9 +82,9 @@ class FileChecker {
   void Report(const LineCheck& check) {
     if (!check.Valid()) {
       anyInvalid_ = true;
-      if (std::fprintf(out_, "%s:%llu: %s\n", name_,
-                       static_cast<unsigned long long>(line_),
-                       LineProblemText(check).c_str()) < 0 &&
+      if (Printf(out_, "%s:%llu: %s\n", name_,
+                 static_cast<unsigned long long>(line_),
+                 LineProblemText(check).c_str()) < 0 &&
           writeError_ == 0) {
         writeError_ = vantrel::CStreamReaderGone(out_) ? EPIPE
                       : errno != 0                     ? errno
@@ -151,8 +152,7 @@ int RunCheck(const std::vector<std::string>& names, std::FILE* out,
     writeError = checker.WriteError();
     if (error != 0) {
       std::fflush(out);  // keep the two streams in order on a terminal
-      std::fprintf(err, "vantrel-seq: %s: %s\n", file.c_str(),
-                   std::strerror(error));
+      Printf(err, "vantrel-seq: %s: %s\n", file.c_str(), std::strerror(error));
       status = kTrouble;
     } else if (checker.AnyInvalid() && status == 0) {
       status = kInvalidLines;
@@ -170,9 +170,8 @@ int RunCheck(const std::vector<std::string>& names, std::FILE* out,
     return 0;
   }
   if (writeError != 0 || std::ferror(out)) {
-    std::fprintf(err,
-                 "vantrel-seq: não foi possível escrever o relatório: %s\n",
-                 std::strerror(writeError != 0 ? writeError : EIO));
+    Printf(err, "vantrel-seq: não foi possível escrever o relatório: %s\n",
+           std::strerror(writeError != 0 ? writeError : EIO));
     return kTrouble;
   }
   return status;

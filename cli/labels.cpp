@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/check.h"
+#include "cli/console_text.h"
 #include "cli/list_file.h"
 #include "cli/standard_output.h"
 #include "core/output/output_sink.h"
@@ -47,7 +48,7 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
               std::int32_t last, std::FILE* err) {
   const LabelSettings& settings = options.settings.value();
   for (const std::string& warning : StyleWarnings(settings.Style())) {
-    std::fprintf(err, "vantrel-seq: aviso: %s\n", warning.c_str());
+    Printf(err, "vantrel-seq: aviso: %s\n", warning.c_str());
   }
   // "-" is standard output, which the PDF writer streams to as to a file.
   std::optional<SafeFileWriter> file;
@@ -89,9 +90,9 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
           ++lines;
           if (!check.Valid()) {
             invalid = true;
-            std::fprintf(err, "%s:%llu: %s\n", options.from.c_str(),
-                         static_cast<unsigned long long>(line),
-                         LineProblemText(check).c_str());
+            Printf(err, "%s:%llu: %s\n", options.from.c_str(),
+                   static_cast<unsigned long long>(line),
+                   LineProblemText(check).c_str());
           } else if (!invalid && pdf) {
             pdf->Add(digits);
           } else if (lines == 1) {
@@ -100,25 +101,24 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
           return true;
         });
     if (error != 0) {
-      std::fprintf(err, "vantrel-seq: %s: %s\n", options.from.c_str(),
-                   std::strerror(error));
+      Printf(err, "vantrel-seq: %s: %s\n", options.from.c_str(),
+             std::strerror(error));
       return 2;
     }
     if (invalid) {
       return 1;
     }
     if (lines == 0) {
-      std::fprintf(err, "vantrel-seq: %s: a lista não tem linhas\n",
-                   options.from.c_str());
+      Printf(err, "vantrel-seq: %s: a lista não tem linhas\n",
+             options.from.c_str());
       return 1;
     }
     if (options.svg) {
       if (lines != 1) {
-        std::fprintf(err,
-                     "vantrel-seq: um arquivo SVG tem uma só etiqueta, e %s "
-                     "tem %llu linhas: escreva um PDF\n",
-                     options.from.c_str(),
-                     static_cast<unsigned long long>(lines));
+        Printf(err,
+               "vantrel-seq: um arquivo SVG tem uma só etiqueta, e %s "
+               "tem %llu linhas: escreva um PDF\n",
+               options.from.c_str(), static_cast<unsigned long long>(lines));
         return 2;
       }
       WriteLabelsSvg(sink, settings, std::vector<std::string_view>{firstLine});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/check.h"
+#include "cli/console_text.h"
 #include "cli/labels.h"
 #include "cli/options.h"
 #include "cli/verify.h"
@@ -50,14 +51,14 @@ void WriteSequenceToStandardOutput(std::int32_t first, std::int32_t last) {
 int Execute(const Options& options) {
   switch (options.mode) {
     case Mode::kHelp:
-      std::fputs(vantrel::cli::HelpText().c_str(), stdout);
+      vantrel::cli::Printf(stdout, "%s", vantrel::cli::HelpText().c_str());
       break;
     case Mode::kVersion:
-      std::printf("vantrel-seq %s\n", VANTREL_VERSION);
+      vantrel::cli::Printf(stdout, "vantrel-seq %s\n", VANTREL_VERSION);
       break;
     case Mode::kName:
-      std::printf(
-          "%s\n",
+      vantrel::cli::Printf(
+          stdout, "%s\n",
           vantrel::SuggestedFileName(options.first, options.last).c_str());
       break;
     case Mode::kCheck:
@@ -98,18 +99,20 @@ int Run(const std::vector<std::string>& args) {
     const std::optional<Options> options =
         vantrel::cli::ParseArguments(args, problem);
     if (!options) {
-      std::fprintf(stderr, "vantrel-seq: %s\nVeja 'vantrel-seq --help'.\n",
-                   problem.c_str());
+      vantrel::cli::Printf(stderr,
+                           "vantrel-seq: %s\nVeja 'vantrel-seq --help'.\n",
+                           problem.c_str());
       return kUsageError;
     }
     return Execute(*options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vantrel-seq: %s\n",
-                 vantrel::ErrorBoxText(vantrel::FailureMessage(e)).c_str());
+    vantrel::cli::Printf(
+        stderr, "vantrel-seq: %s\n",
+        vantrel::ErrorBoxText(vantrel::FailureMessage(e)).c_str());
     const auto* write = dynamic_cast<const vantrel::StreamWriteError*>(&e);
     if (write != nullptr && !write->Reason().empty()) {
-      std::fprintf(stderr, "vantrel-seq: motivo: %s\n",
-                   write->Reason().c_str());
+      vantrel::cli::Printf(stderr, "vantrel-seq: motivo: %s\n",
+                           write->Reason().c_str());
     }
     return 1;
   }
@@ -118,6 +121,13 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 #ifdef _WIN32
+
+// cmd hands "*.txt" over as typed: the C runtime expands an unquoted
+// wildcard into the names it matches (a quoted one stays as it is), as
+// Windows' own tools do.
+extern "C" {
+int _dowildcard = -1;
+}
 
 // The narrow argv of main() comes in the ANSI code page, which cannot hold
 // most names; the wide one holds them all.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/console_text.h"
 #include "core/platform/system_memory.h"
 #include "core/sequence/sequence.h"
 #include "core/verify/log_reader.h"
@@ -55,15 +56,15 @@ int RunVerify(std::int32_t first, std::int32_t last,
   const std::string tooBig =
       ScanVerifier::MemoryProblem(first, last, AvailableMemoryBytes());
   if (!tooBig.empty()) {
-    std::fprintf(err, "vantrel-seq: %s\n", tooBig.c_str());
+    Printf(err, "vantrel-seq: %s\n", tooBig.c_str());
     return kTrouble;
   }
   std::optional<ScanVerifier> verifier;
   try {
     verifier.emplace(first, last);
   } catch (const std::bad_alloc&) {
-    std::fprintf(err, "vantrel-seq: %s\n",
-                 ScanVerifier::MemoryProblem(first, last, 0).c_str());
+    Printf(err, "vantrel-seq: %s\n",
+           ScanVerifier::MemoryProblem(first, last, 0).c_str());
     return kTrouble;
   }
 
@@ -73,7 +74,7 @@ int RunVerify(std::int32_t first, std::int32_t last,
         log, [&](std::string_view block) { verifier->Feed(block); });
     verifier->EndLog();
     if (!error.empty()) {
-      std::fprintf(err, "vantrel-seq: %s: %s\n", log.c_str(), error.c_str());
+      Printf(err, "vantrel-seq: %s: %s\n", log.c_str(), error.c_str());
       unreadable = true;
     }
   }
@@ -82,24 +83,23 @@ int RunVerify(std::int32_t first, std::int32_t last,
   bool written = true;
   if (options.missingOnly) {
     written = WriteMissingLines(*verifier, out);
-    std::fprintf(err, "%s\n", ScanSummaryText(verifier->Totals()).c_str());
+    Printf(err, "%s\n", ScanSummaryText(verifier->Totals()).c_str());
   } else {
     verifier->ForEachMissingRun([&](const NumberRun& run) {
-      written = std::fprintf(out, "%s\n", MissingRunText(run).c_str()) >= 0;
+      written = Printf(out, "%s\n", MissingRunText(run).c_str()) >= 0;
       return written;
     });
     for (const ScanNote& note : verifier->Notes()) {
       if (!written) {
         break;
       }
-      written =
-          std::fprintf(out, "%s\n", ScanNoteText(note, logs).c_str()) >= 0;
+      written = Printf(out, "%s\n", ScanNoteText(note, logs).c_str()) >= 0;
     }
-    std::fprintf(out, "%s\n", ScanSummaryText(verifier->Totals()).c_str());
+    Printf(out, "%s\n", ScanSummaryText(verifier->Totals()).c_str());
   }
   if (!written || std::fflush(out) != 0 || std::ferror(out)) {
-    std::fprintf(err, "vantrel-seq: não foi possível gravar o relatório: %s\n",
-                 std::strerror(errno));
+    Printf(err, "vantrel-seq: não foi possível gravar o relatório: %s\n",
+           std::strerror(errno));
     return kTrouble;
   }
   if (unreadable) {

@@ -458,6 +458,24 @@ TEST_F(VantrelSeq, CheckNamesFilesAndStandardInput) {
   EXPECT_EQ(Lines(r.out), "-x:1: 1 dígitos, não 14\n");
 }
 
+#ifdef _WIN32
+// cmd passes "*.txt" on as typed; the tool expands it as Windows' own tools
+// do, in the order of the names.
+TEST_F(VantrelSeq, CheckExpandsWildcardsAsWindowsToolsDo) {
+  vantrel::test::WriteFile(Dir() / "a.txt", vantrel::SequenceText(0, 9));
+  vantrel::test::WriteFile(Dir() / "b.txt", "00000000000001\r\n");
+  vantrel::test::WriteFile(Dir() / "c.lst", "00000000000001\r\n");
+
+  ProcessResult r = Run({"--check", "*.txt"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(Lines(r.out), "b.txt:1: dígito verificador 1, esperado 0\n");
+  EXPECT_EQ(r.err, "");
+
+  r = Run({"--check", "?.lst"});
+  EXPECT_EQ(Lines(r.out), "c.lst:1: dígito verificador 1, esperado 0\n");
+}
+#endif
+
 // The reader is gone before the first byte: the check stops at the first
 // report line it cannot write and ends quietly with 0, as the sequence
 // does, instead of reading on and complaining.
