@@ -12,6 +12,7 @@
 #include "cli/check.h"
 #include "cli/labels.h"
 #include "cli/options.h"
+#include "cli/sheet_list.h"
 #include "cli/verify.h"
 #include "core/platform/errors.h"
 #include "core/platform/safe_file_writer.h"
@@ -68,6 +69,8 @@ int Execute(const Options& options) {
     case Mode::kLabels:
       return vantrel::cli::RunLabels(options.labels, options.first,
                                      options.last, stderr);
+    case Mode::kSheets:
+      return vantrel::cli::RunSheetList(options.sheetQuery, stdout, stderr);
     case Mode::kSequence:
       if (options.output.empty() || options.output == "-") {
         WriteSequenceToStandardOutput(options.first, options.last);

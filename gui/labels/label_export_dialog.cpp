@@ -2,12 +2,14 @@
 #include "gui/labels/label_export_dialog.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,6 +89,27 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   for (const vantrel::PaperEntry& entry : vantrel::PaperEntries()) {
     paper_->addItem(Utf8(entry.name), Utf8(entry.key));
   }
+  // A thousand sheets are found by typing any part of their line: the
+  // code, the brand, the size.
+  paper_->setEditable(true);
+  paper_->setInsertPolicy(QComboBox::NoInsert);
+  paper_->setMaxVisibleItems(15);
+  paper_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  paper_->setMinimumContentsLength(40);
+  paper_->lineEdit()->setPlaceholderText(
+      QStringLiteral("Digite para procurar: L7160, Zweckform, 70 x 37"));
+  paper_->completer()->setCompletionMode(QCompleter::PopupCompletion);
+  paper_->completer()->setFilterMode(Qt::MatchContains);
+  paper_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+  paper_->completer()->setMaxVisibleItems(15);
+  // Text that names no paper gives way to the paper chosen when the field
+  // is left, so what it shows is always what the labels go on.
+  connect(paper_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    const QString chosen = paper_->itemText(paper_->currentIndex());
+    if (paper_->lineEdit()->text() != chosen) {
+      paper_->lineEdit()->setText(chosen);
+    }
+  });
   columns_->setObjectName(QStringLiteral("columns"));
   rows_->setObjectName(QStringLiteral("rows"));
   for (QSpinBox* count : {columns_, rows_}) {
