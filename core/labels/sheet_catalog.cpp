@@ -87,22 +87,24 @@ const SheetTemplate* FindSheet(std::string_view brandAndCode) {
   return nullptr;
 }
 
-std::vector<const SheetTemplate*> SearchSheets(std::string_view query) {
-  std::vector<std::string> words;
-  const std::string folded = Folded(query);
-  for (std::size_t start = 0; start < folded.size();) {
-    const std::size_t end = std::min(folded.find(' ', start), folded.size());
-    if (end > start) {
-      words.push_back(folded.substr(start, end - start));
+bool HoldsEveryWord(std::string_view text, std::string_view query) {
+  const std::string folded = Folded(text);
+  const std::string words = Folded(query);
+  for (std::size_t start = 0; start < words.size();) {
+    const std::size_t end = std::min(words.find(' ', start), words.size());
+    if (folded.find(std::string_view(words).substr(start, end - start)) ==
+        std::string::npos) {
+      return false;
     }
     start = end + 1;
   }
+  return true;
+}
+
+std::vector<const SheetTemplate*> SearchSheets(std::string_view query) {
   std::vector<const SheetTemplate*> found;
   for (const SheetTemplate& sheet : SheetTemplates()) {
-    const std::string title = Folded(SheetTitle(sheet));
-    if (std::all_of(words.begin(), words.end(), [&](const std::string& word) {
-          return title.find(word) != std::string::npos;
-        })) {
+    if (HoldsEveryWord(SheetTitle(sheet), query)) {
       found.push_back(&sheet);
     }
   }

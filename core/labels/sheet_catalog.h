@@ -27,9 +27,12 @@ std::string SheetLabelSizeText(const SheetTemplate& sheet);
 // between them; nothing when no sheet has it.
 const SheetTemplate* FindSheet(std::string_view brandAndCode);
 
-// The sheets whose title holds every word of the query, in any case: "l7160",
-// "zweckform a4", "70 x 37" or "70x37" (the size as one word), "63.5" or
-// "63,5". An empty query finds every sheet.
+// Whether text holds every word of the query, in any case: "l7160",
+// "zweckform a4", "70 x 37" or "70x37" (a size is one word either way),
+// "63.5" or "63,5". Every text holds an empty query.
+bool HoldsEveryWord(std::string_view text, std::string_view query);
+
+// The sheets whose title (SheetTitle) holds every word of the query.
 std::vector<const SheetTemplate*> SearchSheets(std::string_view query);
 
 // Where the labels go: the page, the template's columns and rows, the

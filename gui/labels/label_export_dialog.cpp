@@ -25,6 +25,7 @@
 #include "core/labels/number_text.h"
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
+#include "gui/labels/paper_search_model.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_file_dialog.h"
 #include "gui/modal/save_folders.h"
@@ -89,8 +90,8 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   for (const vantrel::PaperEntry& entry : vantrel::PaperEntries()) {
     paper_->addItem(Utf8(entry.name), Utf8(entry.key));
   }
-  // A thousand sheets are found by typing any part of their line: the
-  // code, the brand, the size.
+  // A thousand sheets are found by typing words of their line, in any order
+  // and case: the code, the brand, the paper, the size.
   paper_->setEditable(true);
   paper_->setInsertPolicy(QComboBox::NoInsert);
   paper_->setMaxVisibleItems(15);
@@ -98,10 +99,17 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   paper_->setMinimumContentsLength(40);
   paper_->lineEdit()->setPlaceholderText(
       QStringLiteral("Digite para procurar: L7160, Zweckform, 70 x 37"));
-  paper_->completer()->setCompletionMode(QCompleter::PopupCompletion);
-  paper_->completer()->setFilterMode(Qt::MatchContains);
-  paper_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-  paper_->completer()->setMaxVisibleItems(15);
+  auto* found = new TPaperSearchModel(paper_);
+  found->setSourceModel(paper_->model());
+  auto* completer = new QCompleter(found, paper_);
+  completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+  completer->setMaxVisibleItems(15);
+  paper_->setCompleter(completer);
+  connect(paper_->lineEdit(), &QLineEdit::textEdited, completer,
+          [found, completer](const QString& text) {
+            found->SetWords(text);
+            completer->complete();
+          });
   // Text that names no paper gives way to the paper chosen when the field
   // is left, so what it shows is always what the labels go on.
   connect(paper_->lineEdit(), &QLineEdit::editingFinished, this, [this] {

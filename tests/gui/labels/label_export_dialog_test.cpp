@@ -94,6 +94,8 @@ class LabelExportDialogTest : public QObject {
         {"l7160", "Avery L7160"},
         {"zweckform 3474", "Zweckform 3474"},
         {"3474: A4", "Zweckform 3474"},
+        // Words in any order, a size in one word or three.
+        {"70 x 37 zweckform", "Zweckform 3474"},
     };
     for (const auto& c : cases) {
       TLabelExportDialog dialog(Proposed(vantrel::SymbolPage()),
@@ -105,7 +107,8 @@ class LabelExportDialogTest : public QObject {
       paper->lineEdit()->selectAll();
       QTest::keyClicks(paper->lineEdit(), QString::fromUtf8(c.typed));
       QCompleter* completer = paper->completer();
-      QVERIFY2(completer->completionCount() >= 1, c.typed);
+      // The lines that hold every word, the wanted one first.
+      QVERIFY2(completer->model()->rowCount() >= 1, c.typed);
       QTRY_VERIFY(completer->popup()->isVisible());
       QTest::keyClick(completer->popup(), Qt::Key_Down);
       QTest::keyClick(completer->popup(), Qt::Key_Return);
@@ -125,7 +128,7 @@ class LabelExportDialogTest : public QObject {
     paper->lineEdit()->setFocus();
     paper->lineEdit()->selectAll();
     QTest::keyClicks(paper->lineEdit(), QStringLiteral("nada assim"));
-    QCOMPARE(paper->completer()->completionCount(), 0);
+    QCOMPARE(paper->completer()->model()->rowCount(), 0);
     QTest::keyClick(paper->lineEdit(), Qt::Key_Tab);
     QCOMPARE(paper->currentData().toString(), QStringLiteral("symbol"));
     QCOMPARE(paper->lineEdit()->text(), paper->itemText(0));
