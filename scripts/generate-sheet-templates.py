@@ -178,8 +178,14 @@ def main(argv):
                 order.append(key)
                 summary.add("kept")
     resolved = {}
+    named = {(brand, part): equiv for brand, part, equiv in equivalents}
     for brand, part, equiv in equivalents:
         summary.add("equivalents")
+        # One equivalent names another: followed to the sheet itself.
+        seen = {part}
+        while (brand, equiv) in named and equiv not in seen:
+            seen.add(equiv)
+            equiv = named[(brand, equiv)]
         target = sheets.get((brand, equiv))
         if target is None:
             summary.add("equivalents left out with the sheet they name")
