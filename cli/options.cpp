@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] PRIMEIRO "
     "ÚLTIMO\n"
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] --from "
-    "LISTA\n";
+    "LISTA\n"
+    "  ou: vantrel-seq --sheets [PALAVRA...]\n";
 
 constexpr const char* kDescription =
     "Escreve cada número de PRIMEIRO a ÚLTIMO (0 a 999999999) como uma\n"
@@ -39,8 +40,9 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Códigos de saída: 0 deu certo; 1 uma escrita falhou, --check ou\n"
     "--from achou linhas que não são da sequência, ou --verify achou\n"
-    "números faltando, repetidos, fora da faixa ou inválidos; 2 a linha\n"
-    "de comando está errada, ou um arquivo não pôde ser lido.";
+    "números faltando, repetidos, fora da faixa ou inválidos, ou --sheets\n"
+    "não achou folha; 2 a linha de comando está errada, ou um arquivo não\n"
+    "pôde ser lido.";
 
 constexpr const char* kMainGroup = "Opções";
 constexpr const char* kLabelGroup =
@@ -75,23 +77,12 @@ class HelpFormatter final : public CLI::Formatter {
   }
 };
 
-// --sheet's help, with the known sheets as the paper table has them.
-std::string SheetHelp() {
-  std::string known;
-  for (const SheetPreset& preset : A4SheetPresets()) {
-    known.append(known.empty() ? "" : ", ").append(preset.id);
-  }
-  // Broken after the first, where the help's column ends.
-  const std::size_t first = known.find(' ');
-  if (first != std::string::npos) {
-    known[first] = '\n';
-  }
-  return "etiquetas em folhas A4, por exemplo a4:3x10\n"
-         "(66,7 x 25,4 mm); folhas conhecidas: " +
-         known +
-         "; as\n"
-         "outras dividem a A4 sem margens nem espaços";
-}
+constexpr const char* kSheetHelp =
+    "etiquetas numa folha: a marca e o código de um\n"
+    "produto (\"Avery L7160\", \"Zweckform 3474\"; veja\n"
+    "--sheets), ou a4:COLxLIN ou carta:COLxLIN (também\n"
+    "letter:), a folha dividida por igual, sem margens\n"
+    "nem espaços, salvo --margins e --gaps";
 
 // The options as typed, before they mean anything: the table fills these,
 // and ToOptions turns them into Options.
@@ -106,6 +97,9 @@ struct Typed {
   std::string labels;
   std::string from;
   std::string sheet;
+  std::string sheets;
+  std::string margins;
+  std::string gaps;
   std::string page;
   std::string bearer;
   std::string module;
@@ -131,6 +125,9 @@ struct Table {
   CLI::Option* labels = nullptr;
   CLI::Option* from = nullptr;
   CLI::Option* sheet = nullptr;
+  CLI::Option* sheets = nullptr;
+  CLI::Option* margins = nullptr;
+  CLI::Option* gaps = nullptr;
   CLI::Option* page = nullptr;
   CLI::Option* bearer = nullptr;
   CLI::Option* module = nullptr;
@@ -199,7 +196,20 @@ struct Table {
                           "as linhas de LISTA (CR LF, LF ou CR; '-':\n"
                           "entrada padrão) em vez de PRIMEIRO ÚLTIMO")
                ->option_text("LISTA");
+    sheets =
+        app.add_option("--sheets", t.sheets,
+                       "mostra as folhas de produtos que --sheet\n"
+                       "aceita (marca, código, papel, etiquetas por\n"
+                       "folha, tamanho da etiqueta), só as que têm\n"
+                       "cada PALAVRA: \"L7160\", \"avery a4\", \"70 x 37\"")
+            ->expected(0, 1)
+            ->option_text("[PALAVRA...]");
     // The modes, one at a time.
+    sheets->excludes(name)
+        ->excludes(output)
+        ->excludes(check)
+        ->excludes(verify)
+        ->excludes(labels);
     check->excludes(name)->excludes(labels)->excludes(output);
     verify->excludes(check)->excludes(name)->excludes(labels)->excludes(output);
     missing->needs(verify);
@@ -208,8 +218,22 @@ struct Table {
     from->needs(labels);
 
     app.option_defaults()->group(kLabelGroup);
-    sheet = app.add_option("--sheet", t.sheet, SheetHelp())
-                ->option_text("a4:COLxLIN");
+    sheet = app.add_option("--sheet", t.sheet, kSheetHelp)
+                ->option_text("PRODUTO|a4:COLxLIN");
+    margins = app.add_option("--margins", t.margins,
+                             "margens de cima e da esquerda de uma folha\n"
+                             "a4: ou carta: (as de baixo e da direita\n"
+                             "iguais), com '.' nos decimais: 12.9,7.25;\n"
+                             "ou com ';' entre as duas e ',' nos\n"
+                             "decimais: 12,9;7,25")
+                  ->option_text("CIMA,ESQ");
+    gaps = app.add_option("--gaps", t.gaps,
+                          "espaços entre colunas e entre linhas de uma\n"
+                          "folha a4: ou carta:, escritos como em\n"
+                          "--margins: 2.5,0 ou 2,5;0")
+               ->option_text("H,V");
+    margins->needs(sheet);
+    gaps->needs(sheet);
     page = app.add_option("--page", t.page,
                           "uma etiqueta por página de L x A mm (um rolo,\n"
                           "uma impressora de etiquetas); sem --sheet nem\n"
@@ -249,8 +273,8 @@ struct Table {
                          "31,75 mm, caixa de 4,83 mm); as outras opções\n"
                          "de etiqueta mudam o padrão, em qualquer ordem");
     for (CLI::Option* option :
-         {sheet, page, module, ratio, height, quietZone, bearer, bearerWidth,
-          reduction, noDigits, itf14}) {
+         {sheet, margins, gaps, page, module, ratio, height, quietZone, bearer,
+          bearerWidth, reduction, noDigits, itf14}) {
       option->needs(labels);
     }
 
@@ -462,16 +486,72 @@ std::string ReadStyle(const Table& table, LabelStyle& style) {
   return {};
 }
 
+// Two decimals: "A,B" with '.' marks, or "A;B" with either mark.
+bool ParsePair(std::string_view text, double* into) {
+  const char separator = text.find(';') != std::string_view::npos ? ';' : ',';
+  const auto at = text.find(separator);
+  if (at == std::string_view::npos) {
+    return false;
+  }
+  const std::string_view first = text.substr(0, at);
+  const std::string_view second = text.substr(at + 1);
+  if (separator == ',' && (first.find(',') != std::string_view::npos ||
+                           second.find(',') != std::string_view::npos)) {
+    return false;
+  }
+  const std::optional<double> a = ParseDecimal(first);
+  const std::optional<double> b = ParseDecimal(second);
+  if (!a || !b) {
+    return false;
+  }
+  into[0] = *a;
+  into[1] = *b;
+  return true;
+}
+
 // Where the labels go on the paper.
 std::string ReadPaper(const Table& table, LabelOptions& labels) {
   const Typed& t = table.typed;
   if (table.sheet->count() > 0) {
-    const std::optional<PaperChoice> sheet = SheetFromId(t.sheet);
+    const bool figures = table.margins->count() > 0 || table.gaps->count() > 0;
+    // Margins or gaps make the sheet one of the user's figures, even where
+    // an earlier version's id stands for a product.
+    const std::optional<LabelLayout> even = EvenSheetFromId(t.sheet);
+    const std::optional<PaperChoice> sheet =
+        figures && even ? CustomSheet(*even) : SheetFromId(t.sheet);
     if (!sheet) {
-      return "'--sheet' aceita a4:COLUNASxLINHAS, por exemplo a4:3x10, não " +
+      return "'--sheet' aceita a marca e o código de uma folha (veja "
+             "--sheets), a4:COLUNASxLINHAS ou carta:COLUNASxLINHAS, não " +
              Quoted(t.sheet);
     }
     labels.paper = *sheet;
+    if (figures) {
+      if (sheet->kind != PaperKind::kCustomSheet) {
+        return "'--margins' e '--gaps' valem só para folhas a4: ou carta:, "
+               "não para " +
+               Quoted(t.sheet);
+      }
+      double pair[4] = {};
+      const struct {
+        const CLI::Option* option;
+        const std::string& text;
+        double* into;
+        const char* form;
+      } pairs[] = {
+          {table.margins, t.margins, pair,
+           "CIMA,ESQUERDA em mm, por exemplo 12.9,7.25 ou 12,9;7,25"},
+          {table.gaps, t.gaps, pair + 2,
+           "COLUNAS,LINHAS em mm, por exemplo 2.5,0 ou 2,5;0"},
+      };
+      for (const auto& p : pairs) {
+        if (p.option->count() > 0 && !ParsePair(p.text, p.into)) {
+          return Quoted(Shown(p.option)) + " aceita " + p.form + ", não " +
+                 Quoted(p.text);
+        }
+      }
+      labels.paper.figures = WithMarginsAndGaps(sheet->figures, pair[0],
+                                                pair[1], pair[2], pair[3]);
+    }
   } else if (table.page->count() > 0) {
     std::string_view width;
     std::string_view height;
@@ -548,6 +628,16 @@ std::optional<Options> ToOptions(const Table& table, std::string& problem) {
   }
   if (t.verify) {
     return ReadVerify(t, problem);
+  }
+  if (table.sheets->count() > 0) {
+    // The words may come as one argument ("70 x 37") or as several.
+    options.mode = Mode::kSheets;
+    options.sheetQuery = t.sheets;
+    for (const std::string& word : t.values) {
+      options.sheetQuery.append(options.sheetQuery.empty() ? "" : " ")
+          .append(word);
+    }
+    return options;
   }
   std::string wrong = ReadFileName(table.output, t.output, options.output);
   if (wrong.empty()) {

@@ -13,7 +13,16 @@
 
 namespace vantrel::cli {
 
-enum class Mode { kSequence, kName, kCheck, kVerify, kLabels, kHelp, kVersion };
+enum class Mode {
+  kSequence,
+  kName,
+  kCheck,
+  kVerify,
+  kLabels,
+  kSheets,
+  kHelp,
+  kVersion
+};
 
 // What the command line asks for.
 struct Options {
@@ -27,6 +36,8 @@ struct Options {
   VerifyOptions verify;
   // kLabels: where, how and, with --from, of which lines.
   LabelOptions labels;
+  // kSheets: the words the sheets listed must hold.
+  std::string sheetQuery;
 };
 
 // The options, or nothing and the problem in the words the user reads

@@ -13,6 +13,7 @@
 #include "cli/console_text.h"
 #include "cli/labels.h"
 #include "cli/options.h"
+#include "cli/sheet_list.h"
 #include "cli/verify.h"
 #include "core/platform/errors.h"
 #include "core/platform/safe_file_writer.h"
@@ -69,6 +70,8 @@ int Execute(const Options& options) {
     case Mode::kLabels:
       return vantrel::cli::RunLabels(options.labels, options.first,
                                      options.last, stderr);
+    case Mode::kSheets:
+      return vantrel::cli::RunSheetList(options.sheetQuery, stdout, stderr);
     case Mode::kSequence:
       if (options.output.empty() || options.output == "-") {
         WriteSequenceToStandardOutput(options.first, options.last);

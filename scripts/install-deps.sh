@@ -25,8 +25,11 @@ packages=(
   xdotool
   # desktop integration checks and the Windows resource compiler
   appstream desktop-file-utils binutils-mingw-w64-x86-64
-  # artwork script
+  # artwork script, and the build's reading of the label sheets below
   python3
+  # the label sheets of real products: gLabels' template database, read at
+  # build time into a table (scripts/generate-sheet-templates.py)
+  glabels-data
   # the Debian package: dependencies from the linked libraries, vantrel-seq's
   # manual page from its --help, and Debian's own check of the package
   dpkg-dev file help2man lintian

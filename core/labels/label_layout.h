@@ -42,6 +42,9 @@ struct LabelLayout {
 
 inline constexpr double kA4WidthMm = 210.0;
 inline constexpr double kA4HeightMm = 297.0;
+// US Letter, Carta in Brazil: 8.5 x 11 inches.
+inline constexpr double kCartaWidthMm = 215.9;
+inline constexpr double kCartaHeightMm = 279.4;
 // A page from 5 mm up to 200 inches, the largest a PDF reader must take.
 inline constexpr double kMinPageMm = 5.0;
 inline constexpr double kMaxPageMm = 5080.0;

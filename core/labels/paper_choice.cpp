@@ -2,50 +2,47 @@
 #include "core/labels/paper_choice.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <vector>
+
+#include "core/labels/sheet_catalog.h"
 
 namespace vantrel {
 
 namespace {
 
-constexpr LabelLayout Sheet(int columns, int rows, double side, double top,
-                            double gapX, double gapY) {
-  LabelLayout layout;
-  layout.pageWidthMm = kA4WidthMm;
-  layout.pageHeightMm = kA4HeightMm;
-  layout.columns = columns;
-  layout.rows = rows;
-  layout.marginLeftMm = layout.marginRightMm = side;
-  layout.marginTopMm = layout.marginBottomMm = top;
-  layout.gapXMm = gapX;
-  layout.gapYMm = gapY;
-  return layout;
-}
-
-// Margins and gaps chosen so that the labels come out at the named size.
-constexpr std::array<SheetPreset, 6> kA4Presets = {{
-    {"a4:3x10", "A4 3 x 10, 66,7 x 25,4 mm", Sheet(3, 10, 4.95, 21.5, 0, 0)},
-    {"a4:3x7", "A4 3 x 7, 63,5 x 38,1 mm", Sheet(3, 7, 7.25, 15.15, 2.5, 0)},
-    {"a4:3x8", "A4 3 x 8, 63,5 x 33,9 mm", Sheet(3, 8, 7.25, 12.9, 2.5, 0)},
-    {"a4:2x7", "A4 2 x 7, 99,1 x 38,1 mm", Sheet(2, 7, 4.65, 15.15, 2.5, 0)},
-    {"a4:2x8", "A4 2 x 8, 99,1 x 33,9 mm", Sheet(2, 8, 4.65, 12.9, 2.5, 0)},
-    {"a4:2x5", "A4 2 x 5, 99,1 x 57 mm", Sheet(2, 5, 4.65, 6, 2.5, 0)},
-}};
-
 constexpr std::string_view kSymbolKey = "symbol";
 constexpr std::string_view kRollKey = "roll";
 constexpr std::string_view kCustomKey = "custom";
 
-std::optional<std::size_t> PresetOf(int columns, int rows) {
-  for (std::size_t i = 0; i < kA4Presets.size(); ++i) {
-    if (kA4Presets[i].layout.columns == columns &&
-        kA4Presets[i].layout.rows == rows) {
-      return i;
-    }
-  }
-  return std::nullopt;
-}
+// The sheets an earlier version offered by id, with the product each
+// matches within 0.05 mm (its labels, first corner and pitch). "a4:3x10"
+// (66,7 x 25,4 mm) matched no A4 product and is an even sheet now.
+constexpr std::array<std::array<std::string_view, 2>, 5> kEarlierIds = {{
+    {"a4:3x7", "Endisch 6406338x"},
+    {"a4:3x8", "Endisch 6406333x"},
+    {"a4:2x7", "Endisch 6409938x"},
+    {"a4:2x8", "Endisch 6409933x"},
+    {"a4:2x5", "Endisch 6409957x"},
+}};
+
+// What an earlier version listed, in its order.
+constexpr std::array<std::string_view, 9> kEarlierList = {
+    kSymbolKey, kRollKey, "a4:3x10", "a4:3x7",  "a4:3x8",
+    "a4:2x7",   "a4:2x8", "a4:2x5",  kCustomKey};
+
+struct Paper {
+  std::string_view name;
+  double widthMm;
+  double heightMm;
+};
+
+constexpr std::array<Paper, 3> kPapers = {{
+    {"a4", kA4WidthMm, kA4HeightMm},
+    {"carta", kCartaWidthMm, kCartaHeightMm},
+    {"letter", kCartaWidthMm, kCartaHeightMm},
+}};
 
 // A count in decimal digits only: no sign, no spaces.
 std::optional<int> ParseCount(std::string_view text) {
@@ -59,24 +56,64 @@ std::optional<int> ParseCount(std::string_view text) {
   return value;
 }
 
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lowered;
+}
+
+std::optional<PaperChoice> ProductOf(std::string_view brandAndCode) {
+  if (const SheetTemplate* sheet = FindSheet(brandAndCode)) {
+    return ProductSheet(*sheet);
+  }
+  return std::nullopt;
+}
+
+// The product an earlier version's id stands for, if any.
+std::optional<PaperChoice> EarlierProduct(std::string_view id) {
+  const std::string lowered = Lowered(id);
+  for (const auto& [earlier, product] : kEarlierIds) {
+    if (lowered == earlier) {
+      return ProductOf(product);
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::span<const SheetPreset> A4SheetPresets() { return kA4Presets; }
+LabelLayout EvenSheet(double pageWidthMm, double pageHeightMm, int columns,
+                      int rows) {
+  LabelLayout layout;
+  layout.pageWidthMm = pageWidthMm;
+  layout.pageHeightMm = pageHeightMm;
+  layout.columns = columns;
+  layout.rows = rows;
+  return layout;
+}
 
 LabelLayout A4Sheet(int columns, int rows) {
-  if (const auto preset = PresetOf(columns, rows)) {
-    return kA4Presets[*preset].layout;
-  }
-  return Sheet(columns, rows, 0, 0, 0, 0);
+  return EvenSheet(kA4WidthMm, kA4HeightMm, columns, rows);
+}
+
+LabelLayout WithMarginsAndGaps(LabelLayout sheet, double topMm, double leftMm,
+                               double gapXMm, double gapYMm) {
+  sheet.marginTopMm = sheet.marginBottomMm = topMm;
+  sheet.marginLeftMm = sheet.marginRightMm = leftMm;
+  sheet.gapXMm = gapXMm;
+  sheet.gapYMm = gapYMm;
+  return sheet;
 }
 
 LabelLayout PaperChoice::Layout(const SymbolLayout& symbol) const {
   switch (kind) {
     case PaperKind::kRollPage:
       return RollLayout(figures.pageWidthMm, figures.pageHeightMm);
-    case PaperKind::kSheetPreset:
-      if (preset < kA4Presets.size()) {
-        return kA4Presets[preset].layout;
+    case PaperKind::kProductSheet:
+      if (sheet < SheetTemplates().size()) {
+        return SheetLayout(SheetTemplates()[sheet]);
       }
       break;
     case PaperKind::kCustomSheet:
@@ -97,80 +134,107 @@ PaperChoice CustomSheet(const LabelLayout& sheet) {
   return {PaperKind::kCustomSheet, 0, sheet};
 }
 
-std::optional<PaperChoice> SheetFromId(std::string_view id) {
-  if (!id.starts_with("a4:") && !id.starts_with("A4:")) {
+PaperChoice ProductSheet(const SheetTemplate& sheet) {
+  const auto all = SheetTemplates();
+  return {PaperKind::kProductSheet,
+          static_cast<std::size_t>(&sheet - all.data()),
+          {}};
+}
+
+std::optional<LabelLayout> EvenSheetFromId(std::string_view id) {
+  const auto colon = id.find(':');
+  if (colon == std::string_view::npos) {
     return std::nullopt;
   }
-  id.remove_prefix(3);
-  const auto x = id.find_first_of("xX");
+  const std::string paper = Lowered(id.substr(0, colon));
+  const Paper* found = nullptr;
+  for (const Paper& known : kPapers) {
+    if (paper == known.name) {
+      found = &known;
+    }
+  }
+  if (found == nullptr) {
+    return std::nullopt;
+  }
+  const std::string_view counts = id.substr(colon + 1);
+  const auto x = counts.find_first_of("xX");
   if (x == std::string_view::npos) {
     return std::nullopt;
   }
-  const std::optional<int> columns = ParseCount(id.substr(0, x));
-  const std::optional<int> rows = ParseCount(id.substr(x + 1));
+  const std::optional<int> columns = ParseCount(counts.substr(0, x));
+  const std::optional<int> rows = ParseCount(counts.substr(x + 1));
   if (!columns || !rows) {
     return std::nullopt;
   }
-  if (const auto preset = PresetOf(*columns, *rows)) {
-    return PaperChoice{PaperKind::kSheetPreset, *preset, {}};
+  return EvenSheet(found->widthMm, found->heightMm, *columns, *rows);
+}
+
+std::optional<PaperChoice> SheetFromId(std::string_view id) {
+  if (std::optional<PaperChoice> earlier = EarlierProduct(id)) {
+    return earlier;
   }
-  return CustomSheet(A4Sheet(*columns, *rows));
+  if (const std::optional<LabelLayout> even = EvenSheetFromId(id)) {
+    return CustomSheet(*even);
+  }
+  return ProductOf(id);
 }
 
 std::span<const PaperEntry> PaperEntries() {
   static const std::vector<PaperEntry> entries = [] {
     std::vector<PaperEntry> list = {
-        {"Uma etiqueta por página, do tamanho do código", kSymbolKey},
+        {"Uma etiqueta por página, do tamanho do código",
+         std::string(kSymbolKey)},
         {"Uma etiqueta por página de L x A mm (rolo, impressora de "
          "etiquetas)",
-         kRollKey},
+         std::string(kRollKey)},
+        {"Folha personalizada", std::string(kCustomKey)},
     };
-    for (const SheetPreset& preset : kA4Presets) {
-      list.push_back({preset.name, preset.id});
+    for (const SheetTemplate& sheet : SheetTemplates()) {
+      list.push_back({SheetTitle(sheet), SheetKey(sheet)});
     }
-    list.push_back({"Folha personalizada", kCustomKey});
     return list;
   }();
   return entries;
 }
 
-std::string_view PaperKey(const PaperChoice& choice) {
+std::optional<std::string_view> KeyOfEarlierPlace(int place) {
+  if (place < 0 || static_cast<std::size_t>(place) >= kEarlierList.size()) {
+    return std::nullopt;
+  }
+  return kEarlierList[static_cast<std::size_t>(place)];
+}
+
+std::string PaperKey(const PaperChoice& choice) {
   switch (choice.kind) {
     case PaperKind::kRollPage:
-      return kRollKey;
-    case PaperKind::kSheetPreset:
-      if (choice.preset < kA4Presets.size()) {
-        return kA4Presets[choice.preset].id;
+      return std::string(kRollKey);
+    case PaperKind::kProductSheet:
+      if (choice.sheet < SheetTemplates().size()) {
+        return SheetKey(SheetTemplates()[choice.sheet]);
       }
       break;
     case PaperKind::kCustomSheet:
-      return kCustomKey;
+      return std::string(kCustomKey);
     case PaperKind::kSymbolPage:
       break;
   }
-  return kSymbolKey;
+  return std::string(kSymbolKey);
 }
 
 std::optional<PaperChoice> PaperFromKey(std::string_view key,
                                         const LabelLayout& figures) {
-  PaperChoice choice;
-  choice.figures = figures;
+  std::optional<PaperChoice> choice;
   if (key == kSymbolKey) {
-    choice.kind = PaperKind::kSymbolPage;
+    choice = SymbolPage();
   } else if (key == kRollKey) {
-    choice.kind = PaperKind::kRollPage;
+    choice = PaperChoice{PaperKind::kRollPage, 0, {}};
   } else if (key == kCustomKey) {
-    choice.kind = PaperKind::kCustomSheet;
-  } else {
-    std::size_t i = 0;
-    while (i < kA4Presets.size() && kA4Presets[i].id != key) {
-      ++i;
-    }
-    if (i == kA4Presets.size()) {
-      return std::nullopt;
-    }
-    choice.kind = PaperKind::kSheetPreset;
-    choice.preset = i;
+    choice = PaperChoice{PaperKind::kCustomSheet, 0, {}};
+  } else if (!(choice = EarlierProduct(key))) {
+    choice = ProductOf(key);
+  }
+  if (choice) {
+    choice->figures = figures;
   }
   return choice;
 }

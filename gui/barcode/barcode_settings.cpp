@@ -61,10 +61,9 @@ vantrel::PaperChoice LoadPaperChoice() {
   if (!settings.contains(keys::kPaper)) {
     bool number = false;
     const int index = settings.value(keys::kPaperIndex).toInt(&number);
-    const auto entries = vantrel::PaperEntries();
-    if (number && index >= 0 &&
-        static_cast<std::size_t>(index) < entries.size()) {
-      key = entries[static_cast<std::size_t>(index)].key;
+    if (const auto earlier = vantrel::KeyOfEarlierPlace(index);
+        number && earlier) {
+      key = *earlier;
     }
   }
   // A damaged or unknown choice starts where a fresh one does.
@@ -77,7 +76,7 @@ void SavePaperChoice(const vantrel::PaperChoice& paper) {
   QSettings settings;
   settings.beginGroup(QLatin1String(keys::kLayoutGroup));
   const vantrel::LabelLayout& l = paper.figures;
-  const std::string_view key = vantrel::PaperKey(paper);
+  const std::string key = vantrel::PaperKey(paper);
   settings.setValue(
       keys::kPaper,
       QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));

@@ -2,12 +2,14 @@
 #include "gui/labels/label_export_dialog.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +25,7 @@
 #include "core/labels/number_text.h"
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
+#include "gui/labels/paper_search_model.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_file_dialog.h"
 #include "gui/modal/save_folders.h"
@@ -87,6 +90,34 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   for (const vantrel::PaperEntry& entry : vantrel::PaperEntries()) {
     paper_->addItem(Utf8(entry.name), Utf8(entry.key));
   }
+  // A thousand sheets are found by typing words of their line, in any order
+  // and case: the code, the brand, the paper, the size.
+  paper_->setEditable(true);
+  paper_->setInsertPolicy(QComboBox::NoInsert);
+  paper_->setMaxVisibleItems(15);
+  paper_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  paper_->setMinimumContentsLength(40);
+  paper_->lineEdit()->setPlaceholderText(
+      QStringLiteral("Digite para procurar: L7160, Zweckform, 70 x 37"));
+  auto* found = new TPaperSearchModel(paper_);
+  found->setSourceModel(paper_->model());
+  auto* completer = new QCompleter(found, paper_);
+  completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+  completer->setMaxVisibleItems(15);
+  paper_->setCompleter(completer);
+  connect(paper_->lineEdit(), &QLineEdit::textEdited, completer,
+          [found, completer](const QString& text) {
+            found->SetWords(text);
+            completer->complete();
+          });
+  // Text that names no paper gives way to the paper chosen when the field
+  // is left, so what it shows is always what the labels go on.
+  connect(paper_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    const QString chosen = paper_->itemText(paper_->currentIndex());
+    if (paper_->lineEdit()->text() != chosen) {
+      paper_->lineEdit()->setText(chosen);
+    }
+  });
   columns_->setObjectName(QStringLiteral("columns"));
   rows_->setObjectName(QStringLiteral("rows"));
   for (QSpinBox* count : {columns_, rows_}) {

@@ -4,12 +4,14 @@
 // behind when it refuses or fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/labels/label_symbol.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/test_support.h"
@@ -77,6 +79,103 @@ TEST_F(Labels, RangeOnSheetsOnARollAndOnPagesOfAGivenSize) {
   const auto painted = vantrel::test::ScanContent(page[0]);
   EXPECT_TRUE(painted.Forms("/D").empty());
   EXPECT_EQ(painted.rects.size(), 4u + 39u);  // the box and the bars
+}
+
+namespace {
+
+// The middle of the bars of each label on a page, in mm from the top left:
+// with no digits and no bearers the bars are the symbol, which sits in the
+// middle of its label. Bars are told apart by the label they fall in.
+std::vector<vantrel::MmRect> BarsPerLabel(
+    const vantrel::test::PdfPage& page,
+    const std::vector<vantrel::MmRect>& labels) {
+  const double pageHeight = page.heightPt / vantrel::test::kPtPerMm;
+  std::vector<vantrel::MmRect> spans(labels.size(), {1e9, 1e9, -1e9, -1e9});
+  for (const auto& bar : vantrel::test::ScanContent(page).rects) {
+    const double x = bar.x + bar.width / 2;
+    const double y = pageHeight - bar.y - bar.height / 2;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const vantrel::MmRect& l = labels[i];
+      if (x >= l.x && x <= l.x + l.width && y >= l.y && y <= l.y + l.height) {
+        // x, y: the smallest left and top; width, height: the largest right
+        // and bottom, for now.
+        vantrel::MmRect& s = spans[i];
+        s.x = std::min(s.x, bar.x);
+        s.y = std::min(s.y, pageHeight - bar.y - bar.height);
+        s.width = std::max(s.width, bar.x + bar.width);
+        s.height = std::max(s.height, pageHeight - bar.y);
+      }
+    }
+  }
+  return spans;
+}
+
+}  // namespace
+
+// A product's sheet: its page, and each label where its template puts it
+// (Zweckform 3474: 70 x 37 mm from the top left corner, no gaps).
+TEST_F(Labels, ProductSheetsPutTheLabelsWhereTheirTemplatesDo) {
+  const ProcessResult r =
+      Run({"--labels", "a.pdf", "--sheet", "zweckform 3474", "--module", "0.33",
+           "--no-digits", "--bearer", "none", "0", "23"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const auto pages = vantrel::test::ReadPdfPages(Read("a.pdf"));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NEAR(pages[0].widthPt / vantrel::test::kPtPerMm, 210, 1e-4);
+  EXPECT_NEAR(pages[0].heightPt / vantrel::test::kPtPerMm, 297, 1e-4);
+  std::vector<vantrel::MmRect> labels;
+  for (int row = 0; row < 8; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      labels.push_back({column * 70.0, row * 37.0, 70, 37});
+    }
+  }
+  const auto spans = BarsPerLabel(pages[0], labels);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(i);
+    const vantrel::MmRect& s = spans[i];
+    ASSERT_LT(s.x, s.width) << "no bars in the label";
+    EXPECT_NEAR((s.x + s.width) / 2, labels[i].x + 35, 0.01);
+    EXPECT_NEAR((s.y + s.height) / 2, labels[i].y + 18.5, 0.01);
+  }
+}
+
+// Carta joins A4, and an even sheet takes margins and gaps: Avery 5160's
+// figures typed as a custom sheet, with '.' or with ';' and ',', put the
+// labels where the product does.
+TEST_F(Labels, CustomSheetsOnCartaWithMarginsAndGaps) {
+  const auto bars = [&](std::vector<std::string> sheet) {
+    std::vector<std::string> args = {"--labels",    "c.pdf",    "--module",
+                                     "0.3",         "--height", "10",
+                                     "--no-digits", "--bearer", "none"};
+    args.insert(args.end(), sheet.begin(), sheet.end());
+    args.insert(args.end(), {"0", "29"});
+    const ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto pages = vantrel::test::ReadPdfPages(Read("c.pdf"));
+    EXPECT_EQ(pages.size(), 1u);
+    if (pages.empty()) {
+      return std::vector<vantrel::test::PaintedRect>{};
+    }
+    EXPECT_NEAR(pages[0].widthPt / vantrel::test::kPtPerMm, 215.9, 1e-4);
+    EXPECT_NEAR(pages[0].heightPt / vantrel::test::kPtPerMm, 279.4, 1e-4);
+    return vantrel::test::ScanContent(pages[0]).rects;
+  };
+  const auto product = bars({"--sheet", "Avery 5160"});
+  ASSERT_FALSE(product.empty());
+  for (const std::vector<std::string>& custom :
+       {std::vector<std::string>{"--sheet", "carta:3x10", "--margins",
+                                 "12.7,3.96875", "--gaps", "3.96875,0"},
+        std::vector<std::string>{"--sheet", "Letter:3X10", "--gaps",
+                                 "3,96875;0", "--margins", "12,7;3.96875"}}) {
+    const auto typed = bars(custom);
+    ASSERT_EQ(typed.size(), product.size()) << custom[1];
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      EXPECT_NEAR(typed[i].x, product[i].x, 0.001) << custom[1] << " " << i;
+      EXPECT_NEAR(typed[i].y, product[i].y, 0.001) << custom[1] << " " << i;
+    }
+  }
+  // No margins: the page split evenly.
+  EXPECT_EQ(bars({"--sheet", "carta:3x10"}).size(), product.size());
 }
 
 TEST_F(Labels, OptionsWithEqualsSignsAndADecimalComma) {
@@ -180,10 +279,10 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--quiet-zone", "10", "0",
+      {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--quiet-zone", "11", "0",
         "9"},
-       "o código (70,25 mm) não cabe na etiqueta (66,7 mm); cabe com o módulo "
-       "estreito de até 0,47 mm"},
+       "o código (71,25 mm) não cabe na etiqueta (70 mm); cabe com o módulo "
+       "estreito de até 0,49 mm"},
       {{"--labels", "x.pdf", "--module", "5", "0", "9"},
        "o módulo estreito (5 mm) está fora do intervalo de 0,17 a 2 mm"},
       {{"--labels", "x.pdf", "--ratio", "2", "0", "9"},
@@ -205,9 +304,41 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "'--height' precisa de um número, não '1.2.3'"},
       {{"--labels", "x.pdf", "--bearer", "frame", "0", "9"},
        "'--bearer' aceita none, bars ou box, não 'frame'"},
-      {{"--labels", "x.pdf", "--sheet", "letter:3x10", "0", "9"},
-       "'--sheet' aceita a4:COLUNASxLINHAS, por exemplo a4:3x10, não "
-       "'letter:3x10'"},
+      {{"--labels", "x.pdf", "--sheet", "a5:3x10", "0", "9"},
+       "'--sheet' aceita a marca e o código de uma folha (veja --sheets), "
+       "a4:COLUNASxLINHAS ou carta:COLUNASxLINHAS, não 'a5:3x10'"},
+      // A product needs its brand and code, and round labels are not
+      // offered.
+      {{"--labels", "x.pdf", "--sheet", "L7160", "0", "9"},
+       "'--sheet' aceita a marca e o código de uma folha (veja --sheets), "
+       "a4:COLUNASxLINHAS ou carta:COLUNASxLINHAS, não 'L7160'"},
+      {{"--labels", "x.pdf", "--sheet", "Avery 3274.2", "0", "9"},
+       "'--sheet' aceita a marca e o código de uma folha (veja --sheets), "
+       "a4:COLUNASxLINHAS ou carta:COLUNASxLINHAS, não 'Avery 3274.2'"},
+      {{"--labels", "x.pdf", "--sheet", "Zweckform 3474", "--margins", "5,5",
+        "0", "9"},
+       "'--margins' e '--gaps' valem só para folhas a4: ou carta:, não para "
+       "'Zweckform 3474'"},
+      {{"--labels", "x.pdf", "--margins", "5,5", "0", "9"},
+       "'--margins' só vale com '--sheet'"},
+      {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--margins", "5", "0", "9"},
+       "'--margins' aceita CIMA,ESQUERDA em mm, por exemplo 12.9,7.25 ou "
+       "12,9;7,25, não '5'"},
+      // "," parts the two values, so a decimal comma needs ';' between them.
+      {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--margins", "5,5,10", "0",
+        "9"},
+       "'--margins' aceita CIMA,ESQUERDA em mm, por exemplo 12.9,7.25 ou "
+       "12,9;7,25, não '5,5,10'"},
+      {{"--labels", "x.pdf", "--sheet", "carta:3x10", "--gaps", "-1,0", "0",
+        "9"},
+       "'--gaps' aceita COLUNAS,LINHAS em mm, por exemplo 2.5,0 ou 2,5;0, "
+       "não '-1,0'"},
+      {{"--labels", "x.pdf", "--sheet", "carta:3x10", "--gaps", "2;", "0", "9"},
+       "'--gaps' aceita COLUNAS,LINHAS em mm, por exemplo 2.5,0 ou 2,5;0, "
+       "não '2;'"},
+      {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--margins", "150,10", "0",
+        "9"},
+       "as margens e os espaços não deixam lugar para as etiquetas"},
       {{"--labels", "x.pdf", "--sheet", "a4:0x10", "0", "9"},
        "colunas e linhas vão de 1 a 100, não 0 x 10"},
       {{"--labels", "x.pdf", "--page", "100", "0", "9"},

@@ -132,6 +132,10 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
       {{"--check", "--name"},
        "'--check' e '--name' não podem ser usados juntos"},
       {{"--from", "l.txt", "1", "2"}, "'--from' só vale com '--labels'"},
+      {{"--sheets", "avery", "--labels", "x.pdf"},
+       "'--sheets' e '--labels' não podem ser usados juntos"},
+      {{"--sheets", "-o", "x.txt"},
+       "'--sheets' e '-o' não podem ser usados juntos"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -142,6 +146,56 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
                          "\nVeja 'vantrel-seq --help'.\n");
     EXPECT_TRUE(tmp_.Entries().empty());
   }
+}
+
+// The sheets --sheet takes, found by words in one argument or several, as
+// a table under Portuguese headers.
+TEST_F(VantrelSeq, SheetsListsTheProductsThatHoldEveryWord) {
+  ProcessResult r = Run({"--sheets", "zweckform", "3474"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            "Marca      Código  Papel  Por folha   Etiqueta\n"
+            "Zweckform  3474    A4     24 (3 x 8)  70 x 37 mm\n");
+  EXPECT_EQ(r.err, "");
+  r = Run({"--sheets=AVERY L7160"});
+  EXPECT_EQ(Lines(r.out),
+            "Marca  Código  Papel  Por folha   Etiqueta\n"
+            "Avery  L7160   A4     21 (3 x 7)  63,994 x 38,1 mm\n");
+  r = Run({"--sheets", "5160", "carta"});
+  EXPECT_NE(Lines(r.out).find("\nAvery  5160    Carta  30 (3 x 10)  "
+                              "66,675 x 25,4 mm\n"),
+            std::string::npos)
+      << r.out;
+  // A size in one word or three; every line has it.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--sheets", "70 x 37"},
+        std::vector<std::string>{"--sheets", "70x37"},
+        std::vector<std::string>{"--sheets", "70", "x", "37"}}) {
+    r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(Lines(r.out));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("Marca", 0), 0u);
+    int count = 0;
+    while (std::getline(lines, line)) {
+      EXPECT_NE(line.find("70 x 37 mm"), std::string::npos) << line;
+      count += line.rfind("Zweckform  3474 ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(count, 1) << args[1];
+  }
+  // No word: every sheet; none found: said, and exit 1.
+  r = Run({"--sheets"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* brand : {"Avery ", "Zweckform ", "Herma "}) {
+    EXPECT_NE(Lines(r.out).find(std::string("\n") + brand), std::string::npos)
+        << brand;
+  }
+  r = Run({"--sheets", "nenhuma-assim"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "vantrel-seq: nenhuma folha conhecida tem 'nenhuma-assim'\n");
 }
 
 TEST_F(VantrelSeq, OutputFileIsReplacedSafely) {

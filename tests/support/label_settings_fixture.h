@@ -29,4 +29,11 @@ inline LabelSettings GoodSettings(const LabelStyle& style,
   return GoodSettings(style, CustomSheet(layout));
 }
 
+// A4 in 3 x 10 labels of 66,7 x 25,4 mm, with margins of 21,5 mm at the
+// top and bottom and 4,95 mm at the sides: a sheet whose figures the tests
+// know by heart.
+inline LabelLayout Sheet3x10() {
+  return WithMarginsAndGaps(A4Sheet(3, 10), 21.5, 4.95, 0, 0);
+}
+
 }  // namespace vantrel::test

@@ -11,6 +11,7 @@
 #include "core/labels/itf.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/paper_choice.h"
+#include "tests/support/label_settings_fixture.h"
 
 using vantrel::LabelLayout;
 using vantrel::LabelStyle;
@@ -21,15 +22,16 @@ TEST(LabelLayout, RefusesASymbolThatDoesNotFitWithTheFigures) {
   style.quietZoneModules = 10;  // 140.5 modules of 0.5 mm
   const SymbolLayout symbol(style);
   EXPECT_DOUBLE_EQ(symbol.Width(), 70.25);
-  EXPECT_EQ(vantrel::FitProblem(vantrel::A4Sheet(3, 10), symbol),
+  EXPECT_EQ(vantrel::FitProblem(vantrel::test::Sheet3x10(), symbol),
             "o código (70,25 mm) não cabe na etiqueta (66,7 mm)");
   style.moduleMm = 0.33;
-  EXPECT_EQ(vantrel::FitProblem(vantrel::A4Sheet(3, 10), SymbolLayout(style)),
-            "");
+  EXPECT_EQ(
+      vantrel::FitProblem(vantrel::test::Sheet3x10(), SymbolLayout(style)), "");
   style.barHeightMm = 30;
-  EXPECT_EQ(vantrel::FitProblem(vantrel::A4Sheet(3, 10), SymbolLayout(style)),
-            "o código (35,627 mm de altura) não cabe na etiqueta (25,4 mm de "
-            "altura)");
+  EXPECT_EQ(
+      vantrel::FitProblem(vantrel::test::Sheet3x10(), SymbolLayout(style)),
+      "o código (35,627 mm de altura) não cabe na etiqueta (25,4 mm de "
+      "altura)");
   // Exactly the label's size fits.
   style = LabelStyle();
   const SymbolLayout exact(style);
@@ -54,7 +56,7 @@ TEST(LabelLayout, RefusesImpossiblePages) {
   for (const auto& c : cases) {
     EXPECT_EQ(vantrel::LayoutProblem(c.layout), c.message);
   }
-  LabelLayout squeezed = vantrel::A4Sheet(3, 10);
+  LabelLayout squeezed = vantrel::test::Sheet3x10();
   squeezed.marginLeftMm = 220;
   EXPECT_EQ(vantrel::LayoutProblem(squeezed),
             "as margens e os espaços não deixam lugar para as etiquetas");
@@ -81,7 +83,7 @@ TEST(LabelLayout, SymbolPageIsTheSymbolRoundedUpAndTheSymbolCentred) {
 
 // The last page may be filled in part; a count past 32 bits stays exact.
 TEST(LabelLayout, PagesForAJob) {
-  const vantrel::LabelLayout sheet = vantrel::A4Sheet(3, 10);
+  const vantrel::LabelLayout sheet = vantrel::test::Sheet3x10();
   const vantrel::LabelLayout roll = vantrel::RollLayout(100, 50);
   const struct {
     const vantrel::LabelLayout* layout;

@@ -3,6 +3,7 @@
 // layout their paper gives the symbol; bad ones give the first problem in
 // the user's words, the style's before the paper's.
 #include "core/labels/label_settings.h"
+#include "tests/support/label_settings_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ LabelStyle With(void (*change)(LabelStyle&)) {
 }
 
 LabelLayout Squeezed() {
-  LabelLayout sheet = vantrel::A4Sheet(3, 10);
+  LabelLayout sheet = vantrel::test::Sheet3x10();
   sheet.marginLeftMm = 220;
   return sheet;
 }
@@ -52,7 +53,8 @@ TEST(LabelSettings, GoodSettingsComeOutWithTheirPapersLayout) {
       {"the symbol's own page", LabelStyle(), vantrel::SymbolPage()},
       {"ITF-14 logistics on its own page", vantrel::Itf14LogisticsStyle(),
        vantrel::SymbolPage()},
-      {"a preset sheet", Narrow(), *vantrel::SheetFromId("a4:3x10")},
+      {"a product sheet", Narrow(),
+       vantrel::CustomSheet(vantrel::test::Sheet3x10())},
       {"a roll", LabelStyle(), vantrel::RollPage(100, 40)},
       {"a custom sheet", LabelStyle(),
        vantrel::CustomSheet(vantrel::A4Sheet(2, 7))},
@@ -61,7 +63,7 @@ TEST(LabelSettings, GoodSettingsComeOutWithTheirPapersLayout) {
        vantrel::RollPage(72.25, vantrel::SymbolLayout(LabelStyle()).Height())},
       // A preset past the table is the symbol's page, never a read past it.
       {"a preset out of the table", LabelStyle(),
-       PaperChoice{vantrel::PaperKind::kSheetPreset, 99, {}}},
+       PaperChoice{vantrel::PaperKind::kProductSheet, 99999, {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,14 +89,14 @@ TEST(LabelSettings, BadSettingsGiveTheFirstProblemInTheUsersWords) {
     const char* problem;
   } cases[] = {
       {"a symbol wider than its label", Tight(),
-       *vantrel::SheetFromId("a4:3x10"),
+       vantrel::CustomSheet(vantrel::test::Sheet3x10()),
        "o código (70,25 mm) não cabe na etiqueta (66,7 mm); cabe com o módulo "
        "estreito de até 0,47 mm"},
       {"a symbol taller than its label", With([](LabelStyle& s) {
          s.moduleMm = 0.33;
          s.barHeightMm = 30;
        }),
-       vantrel::CustomSheet(vantrel::A4Sheet(3, 10)),
+       vantrel::CustomSheet(vantrel::test::Sheet3x10()),
        "o código (35,627 mm de altura) não cabe na etiqueta (25,4 mm de "
        "altura)"},
       {"a roll narrower than the symbol", LabelStyle(),

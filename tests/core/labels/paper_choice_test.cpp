@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The paper choice: the presets' names and sizes, --sheet's ids, the keys
-// the window stores (and the places earlier versions stored), and the
-// layout each choice gives.
+// The paper choice: --sheet's ids (products, even A4 and Carta sheets, and
+// the ids of earlier versions), the keys the window stores (and the places
+// earlier versions stored), and the layout each choice gives.
 #include "core/labels/paper_choice.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
+
+#include "core/labels/sheet_catalog.h"
 
 using vantrel::LabelLayout;
 using vantrel::PaperChoice;
@@ -19,95 +20,107 @@ const vantrel::SymbolLayout kSymbol{vantrel::LabelStyle{}};
 
 }  // namespace
 
-TEST(PaperChoice, PresetsGiveTheLabelsTheirNames) {
-  ASSERT_FALSE(vantrel::A4SheetPresets().empty());
-  for (const vantrel::SheetPreset& preset : vantrel::A4SheetPresets()) {
-    const LabelLayout& layout = preset.layout;
-    EXPECT_EQ(vantrel::LayoutProblem(layout), "") << preset.name;
-    // The name is "A4 C x R, W x H mm" with a decimal comma.
-    const auto mm = [](double v) {
-      const long tenths = std::lround(v * 10);
-      std::string text = std::to_string(tenths / 10);
-      if (tenths % 10 != 0) {
-        text.append(",").append(std::to_string(tenths % 10));
-      }
-      return text;
-    };
-    std::string name("A4 ");
-    name.append(std::to_string(layout.columns))
-        .append(" x ")
-        .append(std::to_string(layout.rows))
-        .append(", ")
-        .append(mm(layout.LabelWidth()))
-        .append(" x ")
-        .append(mm(layout.LabelHeight()))
-        .append(" mm");
-    EXPECT_EQ(preset.name, name);
-    // The last label ends where the margins begin.
-    const vantrel::MmRect last = layout.Label(layout.LabelsPerPage() - 1);
-    EXPECT_NEAR(last.x + last.width + layout.marginRightMm, 210, 1e-9);
-    EXPECT_NEAR(last.y + last.height + layout.marginBottomMm, 297, 1e-9);
-  }
-  const LabelLayout sheet = vantrel::A4Sheet(3, 10);
-  EXPECT_NEAR(sheet.LabelWidth(), 66.7, 1e-9);
-  EXPECT_NEAR(sheet.LabelHeight(), 25.4, 1e-9);
-  // Row by row from the top left.
-  EXPECT_NEAR(sheet.Label(1).x, 4.95 + 66.7, 1e-9);
-  EXPECT_NEAR(sheet.Label(3).y, 21.5 + 25.4, 1e-9);
-  // A count with no preset: the page split evenly.
-  const LabelLayout custom = vantrel::A4Sheet(4, 12);
-  EXPECT_NEAR(custom.LabelWidth(), 52.5, 1e-9);
-  EXPECT_NEAR(custom.LabelHeight(), 24.75, 1e-9);
+TEST(PaperChoice, EvenSheetsSplitThePageWithMarginsAndGapsIfAny) {
+  const LabelLayout a4 = vantrel::A4Sheet(4, 12);
+  EXPECT_NEAR(a4.LabelWidth(), 52.5, 1e-9);
+  EXPECT_NEAR(a4.LabelHeight(), 24.75, 1e-9);
+  EXPECT_NEAR(a4.Label(5).x, 52.5, 1e-9);
+  EXPECT_NEAR(a4.Label(5).y, 24.75, 1e-9);
+  // 215.9 - 2 x 5 - 2 x 2.5 = 200.9 for three columns; 279.4 - 2 x 10 for
+  // ten rows.
+  const LabelLayout carta = vantrel::WithMarginsAndGaps(
+      vantrel::EvenSheet(vantrel::kCartaWidthMm, vantrel::kCartaHeightMm, 3,
+                         10),
+      10, 5, 2.5, 0);
+  EXPECT_NEAR(carta.LabelWidth(), 200.9 / 3, 1e-9);
+  EXPECT_NEAR(carta.LabelHeight(), 25.94, 1e-9);
+  EXPECT_EQ(carta.marginRightMm, 5);
+  EXPECT_EQ(carta.marginBottomMm, 10);
+  EXPECT_NEAR(carta.Label(1).x, 5 + 200.9 / 3 + 2.5, 1e-9);
 }
 
-TEST(PaperChoice, SheetIdsNameThePresetsOrSplitAnA4) {
+TEST(PaperChoice, SheetIdsNameProductsOrSplitAPaper) {
   const struct {
     const char* id;
     PaperKind kind;
+    double pageWidth;
     int columns;
     int rows;
     double labelWidth;
   } cases[] = {
-      {"a4:3x10", PaperKind::kSheetPreset, 3, 10, 66.7},
-      {"A4:2X5", PaperKind::kSheetPreset, 2, 5, 99.1},
-      {"a4:03x10", PaperKind::kSheetPreset, 3, 10, 66.7},
-      {"a4:4x12", PaperKind::kCustomSheet, 4, 12, 52.5},
+      {"Zweckform 3474", PaperKind::kProductSheet, 210, 3, 8, 70},
+      {"avery 5160", PaperKind::kProductSheet, 215.9, 3, 10, 66.675},
+      // An id an earlier version offered, and the product it matches.
+      {"a4:3x7", PaperKind::kProductSheet, 210, 3, 7, 63.5},
+      {"A4:2X5", PaperKind::kProductSheet, 210, 2, 5, 99.1},
+      // "a4:3x10" (66,7 x 25,4 mm) matched no A4 product: an even sheet.
+      {"a4:3x10", PaperKind::kCustomSheet, 210, 3, 10, 70},
+      {"a4:03x10", PaperKind::kCustomSheet, 210, 3, 10, 70},
+      {"a4:4x12", PaperKind::kCustomSheet, 210, 4, 12, 52.5},
+      {"carta:3x10", PaperKind::kCustomSheet, 215.9, 3, 10, 215.9 / 3},
+      {"Letter:2x5", PaperKind::kCustomSheet, 215.9, 2, 5, 107.95},
       // Out of the limits but of the form: the layout's check says why.
-      {"a4:0x10", PaperKind::kCustomSheet, 0, 10, 0},
+      {"a4:0x10", PaperKind::kCustomSheet, 210, 0, 10, 0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
     const auto choice = vantrel::SheetFromId(c.id);
-    ASSERT_TRUE(choice.has_value()) << c.id;
-    EXPECT_EQ(choice->kind, c.kind) << c.id;
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->kind, c.kind);
     const LabelLayout layout = choice->Layout(kSymbol);
-    EXPECT_EQ(layout.columns, c.columns) << c.id;
-    EXPECT_EQ(layout.rows, c.rows) << c.id;
-    EXPECT_EQ(layout.pageWidthMm, vantrel::kA4WidthMm) << c.id;
+    EXPECT_EQ(layout.columns, c.columns);
+    EXPECT_EQ(layout.rows, c.rows);
+    EXPECT_EQ(layout.pageWidthMm, c.pageWidth);
     if (c.columns > 0) {
-      EXPECT_NEAR(layout.LabelWidth(), c.labelWidth, 1e-9) << c.id;
+      EXPECT_NEAR(layout.LabelWidth(), c.labelWidth, 0.001);
     }
   }
   for (const char* wrong :
-       {"", "a4", "a4:", "a4:3", "a4:3x", "a4:x10", "letter:3x10", "a4:-3x10",
-        "a4:3x10x2", "a4: 3x10", "a4:3,5x10", "3x10", "a5:3x10"}) {
+       {"", "a4", "a4:", "a4:3", "a4:3x", "a4:x10", "a4:-3x10", "a4:3x10x2",
+        "a4: 3x10", "a4:3,5x10", "3x10", "a5:3x10", "Avery", "L7160",
+        "Avery L6015"}) {
     EXPECT_FALSE(vantrel::SheetFromId(wrong).has_value()) << wrong;
   }
 }
 
-// Every preset's id gives it back, and every entry of the window's list
-// has a key that gives back a choice with that key.
-TEST(PaperChoice, EveryIdAndKeyGoesRoundTrip) {
-  const auto presets = vantrel::A4SheetPresets();
-  for (std::size_t i = 0; i < presets.size(); ++i) {
-    const auto choice = vantrel::SheetFromId(presets[i].id);
-    ASSERT_TRUE(choice.has_value()) << presets[i].id;
-    EXPECT_EQ(choice->kind, PaperKind::kSheetPreset);
-    EXPECT_EQ(choice->preset, i);
-    EXPECT_EQ(vantrel::PaperKey(*choice), presets[i].id);
-    EXPECT_EQ(choice->Layout(kSymbol), presets[i].layout);
+// The ids an earlier version offered stand for a product only where one
+// matches within 0.05 mm: its labels, first corner and pitch.
+TEST(PaperChoice, EarlierIdsMatchTheirProducts) {
+  const struct {
+    const char* id;
+    double side, top, gapX, width, height;
+  } earlier[] = {
+      {"a4:3x7", 7.25, 15.15, 2.5, 63.5, 38.1},
+      {"a4:3x8", 7.25, 12.9, 2.5, 63.5, 33.9},
+      {"a4:2x7", 4.65, 15.15, 2.5, 99.1, 38.1},
+      {"a4:2x8", 4.65, 12.9, 2.5, 99.1, 33.9},
+      {"a4:2x5", 4.65, 6, 2.5, 99.1, 57},
+  };
+  for (const auto& e : earlier) {
+    SCOPED_TRACE(e.id);
+    const auto choice = vantrel::PaperFromKey(e.id);
+    ASSERT_TRUE(choice.has_value());
+    ASSERT_EQ(choice->kind, PaperKind::kProductSheet);
+    const LabelLayout layout = choice->Layout(kSymbol);
+    const vantrel::MmRect first = layout.Label(0);
+    const vantrel::MmRect next = layout.Label(1);
+    EXPECT_NEAR(first.x, e.side, 0.05);
+    EXPECT_NEAR(first.y, e.top, 0.05);
+    EXPECT_NEAR(first.width, e.width, 0.05);
+    EXPECT_NEAR(first.height, e.height, 0.05);
+    EXPECT_NEAR(next.x - first.x, e.width + e.gapX, 0.05);
   }
+}
+
+// Every entry of the window's list has a key that gives back a choice with
+// that key and the figures it was given.
+TEST(PaperChoice, EveryKeyGoesRoundTrip) {
   const auto entries = vantrel::PaperEntries();
-  ASSERT_EQ(entries.size(), presets.size() + 3);
+  ASSERT_EQ(entries.size(), vantrel::SheetTemplates().size() + 3);
+  EXPECT_EQ(entries[0].key, "symbol");
+  EXPECT_EQ(entries[1].key, "roll");
+  EXPECT_EQ(entries[2].key, "custom");
+  EXPECT_EQ(entries[2].name, "Folha personalizada");
   const LabelLayout figures = vantrel::A4Sheet(4, 12);
   for (const vantrel::PaperEntry& entry : entries) {
     const auto choice = vantrel::PaperFromKey(entry.key, figures);
@@ -115,26 +128,44 @@ TEST(PaperChoice, EveryIdAndKeyGoesRoundTrip) {
     EXPECT_EQ(vantrel::PaperKey(*choice), entry.key);
     EXPECT_EQ(choice->figures, figures) << entry.key;
   }
-  for (const char* unknown : {"", "Symbol", "a4:4x12", "A4:3x10", "sheet"}) {
+  const auto zweckform = vantrel::PaperFromKey("Zweckform 3474");
+  ASSERT_TRUE(zweckform.has_value());
+  EXPECT_EQ(zweckform->Layout(kSymbol),
+            vantrel::SheetLayout(*vantrel::FindSheet("Zweckform 3474")));
+  // An earlier id is stored again under its product's key.
+  EXPECT_EQ(vantrel::PaperKey(*vantrel::PaperFromKey("a4:3x7")),
+            "Endisch 6406338x");
+  for (const char* unknown :
+       {"", "Symbol", "a4:4x12", "a4:3x10", "sheet", "Avery L6015"}) {
     EXPECT_FALSE(vantrel::PaperFromKey(unknown).has_value()) << unknown;
   }
 }
 
-// The order stays: earlier versions stored a choice as its place in the
-// list.
-TEST(PaperChoice, TheWindowsListKeepsItsOrder) {
-  const auto entries = vantrel::PaperEntries();
-  EXPECT_EQ(entries.front().key, "symbol");
-  EXPECT_EQ(entries[1].key, "roll");
-  EXPECT_EQ(entries[2].key, "a4:3x10");
-  EXPECT_EQ(entries[2].name, "A4 3 x 10, 66,7 x 25,4 mm");
-  EXPECT_EQ(entries.back().key, "custom");
-  EXPECT_EQ(entries.back().name, "Folha personalizada");
+// Earlier versions stored a choice as its place in their list; the places
+// keep their meaning, and a sheet no product matches names no choice.
+TEST(PaperChoice, PlacesStoredByEarlierVersions) {
+  const struct {
+    int place;
+    const char* key;
+    bool choice;
+  } places[] = {
+      {0, "symbol", true}, {1, "roll", true},   {2, "a4:3x10", false},
+      {3, "a4:3x7", true}, {7, "a4:2x5", true}, {8, "custom", true},
+  };
+  for (const auto& p : places) {
+    const auto key = vantrel::KeyOfEarlierPlace(p.place);
+    ASSERT_TRUE(key.has_value()) << p.place;
+    EXPECT_EQ(*key, p.key);
+    EXPECT_EQ(vantrel::PaperFromKey(*key).has_value(), p.choice) << p.key;
+  }
+  EXPECT_FALSE(vantrel::KeyOfEarlierPlace(-1).has_value());
+  EXPECT_FALSE(vantrel::KeyOfEarlierPlace(9).has_value());
 }
 
 TEST(PaperChoice, EachKindGivesItsLayout) {
   const LabelLayout sheet = vantrel::A4Sheet(4, 12);
-  PaperChoice outOfTable{PaperKind::kSheetPreset, 99, sheet};
+  PaperChoice outOfTable{PaperKind::kProductSheet,
+                         vantrel::SheetTemplates().size(), sheet};
   const struct {
     const char* what;
     PaperChoice choice;
@@ -146,7 +177,7 @@ TEST(PaperChoice, EachKindGivesItsLayout) {
       {"roll of a sheet's figures", PaperChoice{PaperKind::kRollPage, 0, sheet},
        vantrel::RollLayout(210, 297)},
       {"custom", vantrel::CustomSheet(sheet), sheet},
-      {"a preset past the table", outOfTable,
+      {"a sheet past the table", outOfTable,
        vantrel::SymbolPageLayout(kSymbol)},
   };
   for (const auto& c : cases) {

@@ -146,7 +146,7 @@ class PdfReadBack : public ::testing::Test {
 TEST_F(PdfReadBack, EveryLabelOfA4SheetsReadsAsItsLine) {
   LabelStyle style;
   style.moduleMm = 0.33;  // the 3 x 10 sheet's usual setting
-  ReadEveryLabel(style, vantrel::A4Sheet(3, 10), 4711000, 4711299);
+  ReadEveryLabel(style, vantrel::test::Sheet3x10(), 4711000, 4711299);
 }
 
 TEST_F(PdfReadBack, EveryLabelOfAnotherSheetWithInkGainReduction) {
@@ -186,7 +186,7 @@ TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {
     vantrel::PdfStructure structure;
     std::int32_t labels;
   } cases[] = {
-      {"sheets", sheetStyle, vantrel::A4Sheet(3, 10), {}, 100},
+      {"sheets", sheetStyle, vantrel::test::Sheet3x10(), {}, 100},
       {"roll", LabelStyle(), vantrel::RollLayout(100, 40), {3, 16}, 100},
   };
   vantrel::test::TempDir tmp;

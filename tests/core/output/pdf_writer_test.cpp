@@ -173,7 +173,7 @@ TEST(PdfLabelWriter, GrayOnlyNoFontsAndTheDigitsDrawnOnce) {
 TEST(PdfLabelWriter, SheetsAreCompressedAndEveryLabelIsAFewFormNames) {
   LabelStyle style;
   style.moduleMm = 0.33;
-  const std::string pdf = WritePdf(style, vantrel::A4Sheet(3, 10), 0, 299);
+  const std::string pdf = WritePdf(style, vantrel::test::Sheet3x10(), 0, 299);
   const auto pages = vantrel::test::ReadPdfPages(pdf);
   ASSERT_EQ(pages.size(), 10u);
   // A label: where it goes, the frame and its seven pairs.
@@ -291,7 +291,7 @@ TEST(PdfLabelWriter, CrossReferenceStreamsInSectionsAsWideAsTheFileNeeds) {
 TEST(PdfLabelWriter, FillsSheetsRowByRowAndEndsWithAPartialPage) {
   LabelStyle style;
   style.moduleMm = 0.33;
-  const LabelLayout sheet = vantrel::A4Sheet(3, 10);
+  const LabelLayout sheet = vantrel::test::Sheet3x10();
   const std::string pdf = WritePdf(style, sheet, 0, 64);  // 30 + 30 + 5
   const auto pages = vantrel::test::ReadPdfPages(pdf);
   ASSERT_EQ(pages.size(), 3u);

@@ -40,7 +40,7 @@ TEST(PdfAgainstZint, BarsAndSpacesOfEveryLabelAreZints) {
   }
   vantrel::StringSink sink;
   vantrel::PdfLabelWriter writer(
-      sink, vantrel::test::GoodSettings(style, vantrel::A4Sheet(3, 10)));
+      sink, vantrel::test::GoodSettings(style, vantrel::test::Sheet3x10()));
   for (const std::string& line : lines) {
     writer.Add(line);
   }

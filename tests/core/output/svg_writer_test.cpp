@@ -82,7 +82,7 @@ TEST(SvgWriter, APageOfLabelsAndItsRefusals) {
                                                "00000000000013"};
   vantrel::StringSink sink;
   const vantrel::LabelSettings sheet =
-      GoodSettings(style, vantrel::A4Sheet(3, 10));
+      GoodSettings(style, vantrel::test::Sheet3x10());
   vantrel::WriteLabelsSvg(sink, sheet, lines);
   EXPECT_NE(sink.Bytes().find("width=\"210mm\" height=\"297mm\""),
             std::string::npos);

@@ -2,7 +2,10 @@
 // The list export's dialog: the layouts it offers, the refusal, with the
 // figures, of a symbol that does not fit its label, every decimal field
 // typed key by key, and the count of labels and pages.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -10,12 +13,14 @@
 #include <QtTest>
 
 #include <map>
+#include <string>
 
 #include "core/labels/label_symbol.h"
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
 #include "gui/labels/label_export_dialog.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/support/label_settings_fixture.h"
 
 class LabelExportDialogTest : public QObject {
   Q_OBJECT
@@ -29,7 +34,7 @@ class LabelExportDialogTest : public QObject {
     return proposal;
   }
   static vantrel::PaperChoice FirstSheet() {
-    return *vantrel::SheetFromId("a4:3x10");
+    return vantrel::CustomSheet(vantrel::test::Sheet3x10());
   }
 
  private slots:
@@ -44,19 +49,26 @@ class LabelExportDialogTest : public QObject {
                               LabelPurpose::kExport, {});
     QComboBox* paper = dialog.Paper();
     QCOMPARE(paper->count(), static_cast<int>(vantrel::PaperEntries().size()));
-    QCOMPARE(paper->itemText(2), QStringLiteral("A4 3 x 10, 66,7 x 25,4 mm"));
+    QCOMPARE(paper->itemText(2), QStringLiteral("Folha personalizada"));
+    QVERIFY(paper->findText(QStringLiteral(
+                "Zweckform 3474: A4, 3 x 8 etiquetas de 70 x 37 mm")) > 2);
     // Each item is its paper whatever its place: the proposed one shown,
-    // and given back with the figures it keeps.
+    // and given back with the figures it keeps. The first three, and
+    // products at the start, the middle and the end of the list.
     const auto entries = vantrel::PaperEntries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::size_t zweckform = static_cast<std::size_t>(
+        paper->findData(QStringLiteral("Zweckform 3474")));
+    for (const std::size_t i :
+         {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
+          zweckform, entries.size() - 1}) {
       const vantrel::PaperChoice proposed =
           *vantrel::PaperFromKey(entries[i].key, vantrel::RollLayout(90, 40));
       TLabelExportDialog shown(Proposed(proposed), LabelPurpose::kExport, {});
       const int at = shown.Paper()->currentIndex();
-      QCOMPARE(
-          shown.Paper()->itemText(at),
-          QString::fromUtf8(entries[i].name.data(),
-                            static_cast<qsizetype>(entries[i].name.size())));
+      QCOMPARE(shown.Paper()->itemText(at),
+               QString::fromStdString(entries[i].name));
+      QCOMPARE(shown.Paper()->currentText(),
+               QString::fromStdString(entries[i].name));
       QCOMPARE(at, static_cast<int>(i));
       shown.findChild<TDecimalField*>(QStringLiteral("module"))
           ->setText(QStringLiteral("0.3"));
@@ -69,6 +81,57 @@ class LabelExportDialogTest : public QObject {
     // One label per page of the symbol's size: 72,25 mm for the defaults.
     QVERIFY2(dialog.FitText().contains(QStringLiteral("etiqueta de 72,25 x")),
              qPrintable(dialog.FitText()));
+  }
+
+  // A sheet is found by typing part of its line, any case, and chosen from
+  // the list that shows; text that names no paper gives way to the chosen
+  // paper when the field is left.
+  void findsASheetByTyping() {
+    const struct {
+      const char* typed;
+      const char* key;
+    } cases[] = {
+        {"l7160", "Avery L7160"},
+        {"zweckform 3474", "Zweckform 3474"},
+        {"3474: A4", "Zweckform 3474"},
+        // Words in any order, a size in one word or three.
+        {"70 x 37 zweckform", "Zweckform 3474"},
+    };
+    for (const auto& c : cases) {
+      TLabelExportDialog dialog(Proposed(vantrel::SymbolPage()),
+                                LabelPurpose::kExport, {});
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      QComboBox* paper = dialog.Paper();
+      paper->lineEdit()->setFocus();
+      paper->lineEdit()->selectAll();
+      QTest::keyClicks(paper->lineEdit(), QString::fromUtf8(c.typed));
+      QCompleter* completer = paper->completer();
+      // The lines that hold every word, the wanted one first.
+      QVERIFY2(completer->model()->rowCount() >= 1, c.typed);
+      QTRY_VERIFY(completer->popup()->isVisible());
+      QTest::keyClick(completer->popup(), Qt::Key_Down);
+      QTest::keyClick(completer->popup(), Qt::Key_Return);
+      QCOMPARE(paper->currentData().toString(), QString::fromUtf8(c.key));
+      dialog.findChild<TDecimalField*>(QStringLiteral("module"))
+          ->setText(QStringLiteral("0.33"));
+      dialog.accept();
+      QCOMPARE(dialog.result(), int{QDialog::Accepted});
+      QCOMPARE(vantrel::PaperKey(dialog.Job()->settings.Paper()),
+               std::string(c.key));
+    }
+    TLabelExportDialog dialog(Proposed(vantrel::SymbolPage()),
+                              LabelPurpose::kExport, {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox* paper = dialog.Paper();
+    paper->lineEdit()->setFocus();
+    paper->lineEdit()->selectAll();
+    QTest::keyClicks(paper->lineEdit(), QStringLiteral("nada assim"));
+    QCOMPARE(paper->completer()->model()->rowCount(), 0);
+    QTest::keyClick(paper->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(paper->currentData().toString(), QStringLiteral("symbol"));
+    QCOMPARE(paper->lineEdit()->text(), paper->itemText(0));
   }
 
   // The default symbol is 72,25 mm wide (144,5 modules); a 3-column A4
@@ -140,7 +203,7 @@ class LabelExportDialogTest : public QObject {
         ->setText(QStringLiteral("0.4"));
     dialog.accept();
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
-    QCOMPARE(dialog.Job()->settings.Layout(), vantrel::A4Sheet(3, 10));
+    QCOMPARE(dialog.Job()->settings.Layout(), vantrel::test::Sheet3x10());
 
     TLabelExportDialog custom(Proposed(vantrel::CustomSheet({})),
                               LabelPurpose::kExport, {});

@@ -149,7 +149,7 @@ class ListLabelsTest : public QObject {
 
   // The first sheet of the window's list, A4 3 x 10.
   static vantrel::PaperChoice FirstSheet() {
-    return *vantrel::SheetFromId("a4:3x10");
+    return vantrel::CustomSheet(vantrel::test::Sheet3x10());
   }
 
   void ExportByKey() {
@@ -295,12 +295,13 @@ class ListLabelsTest : public QObject {
     QVERIFY(listFile.open(QIODevice::WriteOnly));
     listFile.write(list);
     listFile.close();
-    QCOMPARE(QProcess::execute(
-                 QStringLiteral(VANTREL_SEQ_PATH),
-                 {"--labels", Path("cli.pdf"), "--sheet", "a4:3x10", "--module",
-                  "0.33", "--ratio", "2.25", "--height", "12", "--bearer",
-                  "box", "--from", Path("lista.txt")}),
-             0);
+    QCOMPARE(
+        QProcess::execute(
+            QStringLiteral(VANTREL_SEQ_PATH),
+            {"--labels", Path("cli.pdf"), "--sheet", "a4:3x10", "--margins",
+             "21.5,4.95", "--module", "0.33", "--ratio", "2.25", "--height",
+             "12", "--bearer", "box", "--from", Path("lista.txt")}),
+        0);
     const auto window =
         vantrel::test::ReadPdfPages(ReadFile(Path("janela.pdf")).toStdString());
     const auto cli =
@@ -407,24 +408,34 @@ class ListLabelsTest : public QObject {
 
   // The paper is remembered by its key; a choice stored by an earlier
   // version as its place in the dialog's list comes back as that place's
-  // paper, with its figures.
+  // paper, with its figures. A sheet an earlier version offered that no
+  // product matches comes back as the symbol's page.
   void remembersThePaper() {
     SetList(ListOf(Range(40, 2)));
+    const auto product = [](const char* key) {
+      return *vantrel::PaperFromKey(key);
+    };
     const struct {
-      QVariant index;
+      const char* setting;  // "kind": a place; "paper": a key
+      QVariant stored;
       vantrel::PaperChoice proposed;
     } cases[] = {
-        {2, FirstSheet()},
-        {1, vantrel::RollPage(80, 30)},
-        {QStringLiteral("x"), vantrel::SymbolPage()},
-        {99, vantrel::SymbolPage()},
+        {"kind", 3, product("Endisch 6406338x")},
+        {"kind", 2, vantrel::SymbolPage()},
+        {"kind", 1, vantrel::RollPage(80, 30)},
+        {"kind", QStringLiteral("x"), vantrel::SymbolPage()},
+        {"kind", 99, vantrel::SymbolPage()},
+        {"paper", QStringLiteral("Avery L7160"), product("Avery L7160")},
+        {"paper", QStringLiteral("a4:2x7"), product("Endisch 6409938x")},
+        {"paper", QStringLiteral("a4:3x10"), vantrel::SymbolPage()},
+        {"paper", QStringLiteral("Marca Nenhuma"), vantrel::SymbolPage()},
     };
     for (const auto& c : cases) {
       {
         QSettings settings;
         settings.remove(QStringLiteral("labels"));
         settings.beginGroup(QStringLiteral("labels"));
-        settings.setValue(QStringLiteral("kind"), c.index);
+        settings.setValue(QString::fromLatin1(c.setting), c.stored);
         settings.setValue(QStringLiteral("pageWidthMm"), 80);
         settings.setValue(QStringLiteral("pageHeightMm"), 30);
       }
