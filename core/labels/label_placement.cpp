@@ -56,6 +56,13 @@ LabelPlace LabelPlacement::Place(std::uint64_t label) const {
   return {position / perPage, index};
 }
 
+std::uint64_t LabelPlacement::FirstLabel(std::uint64_t page) const {
+  const auto perPage =
+      static_cast<std::uint64_t>(columns_) * static_cast<std::uint64_t>(rows_);
+  return page == 0 ? 0
+                   : page * perPage - static_cast<std::uint64_t>(options_.skip);
+}
+
 std::uint64_t LabelPlacement::Labels(std::uint64_t lines) const {
   return lines * static_cast<std::uint64_t>(options_.copies);
 }

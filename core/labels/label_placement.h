@@ -62,6 +62,9 @@ class LabelPlacement {
   const PlacementOptions& Options() const { return options_; }
   // The place of the label-th label made (from 0, every copy counted).
   LabelPlace Place(std::uint64_t label) const;
+  // The first label (copies counted) that a page holds when labels reach
+  // it: what a view of one page starts from.
+  std::uint64_t FirstLabel(std::uint64_t page) const;
   // The labels that many lines make, and the pages they fill (none for no
   // line).
   std::uint64_t Labels(std::uint64_t lines) const;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Exportar lista..." and "Imprimir...": the symbol's settings, the paper
 // (one label per page, an A4 sheet, a custom sheet or a page of a given
-// size) and which lines; for an export, then the PDF's file name.
+// size), which lines, and the job (copies of each, the places of a used
+// sheet to skip, rows or columns); for an export, then the PDF's file
+// name.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <optional>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
@@ -39,6 +42,7 @@ struct LabelLines {
 struct LabelProposal {
   vantrel::LabelStyle style;
   vantrel::PaperChoice paper;
+  vantrel::PlacementOptions placement;
   QString fileName;  // exports only
 };
 
@@ -69,7 +73,8 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   QComboBox* Paper() const { return paper_; }
   // The label's and the symbol's sizes, or why they do not go together.
   QString FitText() const;
-  // How many labels and pages the job makes: "33 etiquetas em 2 páginas".
+  // How many labels and pages the job makes, copies and skipped places
+  // counted: "33 etiquetas em 2 páginas".
   QString CountText() const;
 
   // OK: a setting that is not a number or out of its limits, or a symbol
@@ -93,6 +98,8 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
                                std::optional<double>* offer = nullptr) const;
   // The paper the list shows, keeping figures.
   vantrel::PaperChoice ChosenPaper(const vantrel::LabelLayout& figures) const;
+  // The copies, skip and order as the fields show them.
+  vantrel::PlacementOptions ChosenPlacement() const;
   void Update();
   void UpdateCount();
 
@@ -112,6 +119,9 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   TDecimalField* gapY_;
   QRadioButton* whole_;
   QRadioButton* selection_;
+  QSpinBox* copies_;
+  QSpinBox* skip_;
+  QComboBox* order_;
   QLabel* fit_;
   QPushButton* useModule_;
   double offeredModule_ = 0;

@@ -51,6 +51,7 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   LabelProposal proposed;
   proposed.style = LoadBarcodeStyle();
   proposed.paper = LoadPaperChoice();
+  proposed.placement = LoadPlacementOptions();
   proposed.fileName = QStringLiteral("Etiquetas.pdf");
   const LabelLines lines{SpanLines(whole), selected ? SpanLines(*selected) : 0};
   std::optional<LabelJob> job =
@@ -60,6 +61,7 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   }
   SaveBarcodeStyle(job->settings.Style());
   SavePaperChoice(job->settings.Paper());
+  SavePlacementOptions(job->settings.Placement().Options());
 
   Ready ready{*job, job->selectionOnly && selected ? *selected : whole, {}};
   {

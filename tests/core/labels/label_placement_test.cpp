@@ -103,6 +103,19 @@ TEST(LabelPlacement, EachLabelsPageAndPlace) {
   }
 }
 
+// Where a view of one page starts: the first label placed on it.
+TEST(LabelPlacement, EachPagesFirstLabel) {
+  const LabelPlacement placement(kSheet, Options(2, 5));
+  EXPECT_EQ(placement.FirstLabel(0), 0u);
+  EXPECT_EQ(placement.FirstLabel(1), 25u);
+  EXPECT_EQ(placement.FirstLabel(2), 55u);
+  for (std::uint64_t page = 1; page < 4; ++page) {
+    EXPECT_EQ(placement.Place(placement.FirstLabel(page)),
+              (LabelPlace{page, 0}));
+    EXPECT_EQ(placement.Place(placement.FirstLabel(page) - 1).page, page - 1);
+  }
+}
+
 TEST(LabelPlacement, OneLabelAPageIsEveryLabelOnItsOwnPage) {
   const LabelPlacement roll(vantrel::RollLayout(100, 50), Options(3, 0));
   EXPECT_EQ(roll.Place(0), (LabelPlace{0, 0}));
