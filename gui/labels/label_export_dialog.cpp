@@ -23,6 +23,7 @@
 #include "core/labels/number_text.h"
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
+#include "gui/labels/label_preview.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_file_dialog.h"
 #include "gui/modal/save_folders.h"
@@ -203,6 +204,10 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
       ->setText(purpose == LabelPurpose::kExport
                     ? QStringLiteral("Exportar...")
                     : QStringLiteral("Imprimir..."));
+  QPushButton* preview = buttons->addButton(QStringLiteral("&Visualizar..."),
+                                            QDialogButtonBox::ActionRole);
+  preview->setObjectName(QStringLiteral("preview"));
+  connect(preview, &QPushButton::clicked, this, &TLabelExportDialog::Preview);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
@@ -396,7 +401,7 @@ void TLabelExportDialog::UpdateCount() {
                                     .arg(locale.toString(qulonglong{pages}))));
 }
 
-void TLabelExportDialog::accept() {
+std::optional<LabelJob> TLabelExportDialog::ReadOrRefuse() {
   QString problem;
   QWidget* field = nullptr;
   std::optional<LabelJob> job = Read(&problem, &field);
@@ -411,10 +416,28 @@ void TLabelExportDialog::accept() {
     }
     TMessageBox::Show(this, QMessageBox::Warning, Sentence(problem),
                       QMessageBox::Ok);
+  }
+  return job;
+}
+
+void TLabelExportDialog::accept() {
+  std::optional<LabelJob> job = ReadOrRefuse();
+  if (!job) {
     return;
   }
   job_ = std::move(job);
   QDialog::accept();
+}
+
+void TLabelExportDialog::Preview() {
+  const std::optional<LabelJob> job = ReadOrRefuse();
+  if (!job) {
+    return;
+  }
+  TLabelPreview preview(
+      job->selectionOnly ? lines_.selectedText : lines_.wholeText,
+      job->settings, this);
+  preview.exec();
 }
 
 std::optional<LabelJob> TLabelExportDialog::Execute(

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/labels/label_layout.h"
 #include "core/labels/label_placement.h"
@@ -32,10 +33,13 @@ class TLabelStyleForm;
 enum class LabelPurpose { kExport, kPrint };
 
 // The labels the job would make: the list's lines, and the selection's
-// (0 when nothing is selected).
+// (0 when nothing is selected), with their text for the preview (read in
+// place while the dialog is open; empty shows no label).
 struct LabelLines {
   std::uint64_t whole = 0;
   std::uint64_t selected = 0;
+  std::string_view wholeText;
+  std::string_view selectedText;
 };
 
 // What the dialog starts from: the settings remembered, not yet checked.
@@ -82,6 +86,10 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   // the dialog stays open.
   void accept() override;
 
+  // "Visualizar...": the job's pages as the settings stand, or the
+  // refusal OK would give.
+  void Preview();
+
   // Settings, then (for an export) the save dialog; nothing when either is
   // cancelled. The file name gets ".pdf" when it has no extension of it.
   static std::optional<LabelJob> Execute(QWidget* parent,
@@ -96,6 +104,8 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   // fit where it does not.
   std::optional<LabelJob> Read(QString* problem, QWidget** field,
                                std::optional<double>* offer = nullptr) const;
+  // Read, and on a problem: the box, the focus on the field at fault.
+  std::optional<LabelJob> ReadOrRefuse();
   // The paper the list shows, keeping figures.
   vantrel::PaperChoice ChosenPaper(const vantrel::LabelLayout& figures) const;
   // The copies, skip and order as the fields show them.

@@ -53,7 +53,9 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   proposed.paper = LoadPaperChoice();
   proposed.placement = LoadPlacementOptions();
   proposed.fileName = QStringLiteral("Etiquetas.pdf");
-  const LabelLines lines{SpanLines(whole), selected ? SpanLines(*selected) : 0};
+  const LabelLines lines{SpanLines(whole), selected ? SpanLines(*selected) : 0,
+                         whole.bytes,
+                         selected ? selected->bytes : std::string_view()};
   std::optional<LabelJob> job =
       TLabelExportDialog::Execute(parent, proposed, purpose, lines);
   if (!job) {
