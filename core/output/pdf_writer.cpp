@@ -276,10 +276,6 @@ void PdfLabelWriter::Add(std::string_view line) {
   }
   for (int copy = 0; copy < placement_.Options().copies; ++copy) {
     const LabelPlace at = placement_.Place(labels_);
-    // A page ends when the next label is on the page after it.
-    if (at.page != pages_) {
-      EndPage();
-    }
     const MmRect place =
         layout_.SymbolIn(at.index, symbol_.Width(), symbol_.Height());
     // The symbol's top left corner becomes the origin, y still upwards.
@@ -297,6 +293,11 @@ void PdfLabelWriter::Add(std::string_view line) {
     page_.append(" Q\n");
     ++labels_;
     ++onPage_;
+    // A page ends as soon as the next label's place is on the next one, so
+    // that it goes to the file before the next line is even offered.
+    if (placement_.Place(labels_).page != pages_) {
+      EndPage();
+    }
   }
 }
 
