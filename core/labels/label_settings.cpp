@@ -26,9 +26,6 @@ std::optional<LabelSettings> LabelSettings::Make(
   const SymbolLayout symbol(style);
   const LabelLayout layout = paper.Layout(symbol);
   problem = FitProblem(layout, symbol);
-  if (problem.empty()) {
-    problem = PlacementProblem(options, layout);
-  }
   if (!problem.empty()) {
     // A shop fits a symbol to its stock by the module: say which one.
     if (LayoutProblem(layout).empty()) {
@@ -38,6 +35,11 @@ std::optional<LabelSettings> LabelSettings::Make(
             "; cabe com o módulo estreito de até " + MmText(*module) + " mm";
       }
     }
+    return std::nullopt;
+  }
+  // The places of a page are known once the paper is good.
+  problem = PlacementProblem(options, layout);
+  if (!problem.empty()) {
     return std::nullopt;
   }
   return LabelSettings(style, paper, symbol, layout, options);

@@ -203,5 +203,7 @@ TEST(LabelPlacement, SettingsCheckItAgainstTheirPaper) {
   // The fit is told first: the skip means nothing on a sheet that fails.
   EXPECT_FALSE(vantrel::LabelSettings::Make(vantrel::LabelStyle(), sheet,
                                             Options(1, 30), problem));
-  EXPECT_EQ(problem, "o código (72,25 mm) não cabe na etiqueta (66,7 mm)");
+  EXPECT_EQ(problem,
+            "o código (72,25 mm) não cabe na etiqueta (66,7 mm); cabe com o "
+            "módulo estreito de até 0,46 mm");
 }

@@ -29,6 +29,13 @@ class LabelExportDialogTest : public QObject {
     proposal.paper = paper;
     return proposal;
   }
+  // Lines counted, with no text to preview.
+  static LabelLines Counted(std::uint64_t whole, std::uint64_t selected) {
+    LabelLines lines;
+    lines.whole = whole;
+    lines.selected = selected;
+    return lines;
+  }
   static vantrel::PaperChoice FirstSheet() {
     return *vantrel::SheetFromId("a4:3x10");
   }
@@ -136,7 +143,7 @@ class LabelExportDialogTest : public QObject {
   // A smaller module fits the preset; a custom sheet takes its figures.
   void acceptsWhatFits() {
     TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kPrint,
-                              {30, 3});
+                              Counted(30, 3));
     dialog.findChild<TDecimalField*>(QStringLiteral("module"))
         ->setText(QStringLiteral("0.4"));
     dialog.accept();
@@ -322,7 +329,7 @@ class LabelExportDialogTest : public QObject {
     QFETCH(int, value);
     QFETCH(QString, refusal);
     TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kExport,
-                              {100, 0});
+                              Counted(100, 0));
     dialog.findChild<TDecimalField*>(QStringLiteral("module"))
         ->setText(QStringLiteral("0,33"));
     dialog.show();
@@ -343,6 +350,9 @@ class LabelExportDialogTest : public QObject {
       QCOMPARE(box.text, refusal);
       QVERIFY(dialog.result() != QDialog::Accepted);
       QVERIFY(typedInto->hasFocus());  // where to put it right
+      // No module mends a skip: none is offered.
+      QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("useModule"))
+                   ->isVisible());
       QCOMPARE(typedInto->value(), value);
       return;
     }
@@ -361,7 +371,7 @@ class LabelExportDialogTest : public QObject {
     proposal.style.moduleMm = 0.33;
     proposal.placement.copies = 3;
     proposal.placement.order = vantrel::FillOrder::kColumns;
-    TLabelExportDialog dialog(proposal, LabelPurpose::kPrint, {10, 0});
+    TLabelExportDialog dialog(proposal, LabelPurpose::kPrint, Counted(10, 0));
     auto* order = dialog.findChild<QComboBox*>(QStringLiteral("order"));
     QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->value(), 3);
     QCOMPARE(order->currentText(), QStringLiteral("Coluna por coluna"));
@@ -378,7 +388,7 @@ class LabelExportDialogTest : public QObject {
 
     // One label a page: nothing to skip, no order to choose.
     TLabelExportDialog roll(Proposed(vantrel::SymbolPage()),
-                            LabelPurpose::kPrint, {10, 0});
+                            LabelPurpose::kPrint, Counted(10, 0));
     QVERIFY(!roll.findChild<QSpinBox*>(QStringLiteral("skip"))->isEnabled());
     QVERIFY(!roll.findChild<QComboBox*>(QStringLiteral("order"))->isEnabled());
   }
@@ -387,7 +397,7 @@ class LabelExportDialogTest : public QObject {
   // lines and the paper's labels per page.
   void countsLabelsAndPages() {
     TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kExport,
-                              {100, 33});
+                              Counted(100, 33));
     auto* whole = dialog.findChild<QRadioButton*>(QStringLiteral("wholeList"));
     auto* selected =
         dialog.findChild<QRadioButton*>(QStringLiteral("selectedLines"));
@@ -409,7 +419,7 @@ class LabelExportDialogTest : public QObject {
     QCOMPARE(dialog.CountText(), QStringLiteral("100 etiquetas em 13 páginas"));
 
     TLabelExportDialog one(Proposed(FirstSheet()), LabelPurpose::kPrint,
-                           {1, 0});
+                           Counted(1, 0));
     QVERIFY(
         one.findChild<QRadioButton*>(QStringLiteral("wholeList"))->isChecked());
     QVERIFY(!one.findChild<QRadioButton*>(QStringLiteral("selectedLines"))
@@ -417,14 +427,14 @@ class LabelExportDialogTest : public QObject {
     QCOMPARE(one.CountText(), QStringLiteral("1 etiqueta em 1 página"));
 
     TLabelExportDialog many(Proposed(FirstSheet()), LabelPurpose::kPrint,
-                            {1000000, 0});
+                            Counted(1000000, 0));
     QCOMPARE(many.CountText(),
              QStringLiteral("1.000.000 etiquetas em 33.334 páginas"));
 
     // Copies and the skipped places count: 13 lines twice from the sixth
     // place is 26 labels over 31 places, 12 lines fill 29 of one page.
     TLabelExportDialog job(Proposed(FirstSheet()), LabelPurpose::kExport,
-                           {13, 12});
+                           Counted(13, 12));
     job.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
     job.findChild<QSpinBox*>(QStringLiteral("skip"))->setValue(5);
     QCOMPARE(job.CountText(), QStringLiteral("24 etiquetas em 1 página"));

@@ -181,7 +181,8 @@ class LabelPreviewTest : public QObject {
     button->click();
     QCOMPARE(box.text,
              QStringLiteral("O código (72,25 mm) não cabe na etiqueta (66,7 "
-                            "mm)."));
+                            "mm); cabe com o módulo estreito de até 0,46 "
+                            "mm."));
 
     dialog.findChild<TDecimalField*>(QStringLiteral("module"))
         ->setText(QStringLiteral("0,33"));
