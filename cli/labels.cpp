@@ -39,7 +39,8 @@ bool EndsWithSvg(const std::string& name) {
 
 std::string CheckLabelOptions(LabelOptions& options) {
   std::string problem;
-  options.settings = LabelSettings::Make(options.style, options.paper, problem);
+  options.settings = LabelSettings::Make(options.style, options.paper,
+                                         options.placement, problem);
   options.svg = EndsWithSvg(options.output);
   return problem;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
@@ -19,13 +20,15 @@ struct LabelOptions {
   std::string from;    // --from LIST ("-": standard input); empty: a range
   LabelStyle style;
   PaperChoice paper;
+  PlacementOptions placement;
   // Set by CheckLabelOptions: the style and paper once they are good.
   std::optional<LabelSettings> settings;
   bool svg = false;
 };
 
-// Once every option is read: the style and the paper checked as the window
-// checks them (LabelSettings::Make). Returns what is wrong, or empty.
+// Once every option is read: the style, the paper and the placement checked
+// as the window checks them (LabelSettings::Make). Returns what is wrong, or
+// empty.
 std::string CheckLabelOptions(LabelOptions& options);
 
 // Writes the labels of first..last, or of the list file, with the settings

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/labels/label_placement.h"
+#include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
 #include "core/sequence/sequence.h"
@@ -108,6 +110,9 @@ struct Typed {
   std::string quietZone;
   std::string bearerWidth;
   std::string reduction;
+  std::string copies;
+  std::string skip;
+  std::string order;
   // FIRST LAST, --check's files, or --verify's FIRST LAST LOG...
   std::vector<std::string> values;
 };
@@ -138,6 +143,9 @@ struct Table {
   CLI::Option* reduction = nullptr;
   CLI::Option* noDigits = nullptr;
   CLI::Option* itf14 = nullptr;
+  CLI::Option* copies = nullptr;
+  CLI::Option* skip = nullptr;
+  CLI::Option* order = nullptr;
 
   Table() {
     app.formatter(std::make_shared<HelpFormatter>());
@@ -272,9 +280,23 @@ struct Table {
                          "o padrão ITF-14 da logística (0,5 mm,\n"
                          "31,75 mm, caixa de 4,83 mm); as outras opções\n"
                          "de etiqueta mudam o padrão, em qualquer ordem");
+    copies = app.add_option("--copies", t.copies,
+                            "etiquetas de cada número, uma depois da\n"
+                            "outra (1; de 1 a 1000)")
+                 ->option_text("N");
+    skip = app.add_option("--skip", t.skip,
+                          "deixa vazias as K primeiras etiquetas da\n"
+                          "primeira folha, já usadas (0; até as\n"
+                          "etiquetas da folha menos 1)")
+               ->option_text("K");
+    order = app.add_option("--order", t.order,
+                           "a ordem em que as etiquetas enchem a folha:\n"
+                           "rows (linha por linha, o padrão) ou columns\n"
+                           "(coluna por coluna)")
+                ->option_text("rows|columns");
     for (CLI::Option* option :
          {sheet, margins, gaps, page, module, ratio, height, quietZone, bearer,
-          bearerWidth, reduction, noDigits, itf14}) {
+          bearerWidth, reduction, noDigits, itf14, copies, skip, order}) {
       option->needs(labels);
     }
 
@@ -571,6 +593,80 @@ std::string ReadPaper(const Table& table, LabelOptions& labels) {
   return {};
 }
 
+// A whole number as typed: an optional '-' and decimal digits. Nothing
+// when it is not of that form; fits is false when it is of that form but
+// too large for an int.
+std::optional<int> ParseCount(std::string_view text, bool& fits) {
+  fits = true;
+  const std::string_view digits =
+      text.empty() || text[0] != '-' ? text : text.substr(1);
+  if (digits.empty() ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  int value = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    fits = false;
+    return 0;
+  }
+  return value;
+}
+
+// How the labels fill the pages. The ranges are the settings' to check,
+// in their words, except for a number too large to hold, which is refused
+// here with the same words and the number as typed.
+std::string ReadPlacement(const Table& table, LabelOptions& labels) {
+  const Typed& t = table.typed;
+  PlacementOptions& placement = labels.placement;
+  const auto notNumber = [](const CLI::Option* option,
+                            const std::string& text) {
+    return Quoted(Shown(option)) + " precisa de um número inteiro, não " +
+           Quoted(text);
+  };
+  bool fits = true;
+  if (table.copies->count() > 0) {
+    const std::optional<int> copies = ParseCount(t.copies, fits);
+    if (!copies) {
+      return notNumber(table.copies, t.copies);
+    }
+    if (!fits) {
+      return CopiesProblem(t.copies);
+    }
+    placement.copies = *copies;
+  }
+  if (table.order->count() > 0) {
+    if (t.order == "rows") {
+      placement.order = FillOrder::kRows;
+    } else if (t.order == "columns") {
+      placement.order = FillOrder::kColumns;
+    } else {
+      return "'--order' aceita rows ou columns, não " + Quoted(t.order);
+    }
+  }
+  if (table.skip->count() > 0) {
+    const std::optional<int> skip = ParseCount(t.skip, fits);
+    if (!skip) {
+      return notNumber(table.skip, t.skip);
+    }
+    placement.skip = *skip;
+    if (!fits) {
+      // The page's labels are known once the rest is good; until then the
+      // first problem is the rest's, as the settings would tell it.
+      PlacementOptions rest = placement;
+      rest.skip = 0;
+      std::string problem;
+      if (const auto settings =
+              LabelSettings::Make(labels.style, labels.paper, rest, problem)) {
+        return SkipProblem(t.skip, settings->Layout().LabelsPerPage());
+      }
+      return problem;
+    }
+  }
+  return {};
+}
+
 // The file name of an option, when it has one.
 std::string ReadFileName(const CLI::Option* option, const std::string& text,
                          std::string& into) {
@@ -651,6 +747,9 @@ std::optional<Options> ToOptions(const Table& table, std::string& problem) {
     if (wrong.empty()) {
       wrong = ReadPaper(table, options.labels);
     }
+    if (wrong.empty()) {
+      wrong = ReadPlacement(table, options.labels);
+    }
   }
   if (!wrong.empty()) {
     return fail(std::move(wrong));
@@ -686,6 +785,11 @@ std::optional<Options> ToOptions(const Table& table, std::string& problem) {
     return fail(
         "um arquivo SVG tem uma só etiqueta: PRIMEIRO e ÚLTIMO devem ser "
         "iguais, ou escreva um PDF");
+  }
+  if (options.labels.svg && options.labels.settings->Placement().Pages(1) > 1) {
+    return fail(
+        "um arquivo SVG tem uma só página, e as cópias não cabem nela: "
+        "escreva um PDF");
   }
   return options;
 }

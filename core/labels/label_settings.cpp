@@ -11,6 +11,12 @@ namespace vantrel {
 std::optional<LabelSettings> LabelSettings::Make(const LabelStyle& style,
                                                  const PaperChoice& paper,
                                                  std::string& problem) {
+  return Make(style, paper, PlacementOptions(), problem);
+}
+
+std::optional<LabelSettings> LabelSettings::Make(
+    const LabelStyle& style, const PaperChoice& paper,
+    const PlacementOptions& options, std::string& problem) {
   // The symbol's geometry means something only for a style inside its
   // limits, so the style comes first.
   problem = StyleProblem(style);
@@ -31,13 +37,23 @@ std::optional<LabelSettings> LabelSettings::Make(const LabelStyle& style,
     }
     return std::nullopt;
   }
-  return LabelSettings(style, paper, symbol, layout);
+  // The places of a page are known once the paper is good.
+  problem = PlacementProblem(options, layout);
+  if (!problem.empty()) {
+    return std::nullopt;
+  }
+  return LabelSettings(style, paper, symbol, layout, options);
 }
 
 LabelSettings::LabelSettings(const LabelStyle& style, const PaperChoice& paper,
                              const SymbolLayout& symbol,
-                             const LabelLayout& layout)
-    : style_(style), paper_(paper), symbol_(symbol), layout_(layout) {}
+                             const LabelLayout& layout,
+                             const PlacementOptions& options)
+    : style_(style),
+      paper_(paper),
+      symbol_(symbol),
+      layout_(layout),
+      placement_(layout, options) {}
 
 std::optional<double> LargestFittingModule(const LabelStyle& style,
                                            const PaperChoice& paper) {

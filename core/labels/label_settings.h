@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of a run of labels, checked once on their way in: the style
-// within its limits, the paper's layout sound and the symbol fitting its
-// label. Make is the only way to get one, so whatever holds one (a writer, a
-// printer's job, the window's job) has nothing left to check.
+// within its limits, the paper's layout sound, the symbol fitting its
+// label, and the copies and the places skipped fitting the page. Make is the
+// only way to get one, so whatever holds one (a writer, a printer's job, the
+// window's job) has nothing left to check.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/label_placement.h"
 #include "core/labels/label_style.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/paper_choice.h"
@@ -24,6 +26,12 @@ class LabelSettings {
   static std::optional<LabelSettings> Make(const LabelStyle& style,
                                            const PaperChoice& paper,
                                            std::string& problem);
+  // The same with copies, a skip and an order, checked last
+  // (PlacementProblem).
+  static std::optional<LabelSettings> Make(const LabelStyle& style,
+                                           const PaperChoice& paper,
+                                           const PlacementOptions& options,
+                                           std::string& problem);
 
   const LabelStyle& Style() const { return style_; }
   // The paper as chosen, which the window remembers.
@@ -31,15 +39,19 @@ class LabelSettings {
   // The paper's layout for this symbol: where the labels go.
   const LabelLayout& Layout() const { return layout_; }
   const SymbolLayout& Symbol() const { return symbol_; }
+  // Where each label goes on the layout's pages.
+  const LabelPlacement& Placement() const { return placement_; }
 
  private:
   LabelSettings(const LabelStyle& style, const PaperChoice& paper,
-                const SymbolLayout& symbol, const LabelLayout& layout);
+                const SymbolLayout& symbol, const LabelLayout& layout,
+                const PlacementOptions& options);
 
   LabelStyle style_;
   PaperChoice paper_;
   SymbolLayout symbol_;
   LabelLayout layout_;
+  LabelPlacement placement_;
 };
 
 // The largest narrow module, in whole hundredths of a millimetre, within its

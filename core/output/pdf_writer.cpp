@@ -114,6 +114,7 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
     : sink_(sink),
       layout_(settings.Layout()),
       symbol_(settings.Symbol()),
+      placement_(settings.Placement()),
       fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
       sectionObjects_(std::max<std::size_t>(1, structure.xrefSectionObjects)) {
   buffer_.reserve(2 * kFlushBytes);
@@ -270,27 +271,33 @@ void PdfLabelWriter::Add(std::string_view line) {
   if (!IsLine(line, symbol_.DigitCount())) {
     symbol_.Bars(line, bars_);  // throws with the reason
   }
-  const MmRect place =
-      layout_.SymbolIn(onPage_, symbol_.Width(), symbol_.Height());
   for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
     PairForm(p, line.substr(2 * p, 2));
   }
-  // The symbol's top left corner becomes the origin, y still upwards.
-  page_.append("q 1 0 0 1 ");
-  AppendMm(page_, place.x);
-  page_.push_back(' ');
-  AppendMm(page_, layout_.pageHeightMm - place.y);
-  page_.append(" cm /F Do");
-  for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
-    page_.append(" /P");
-    AppendInt(page_, p);
-    page_.append(line.substr(2 * p, 2));
-    page_.append(" Do");
-  }
-  page_.append(" Q\n");
-  ++labels_;
-  if (++onPage_ == layout_.LabelsPerPage()) {
-    EndPage();
+  for (int copy = 0; copy < placement_.Options().copies; ++copy) {
+    const LabelPlace at = placement_.Place(labels_);
+    const MmRect place =
+        layout_.SymbolIn(at.index, symbol_.Width(), symbol_.Height());
+    // The symbol's top left corner becomes the origin, y still upwards.
+    page_.append("q 1 0 0 1 ");
+    AppendMm(page_, place.x);
+    page_.push_back(' ');
+    AppendMm(page_, layout_.pageHeightMm - place.y);
+    page_.append(" cm /F Do");
+    for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
+      page_.append(" /P");
+      AppendInt(page_, p);
+      page_.append(line.substr(2 * p, 2));
+      page_.append(" Do");
+    }
+    page_.append(" Q\n");
+    ++labels_;
+    ++onPage_;
+    // A page ends as soon as the next label's place is on the next one, so
+    // that it goes to the file before the next line is even offered.
+    if (placement_.Place(labels_).page != pages_) {
+      EndPage();
+    }
   }
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
 #include "core/output/flate.h"
@@ -50,7 +51,8 @@ class PdfLabelWriter {
   PdfLabelWriter(const PdfLabelWriter&) = delete;
   PdfLabelWriter& operator=(const PdfLabelWriter&) = delete;
 
-  // One label, the next place on the page (a new page when it is full).
+  // One line's labels (as many as the settings' copies), each at the next
+  // place the settings' placement gives (a new page when it is on one).
   // line: SymbolLayout::kLabelDigits digits; anything else throws
   // std::invalid_argument and leaves the file as it was before the call.
   // Sink failures come through as they are thrown.
@@ -62,6 +64,7 @@ class PdfLabelWriter {
   // Abort, or its destructor).
   void Finish();
 
+  // The labels placed, every copy counted, and the pages begun.
   std::uint64_t Labels() const { return labels_; }
   std::uint64_t Pages() const { return pages_ + (onPage_ > 0 ? 1 : 0); }
 
@@ -92,6 +95,7 @@ class PdfLabelWriter {
   OutputSink& sink_;
   LabelLayout layout_;
   SymbolLayout symbol_;
+  LabelPlacement placement_;
   std::size_t fanOut_;
   Deflater deflater_;
   std::string compressed_;     // the last stream deflated

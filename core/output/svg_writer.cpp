@@ -48,10 +48,12 @@ void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
                     std::span<const std::string_view> lines) {
   const LabelLayout& layout = settings.Layout();
   const SymbolLayout& symbol = settings.Symbol();
-  if (lines.size() > static_cast<std::size_t>(layout.LabelsPerPage())) {
-    throw std::invalid_argument("an SVG page holds " +
-                                std::to_string(layout.LabelsPerPage()) +
-                                " labels, not " + std::to_string(lines.size()));
+  const LabelPlacement& placement = settings.Placement();
+  if (placement.Pages(lines.size()) > 1) {
+    throw std::invalid_argument(
+        "an SVG page holds " + std::to_string(layout.LabelsPerPage()) +
+        " labels; these " + std::to_string(placement.Labels(lines.size())) +
+        " take " + std::to_string(placement.Pages(lines.size())) + " pages");
   }
   // Every line's bars first: a bad one throws before any output.
   std::vector<std::vector<MmRect>> bars(lines.size());
@@ -92,45 +94,48 @@ void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
     out.append("</defs>\n");
   }
   out.append("<g fill=\"#000\" stroke=\"none\">\n");
+  std::uint64_t label = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const MmRect place =
-        layout.SymbolIn(static_cast<int>(i), symbol.Width(), symbol.Height());
-    out.append("<g transform=\"translate(");
-    AppendMm(out, place.x);
-    out.push_back(' ');
-    AppendMm(out, place.y);
-    out.append(")\">\n");
-    const auto rect = [&](const MmRect& r) {
-      out.append("<rect x=\"");
-      AppendMm(out, r.x);
-      out.append("\" y=\"");
-      AppendMm(out, r.y);
-      out.append("\" width=\"");
-      AppendMm(out, r.width);
-      out.append("\" height=\"");
-      AppendMm(out, r.height);
-      out.append("\"/>\n");
-    };
-    for (const MmRect& bearer : symbol.Bearers()) {
-      rect(bearer);
-    }
-    for (const MmRect& bar : bars[i]) {
-      rect(bar);
-    }
-    if (symbol.HasDigits()) {
-      for (std::size_t d = 0; d < lines[i].size(); ++d) {
-        out.append("<use xlink:href=\"#d");
-        out.push_back(lines[i][d]);
-        out.append("\" transform=\"translate(");
-        AppendMm(out, symbol.DigitX(d));
-        out.push_back(' ');
-        AppendMm(out, symbol.DigitBaseline());
-        out.append(") scale(");
-        AppendDecimal(out, symbol.DigitScale(), 9);
-        out.append(")\"/>\n");
+    for (int copy = 0; copy < placement.Options().copies; ++copy) {
+      const MmRect place = layout.SymbolIn(placement.Place(label++).index,
+                                           symbol.Width(), symbol.Height());
+      out.append("<g transform=\"translate(");
+      AppendMm(out, place.x);
+      out.push_back(' ');
+      AppendMm(out, place.y);
+      out.append(")\">\n");
+      const auto rect = [&](const MmRect& r) {
+        out.append("<rect x=\"");
+        AppendMm(out, r.x);
+        out.append("\" y=\"");
+        AppendMm(out, r.y);
+        out.append("\" width=\"");
+        AppendMm(out, r.width);
+        out.append("\" height=\"");
+        AppendMm(out, r.height);
+        out.append("\"/>\n");
+      };
+      for (const MmRect& bearer : symbol.Bearers()) {
+        rect(bearer);
       }
+      for (const MmRect& bar : bars[i]) {
+        rect(bar);
+      }
+      if (symbol.HasDigits()) {
+        for (std::size_t d = 0; d < lines[i].size(); ++d) {
+          out.append("<use xlink:href=\"#d");
+          out.push_back(lines[i][d]);
+          out.append("\" transform=\"translate(");
+          AppendMm(out, symbol.DigitX(d));
+          out.push_back(' ');
+          AppendMm(out, symbol.DigitBaseline());
+          out.append(") scale(");
+          AppendDecimal(out, symbol.DigitScale(), 9);
+          out.append(")\"/>\n");
+        }
+      }
+      out.append("</g>\n");
     }
-    out.append("</g>\n");
   }
   out.append("</g>\n</svg>\n");
   sink.Write(out);

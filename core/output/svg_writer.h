@@ -14,11 +14,12 @@
 
 namespace vantrel {
 
-// Writes lines (SymbolLayout::kLabelDigits digits each, at most the
-// layout's LabelsPerPage() of them) as one page; a single symbol on a page
-// of its own size is the symbol's page (SymbolPage()). Throws
-// std::invalid_argument for a line that is not a symbol's digits or more
-// lines than the page holds; nothing is written then.
+// Writes lines (SymbolLayout::kLabelDigits digits each) as one page, each
+// line as many times as the settings' copies, at the places their
+// placement gives; a single symbol on a page of its own size is the
+// symbol's page (SymbolPage()). Throws std::invalid_argument for a line
+// that is not a symbol's digits or for labels past the first page; nothing
+// is written then.
 void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
                     std::span<const std::string_view> lines);
 

@@ -93,6 +93,31 @@ void SavePaperChoice(const vantrel::PaperChoice& paper) {
   settings.setValue("gapYMm", l.gapYMm);
 }
 
+vantrel::PlacementOptions LoadPlacementOptions() {
+  QSettings settings;
+  settings.beginGroup(QLatin1String(keys::kLayoutGroup));
+  vantrel::PlacementOptions options;
+  bool number = false;
+  const int copies = settings.value(keys::kCopies, 1).toInt(&number);
+  // A damaged value is the default rather than a value brought into range.
+  if (number && copies >= 1 && copies <= vantrel::kMaxCopies) {
+    options.copies = copies;
+  }
+  if (settings.value(keys::kOrder).toString() == QLatin1String("columns")) {
+    options.order = vantrel::FillOrder::kColumns;
+  }
+  return options;
+}
+
+void SavePlacementOptions(const vantrel::PlacementOptions& options) {
+  QSettings settings;
+  settings.beginGroup(QLatin1String(keys::kLayoutGroup));
+  settings.setValue(keys::kCopies, options.copies);
+  settings.setValue(keys::kOrder, options.order == vantrel::FillOrder::kColumns
+                                      ? QStringLiteral("columns")
+                                      : QStringLiteral("rows"));
+}
+
 QByteArray LoadPreviewGeometry() {
   return QSettings().value(keys::kGeometry).toByteArray();
 }

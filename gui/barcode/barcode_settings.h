@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/label_placement.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
 
@@ -26,6 +27,10 @@ inline constexpr char kLayoutGroup[] = "labels";
 // the window's list.
 inline constexpr char kPaper[] = "paper";
 inline constexpr char kPaperIndex[] = "kind";
+// In kLayoutGroup: the copies of each line and the fill order ("rows",
+// "columns").
+inline constexpr char kCopies[] = "copies";
+inline constexpr char kOrder[] = "order";
 }  // namespace barcode_settings
 
 // The stored style; the defaults where none is stored or a stored one is
@@ -39,6 +44,11 @@ void SaveBarcodeStyle(const vantrel::LabelStyle& style);
 // through that list.
 vantrel::PaperChoice LoadPaperChoice();
 void SavePaperChoice(const vantrel::PaperChoice& paper);
+
+// The copies and the fill order last used; the skip is always 0, as the
+// partly used sheet of one job is not the next job's.
+vantrel::PlacementOptions LoadPlacementOptions();
+void SavePlacementOptions(const vantrel::PlacementOptions& options);
 
 // The preview window's place and size as QWidget::saveGeometry gives them.
 QByteArray LoadPreviewGeometry();

@@ -25,6 +25,7 @@
 #include "core/labels/number_text.h"
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
+#include "gui/labels/label_preview.h"
 #include "gui/labels/paper_search_model.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_file_dialog.h"
@@ -78,6 +79,9 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
       whole_(new QRadioButton(QStringLiteral("Toda a lista"), this)),
       selection_(
           new QRadioButton(QStringLiteral("Só as linhas selecionadas"), this)),
+      copies_(new QSpinBox(this)),
+      skip_(new QSpinBox(this)),
+      order_(new QComboBox(this)),
       fit_(new QLabel(this)),
       useModule_(new QPushButton(this)),
       count_(new QLabel(this)),
@@ -132,6 +136,27 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   whole_->setObjectName(QStringLiteral("wholeList"));
   selection_->setObjectName(QStringLiteral("selectedLines"));
   count_->setObjectName(QStringLiteral("count"));
+  copies_->setObjectName(QStringLiteral("copies"));
+  copies_->setRange(1, vantrel::kMaxCopies);
+  copies_->setValue(proposed.placement.copies);
+  copies_->setToolTip(
+      QStringLiteral("Etiquetas de cada número, uma depois da outra"));
+  // Any number of places a sheet can have; the sheet's own count is told
+  // as a refusal, so that typing "25" is never cut to "2".
+  skip_->setObjectName(QStringLiteral("skip"));
+  skip_->setRange(0,
+                  vantrel::kMaxColumnsOrRows * vantrel::kMaxColumnsOrRows - 1);
+  skip_->setValue(proposed.placement.skip);
+  skip_->setToolTip(
+      QStringLiteral("Etiquetas já usadas no começo da primeira folha, que "
+                     "ficam vazias"));
+  order_->setObjectName(QStringLiteral("order"));
+  order_->addItem(QStringLiteral("Linha por linha"),
+                  static_cast<int>(vantrel::FillOrder::kRows));
+  order_->addItem(QStringLiteral("Coluna por coluna"),
+                  static_cast<int>(vantrel::FillOrder::kColumns));
+  order_->setCurrentIndex(std::max(
+      0, order_->findData(static_cast<int>(proposed.placement.order))));
   const bool hasSelection = lines.selected > 0;
   selection_->setEnabled(hasSelection);
   // A selection made before asking for labels is what they are for.
@@ -186,16 +211,34 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   paperLayout->addWidget(fit_);
   paperLayout->addWidget(useModule_, 0, Qt::AlignLeft);
   auto* linesBox = new QGroupBox(QStringLiteral("Linhas"), this);
-  auto* linesLayout = new QHBoxLayout(linesBox);
-  linesLayout->addWidget(whole_);
-  linesLayout->addWidget(selection_);
-  linesLayout->addWidget(count_, 1, Qt::AlignRight);
+  auto* linesLayout = new QVBoxLayout(linesBox);
+  auto* which = new QHBoxLayout;
+  which->addWidget(whole_);
+  which->addWidget(selection_);
+  which->addWidget(count_, 1, Qt::AlignRight);
+  linesLayout->addLayout(which);
+  auto* job = new QHBoxLayout;
+  const auto labelled = [&](const QString& text, QWidget* field) {
+    auto* label = new QLabel(text, linesBox);
+    label->setBuddy(field);
+    job->addWidget(label);
+    job->addWidget(field);
+  };
+  labelled(QStringLiteral("&Cópias de cada:"), copies_);
+  labelled(QStringLiteral("&Pular as primeiras:"), skip_);
+  labelled(QStringLiteral("&Ordem:"), order_);
+  job->addStretch(1);
+  linesLayout->addLayout(job);
   auto* buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)
       ->setText(purpose == LabelPurpose::kExport
                     ? QStringLiteral("Exportar...")
                     : QStringLiteral("Imprimir..."));
+  QPushButton* preview = buttons->addButton(QStringLiteral("&Visualizar..."),
+                                            QDialogButtonBox::ActionRole);
+  preview->setObjectName(QStringLiteral("preview"));
+  connect(preview, &QPushButton::clicked, this, &TLabelExportDialog::Preview);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
@@ -222,9 +265,11 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   }
   connect(selection_, &QRadioButton::toggled, this,
           &TLabelExportDialog::Update);
-  for (QSpinBox* count : {columns_, rows_}) {
+  for (QSpinBox* count : {columns_, rows_, copies_, skip_}) {
     connect(count, &QSpinBox::valueChanged, this, &TLabelExportDialog::Update);
   }
+  connect(order_, &QComboBox::currentIndexChanged, this,
+          &TLabelExportDialog::Update);
   Update();
 }
 
@@ -239,6 +284,15 @@ vantrel::PaperChoice TLabelExportDialog::ChosenPaper(
   vantrel::PaperChoice fallback;
   fallback.figures = figures;
   return vantrel::PaperFromKey(key, figures).value_or(fallback);
+}
+
+vantrel::PlacementOptions TLabelExportDialog::ChosenPlacement() const {
+  vantrel::PlacementOptions placement;
+  placement.copies = copies_->value();
+  placement.skip = skip_->value();
+  placement.order =
+      static_cast<vantrel::FillOrder>(order_->currentData().toInt());
+  return placement;
 }
 
 std::optional<LabelJob> TLabelExportDialog::Read(
@@ -292,13 +346,23 @@ std::optional<LabelJob> TLabelExportDialog::Read(
     figures = vantrel::RollLayout(figures.pageWidthMm, figures.pageHeightMm);
   }
   std::string wrong;
+  const vantrel::PlacementOptions placement = ChosenPlacement();
   std::optional<vantrel::LabelSettings> settings =
-      vantrel::LabelSettings::Make(*style, paper, wrong);
+      vantrel::LabelSettings::Make(*style, paper, placement, wrong);
   if (!settings) {
     if (problem) {
       *problem = QString::fromStdString(wrong);
     }
-    if (offer) {
+    // The placement is checked last: a refusal that is its own is the
+    // skip's (the other fields cannot leave their ranges), and no module
+    // mends it.
+    const bool placementProblem =
+        wrong == vantrel::PlacementProblem(
+                     placement, paper.Layout(vantrel::SymbolLayout(*style)));
+    if (field && placementProblem) {
+      *field = skip_;
+    }
+    if (offer && !placementProblem) {
       *offer = vantrel::LargestFittingModule(*style, paper);
     }
     return std::nullopt;
@@ -346,10 +410,18 @@ void TLabelExportDialog::UpdateCount() {
   vantrel::PaperChoice paper = ChosenPaper(proposed_.paper.figures);
   paper.figures.columns = columns_->value();
   paper.figures.rows = rows_->value();
-  const std::uint64_t labels =
+  const std::uint64_t lines =
       selection_->isChecked() ? lines_.selected : lines_.whole;
-  const std::uint64_t pages =
-      paper.Layout(vantrel::SymbolLayout(proposed_.style)).Pages(labels);
+  const vantrel::LabelLayout layout =
+      paper.Layout(vantrel::SymbolLayout(proposed_.style));
+  const vantrel::LabelPlacement placement(layout, ChosenPlacement());
+  const std::uint64_t labels = placement.Labels(lines);
+  const std::uint64_t pages = placement.Pages(lines);
+  // On one label a page there is nothing to skip and no order; a skip
+  // left from a sheet stays open to be put right.
+  const bool sheet = layout.LabelsPerPage() > 1;
+  skip_->setEnabled(sheet || skip_->value() != 0);
+  order_->setEnabled(sheet);
   const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
   count_->setText((labels == 1
                        ? QStringLiteral("1 etiqueta")
@@ -360,7 +432,7 @@ void TLabelExportDialog::UpdateCount() {
                                     .arg(locale.toString(qulonglong{pages}))));
 }
 
-void TLabelExportDialog::accept() {
+std::optional<LabelJob> TLabelExportDialog::ReadOrRefuse() {
   QString problem;
   QWidget* field = nullptr;
   std::optional<LabelJob> job = Read(&problem, &field);
@@ -369,14 +441,34 @@ void TLabelExportDialog::accept() {
       field->setFocus();
       if (auto* line = qobject_cast<TDecimalField*>(field)) {
         line->selectAll();
+      } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
+        spin->selectAll();
       }
     }
     TMessageBox::Show(this, QMessageBox::Warning, Sentence(problem),
                       QMessageBox::Ok);
+  }
+  return job;
+}
+
+void TLabelExportDialog::accept() {
+  std::optional<LabelJob> job = ReadOrRefuse();
+  if (!job) {
     return;
   }
   job_ = std::move(job);
   QDialog::accept();
+}
+
+void TLabelExportDialog::Preview() {
+  const std::optional<LabelJob> job = ReadOrRefuse();
+  if (!job) {
+    return;
+  }
+  TLabelPreview preview(
+      job->selectionOnly ? lines_.selectedText : lines_.wholeText,
+      job->settings, this);
+  preview.exec();
 }
 
 std::optional<LabelJob> TLabelExportDialog::Execute(

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Exportar lista..." and "Imprimir...": the symbol's settings, the paper
 // (one label per page, an A4 sheet, a custom sheet or a page of a given
-// size) and which lines; for an export, then the PDF's file name.
+// size), which lines, and the job (copies of each, the places of a used
+// sheet to skip, rows or columns); for an export, then the PDF's file
+// name.
 #pragma once
 
 #include <QDialog>
@@ -10,8 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
@@ -29,16 +33,20 @@ class TLabelStyleForm;
 enum class LabelPurpose { kExport, kPrint };
 
 // The labels the job would make: the list's lines, and the selection's
-// (0 when nothing is selected).
+// (0 when nothing is selected), with their text for the preview (read in
+// place while the dialog is open; empty shows no label).
 struct LabelLines {
   std::uint64_t whole = 0;
   std::uint64_t selected = 0;
+  std::string_view wholeText;
+  std::string_view selectedText;
 };
 
 // What the dialog starts from: the settings remembered, not yet checked.
 struct LabelProposal {
   vantrel::LabelStyle style;
   vantrel::PaperChoice paper;
+  vantrel::PlacementOptions placement;
   QString fileName;  // exports only
 };
 
@@ -69,13 +77,18 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   QComboBox* Paper() const { return paper_; }
   // The label's and the symbol's sizes, or why they do not go together.
   QString FitText() const;
-  // How many labels and pages the job makes: "33 etiquetas em 2 páginas".
+  // How many labels and pages the job makes, copies and skipped places
+  // counted: "33 etiquetas em 2 páginas".
   QString CountText() const;
 
   // OK: a setting that is not a number or out of its limits, or a symbol
   // that does not fit its label, is told in a box with the figures, and
   // the dialog stays open.
   void accept() override;
+
+  // "Visualizar...": the job's pages as the settings stand, or the
+  // refusal OK would give.
+  void Preview();
 
   // Settings, then (for an export) the save dialog; nothing when either is
   // cancelled. The file name gets ".pdf" when it has no extension of it.
@@ -91,8 +104,12 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   // fit where it does not.
   std::optional<LabelJob> Read(QString* problem, QWidget** field,
                                std::optional<double>* offer = nullptr) const;
+  // Read, and on a problem: the box, the focus on the field at fault.
+  std::optional<LabelJob> ReadOrRefuse();
   // The paper the list shows, keeping figures.
   vantrel::PaperChoice ChosenPaper(const vantrel::LabelLayout& figures) const;
+  // The copies, skip and order as the fields show them.
+  vantrel::PlacementOptions ChosenPlacement() const;
   void Update();
   void UpdateCount();
 
@@ -112,6 +129,9 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   TDecimalField* gapY_;
   QRadioButton* whole_;
   QRadioButton* selection_;
+  QSpinBox* copies_;
+  QSpinBox* skip_;
+  QComboBox* order_;
   QLabel* fit_;
   QPushButton* useModule_;
   double offeredModule_ = 0;

@@ -57,11 +57,17 @@ bool TLabelPrinter::Execute(QWidget* parent, QPrinter& printer,
   return true;
 }
 
+void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
+                  int index, std::string_view digits) {
+  const vantrel::SymbolLayout& symbol = settings.Symbol();
+  const vantrel::MmRect place =
+      settings.Layout().SymbolIn(index, symbol.Width(), symbol.Height());
+  PaintSymbol(painter, symbol, digits, QPointF(place.x, place.y));
+}
+
 PrinterLabels::PrinterLabels(QPrinter& printer,
                              const vantrel::LabelSettings& settings)
-    : printer_(printer),
-      layout_(settings.Layout()),
-      symbol_(settings.Symbol()) {
+    : printer_(printer), settings_(settings) {
   if (!painter_.begin(&printer_)) {
     throw std::runtime_error("Não foi possível iniciar a impressão");
   }
@@ -72,17 +78,19 @@ PrinterLabels::PrinterLabels(QPrinter& printer,
 
 void PrinterLabels::Add(std::string_view digits) {
   std::vector<vantrel::MmRect> bars;
-  symbol_.Bars(digits, bars);  // throws before a new page is begun
-  if (onPage_ == layout_.LabelsPerPage()) {
-    if (!printer_.newPage()) {
-      throw std::runtime_error("A impressora não aceitou uma nova página");
+  settings_.Symbol().Bars(digits, bars);  // throws before a new page is begun
+  const vantrel::LabelPlacement& placement = settings_.Placement();
+  for (int copy = 0; copy < placement.Options().copies; ++copy) {
+    const vantrel::LabelPlace at = placement.Place(labels_);
+    if (at.page != page_) {
+      if (!printer_.newPage()) {
+        throw std::runtime_error("A impressora não aceitou uma nova página");
+      }
+      page_ = at.page;
     }
-    onPage_ = 0;
+    PaintLabelAt(painter_, settings_, at.index, digits);
+    ++labels_;
   }
-  const vantrel::MmRect place =
-      layout_.SymbolIn(onPage_, symbol_.Width(), symbol_.Height());
-  PaintSymbol(painter_, symbol_, digits, QPointF(place.x, place.y));
-  ++onPage_;
 }
 
 PrinterLabels::~PrinterLabels() {

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,14 @@ class TLabelPrinter : public TestSeam<TLabelPrinter> {
                       const vantrel::LabelLayout& layout);
 };
 
-// Draws labels one after another onto a printer's pages.
+// Paints a label's symbol at its place on a page (LabelLayout::Label's
+// index), in millimetres from the page's top left corner: the printer's
+// pages and the preview's are painted by this one function.
+void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
+                  int index, std::string_view digits);
+
+// Draws labels one after another onto a printer's pages, each line as
+// many times and at the places the settings' placement says.
 class PrinterLabels : public LabelTarget {
  public:
   // Starts the print job; std::runtime_error when the printer will not.
@@ -49,10 +57,10 @@ class PrinterLabels : public LabelTarget {
 
  private:
   QPrinter& printer_;
-  vantrel::LabelLayout layout_;
-  vantrel::SymbolLayout symbol_;
+  vantrel::LabelSettings settings_;
   QPainter painter_;
-  int onPage_ = 0;
+  std::uint64_t labels_ = 0;
+  std::uint64_t page_ = 0;
 };
 
 // Sets printer up for layout's pages as Execute does, without a dialog.

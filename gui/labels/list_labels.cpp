@@ -51,8 +51,11 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   LabelProposal proposed;
   proposed.style = LoadBarcodeStyle();
   proposed.paper = LoadPaperChoice();
+  proposed.placement = LoadPlacementOptions();
   proposed.fileName = QStringLiteral("Etiquetas.pdf");
-  const LabelLines lines{SpanLines(whole), selected ? SpanLines(*selected) : 0};
+  const LabelLines lines{SpanLines(whole), selected ? SpanLines(*selected) : 0,
+                         whole.bytes,
+                         selected ? selected->bytes : std::string_view()};
   std::optional<LabelJob> job =
       TLabelExportDialog::Execute(parent, proposed, purpose, lines);
   if (!job) {
@@ -60,6 +63,7 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   }
   SaveBarcodeStyle(job->settings.Style());
   SavePaperChoice(job->settings.Paper());
+  SavePlacementOptions(job->settings.Placement().Options());
 
   Ready ready{*job, job->selectionOnly && selected ? *selected : whole, {}};
   {

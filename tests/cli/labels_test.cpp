@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/labels/label_layout.h"
+#include "core/labels/label_style.h"
 #include "core/labels/label_symbol.h"
+#include "core/labels/paper_choice.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/test_support.h"
@@ -369,6 +372,45 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "o nome de arquivo de '--labels' está vazio"},
       {{"--labels", "x.pdf", "--no-digits=0", "0", "9"},
        "'--no-digits' não leva valor"},
+      // The job: out of range, not a number, past the sheet.
+      {{"--labels", "x.pdf", "--copies", "0", "0", "9"},
+       "o número de cópias (0) está fora do intervalo de 1 a 1000"},
+      {{"--labels", "x.pdf", "--copies", "1001", "0", "9"},
+       "o número de cópias (1001) está fora do intervalo de 1 a 1000"},
+      {{"--labels", "x.pdf", "--copies=-3", "0", "9"},
+       "o número de cópias (-3) está fora do intervalo de 1 a 1000"},
+      {{"--labels", "x.pdf", "--copies", "99999999999", "0", "9"},
+       "o número de cópias (99999999999) está fora do intervalo de 1 a 1000"},
+      {{"--labels", "x.pdf", "--copies", "2x", "0", "9"},
+       "'--copies' precisa de um número inteiro, não '2x'"},
+      {{"--labels", "x.pdf", "--skip", "1,5", "0", "9"},
+       "'--skip' precisa de um número inteiro, não '1,5'"},
+      {{"--labels", "x.pdf", "--module", "0.33", "--sheet", "a4:3x10", "--skip",
+        "30", "0", "9"},
+       "as etiquetas a pular (30) estão fora do intervalo de 0 a 29 (a folha "
+       "tem 30 etiquetas)"},
+      {{"--labels", "x.pdf", "--module", "0.33", "--sheet", "a4:3x10",
+        "--skip=-1", "0", "9"},
+       "as etiquetas a pular (-1) estão fora do intervalo de 0 a 29 (a folha "
+       "tem 30 etiquetas)"},
+      {{"--labels", "x.pdf", "--module", "0.33", "--sheet", "a4:3x10", "--skip",
+        "4294967296", "0", "9"},
+       "as etiquetas a pular (4294967296) estão fora do intervalo de 0 a 29 "
+       "(a folha tem 30 etiquetas)"},
+      // A skip too large to hold still gives way to an earlier problem.
+      {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--skip", "4294967296", "0",
+        "9"},
+       "o código (72,25 mm) não cabe na etiqueta (66,7 mm); cabe com o "
+       "módulo estreito de até 0,46 mm"},
+      {{"--labels", "x.pdf", "--skip", "1", "0", "9"},
+       "as etiquetas a pular (1) estão fora do intervalo de 0 a 0 (a página "
+       "tem 1 etiqueta)"},
+      {{"--labels", "x.pdf", "--order", "diagonal", "0", "9"},
+       "'--order' aceita rows ou columns, não 'diagonal'"},
+      {{"--labels", "x.svg", "--copies", "2", "5", "5"},
+       "um arquivo SVG tem uma só página, e as cópias não cabem nela: "
+       "escreva um PDF"},
+      {{"--copies", "2", "0", "9"}, "'--copies' só vale com '--labels'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -377,6 +419,56 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
     EXPECT_EQ(r.err,
               "vantrel-seq: " + c.message + "\nVeja 'vantrel-seq --help'.\n");
     EXPECT_TRUE(tmp_.Entries().empty());
+  }
+}
+
+// The job: 13 numbers, 2 copies each, the first 5 places of a used
+// 3 x 10 sheet skipped: 25 labels on the first page from its sixth place,
+// the last copy on the second page's first place. Read back from the PDF.
+TEST_F(Labels, CopiesSkipAndOrderPlaceTheLabels) {
+  const vantrel::LabelLayout sheet = vantrel::A4Sheet(3, 10);
+  vantrel::LabelStyle style;
+  style.moduleMm = 0.33;
+  const vantrel::SymbolLayout symbol(style);
+  const struct {
+    const char* order;
+    std::vector<int> firstPlaces;  // of the first page's first labels
+  } cases[] = {
+      {"rows", {5, 6, 7, 8, 9, 10}},
+      {"columns", {15, 18, 21, 24, 27, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    const ProcessResult r =
+        Run({"--labels", "job.pdf", "--sheet", "a4:3x10", "--module", "0.33",
+             "--copies", "2", "--skip", "5", "--order", c.order, "100", "112"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto pages = vantrel::test::ReadPdfPages(Read("job.pdf"));
+    ASSERT_EQ(pages.size(), 2u);
+    const auto first = vantrel::test::PaintedLabels(pages[0]);
+    const auto second = vantrel::test::PaintedLabels(pages[1]);
+    ASSERT_EQ(first.size(), 25u);
+    ASSERT_EQ(second.size(), 1u);
+    for (std::size_t n = 0; n < first.size(); ++n) {
+      EXPECT_EQ(first[n].digits,
+                vantrel::SequenceLine(100 + static_cast<std::int32_t>(n / 2)))
+          << n;
+    }
+    EXPECT_EQ(second[0].digits, vantrel::SequenceLine(112));
+    // Each label's symbol centred in the cell the order gives it.
+    const auto at = [&](const vantrel::test::PaintedLabel& label, int index) {
+      const vantrel::MmRect cell = sheet.Label(index);
+      EXPECT_NEAR(label.x, cell.x + (cell.width - symbol.Width()) / 2, 0.001)
+          << index;
+      EXPECT_NEAR(297 - label.y, cell.y + (cell.height - symbol.Height()) / 2,
+                  0.001)
+          << index;
+    };
+    for (std::size_t n = 0; n < c.firstPlaces.size(); ++n) {
+      at(first[n], c.firstPlaces[n]);
+    }
+    at(first.back(), 29);
+    at(second[0], 0);
   }
 }
 

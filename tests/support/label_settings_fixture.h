@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
@@ -18,6 +19,16 @@ inline LabelSettings GoodSettings(const LabelStyle& style,
                                   const PaperChoice& paper) {
   std::string problem;
   if (auto settings = LabelSettings::Make(style, paper, problem)) {
+    return *settings;
+  }
+  throw std::logic_error("the test's settings are refused: " + problem);
+}
+
+inline LabelSettings GoodSettings(const LabelStyle& style,
+                                  const PaperChoice& paper,
+                                  const PlacementOptions& options) {
+  std::string problem;
+  if (auto settings = LabelSettings::Make(style, paper, options, problem)) {
     return *settings;
   }
   throw std::logic_error("the test's settings are refused: " + problem);

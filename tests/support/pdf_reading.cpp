@@ -423,4 +423,17 @@ PaintedContent ScanContent(const std::string& content, const PdfForms* forms) {
   return painted;
 }
 
+std::vector<PaintedLabel> PaintedLabels(const PdfPage& page) {
+  std::vector<PaintedLabel> labels;
+  for (const PaintedForm& form : ScanContent(page).forms) {
+    if (form.name == "/F") {
+      labels.push_back({form.x, form.y, {}});
+    } else if (form.name.rfind("/P", 0) == 0 && form.name.size() == 5 &&
+               !labels.empty()) {
+      labels.back().digits.append(form.name.substr(3));
+    }
+  }
+  return labels;
+}
+
 }  // namespace vantrel::test

@@ -70,6 +70,16 @@ PaintedContent ScanContent(const std::string& content,
 // A page's content with its forms.
 PaintedContent ScanContent(const PdfPage& page);
 
+// A label as the writer paints it: its frame form (/F) at the symbol's top
+// left corner, then one form a digit pair (/P012: place 0, digits "12").
+struct PaintedLabel {
+  double x = 0;  // mm, the symbol's top left corner, y upwards
+  double y = 0;
+  std::string digits;  // the pairs' digits in order
+};
+// A page's labels in the order they are painted.
+std::vector<PaintedLabel> PaintedLabels(const PdfPage& page);
+
 inline constexpr double kPtPerMm = 72.0 / 25.4;
 
 }  // namespace vantrel::test

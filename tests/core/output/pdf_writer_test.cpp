@@ -321,6 +321,56 @@ TEST(PdfLabelWriter, FillsSheetsRowByRowAndEndsWithAPartialPage) {
               0.01);
 }
 
+// Copies 2 and skip 5 on a 3 x 10 sheet: line 0 on places 5 and 6, line 1
+// on 7 and 8, ... line 12 on place 29 and then the second page's first
+// place; row by row or column by column, each at its cell's centre.
+TEST(PdfLabelWriter, CopiesAndSkipPlaceEachLabelAsThePlacementSays) {
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  const LabelLayout sheet = vantrel::A4Sheet(3, 10);
+  for (const vantrel::FillOrder order :
+       {vantrel::FillOrder::kRows, vantrel::FillOrder::kColumns}) {
+    SCOPED_TRACE(order == vantrel::FillOrder::kRows ? "rows" : "columns");
+    vantrel::PlacementOptions options;
+    options.copies = 2;
+    options.skip = 5;
+    options.order = order;
+    const vantrel::LabelSettings settings =
+        GoodSettings(style, vantrel::CustomSheet(sheet), options);
+    vantrel::StringSink sink;
+    vantrel::PdfLabelWriter writer(sink, settings);
+    for (std::int32_t v = 0; v <= 12; ++v) {
+      writer.Add(vantrel::SequenceLine(v));
+    }
+    writer.Finish();
+    EXPECT_EQ(writer.Labels(), 26u);
+    EXPECT_EQ(writer.Pages(), 2u);
+    const auto pages = vantrel::test::ReadPdfPages(sink.Bytes());
+    ASSERT_EQ(pages.size(), 2u);
+    const auto first = vantrel::test::PaintedLabels(pages[0]);
+    const auto second = vantrel::test::PaintedLabels(pages[1]);
+    ASSERT_EQ(first.size(), 25u);
+    ASSERT_EQ(second.size(), 1u);
+    const vantrel::SymbolLayout symbol(style);
+    for (std::size_t n = 0; n < 26; ++n) {
+      SCOPED_TRACE(n);
+      const vantrel::LabelPlace at = settings.Placement().Place(n);
+      const auto& label = n < 25 ? first[n] : second[0];
+      EXPECT_EQ(at.page, n < 25 ? 0u : 1u);
+      EXPECT_EQ(label.digits,
+                vantrel::SequenceLine(static_cast<std::int32_t>(n / 2)));
+      const vantrel::MmRect cell = sheet.Label(at.index);
+      EXPECT_NEAR(label.x, cell.x + (cell.width - symbol.Width()) / 2, 0.001);
+      EXPECT_NEAR(297 - label.y, cell.y + (cell.height - symbol.Height()) / 2,
+                  0.001);
+    }
+    // The first label on the sixth place: row by row the second row's last
+    // cell, column by column the first column's sixth.
+    EXPECT_EQ(settings.Placement().Place(0).index,
+              order == vantrel::FillOrder::kRows ? 5 : 15);
+  }
+}
+
 TEST(PdfLabelWriter, ABadLineIsRefusedAndTheFileGoesOnWhole) {
   // Bad settings cannot reach a writer (LabelSettings refuses them); a bad
   // line throws and the file goes on as if it had not been offered.

@@ -12,6 +12,7 @@
 
 #include "core/labels/itf.h"
 #include "core/labels/label_symbol.h"
+#include "core/labels/number_text.h"
 #include "core/labels/paper_choice.h"
 #include "tests/support/label_settings_fixture.h"
 
@@ -96,5 +97,46 @@ TEST(SvgWriter, APageOfLabelsAndItsRefusals) {
   const std::vector<std::string_view> bad = {"00000000000000", "123"};
   EXPECT_THROW(vantrel::WriteLabelsSvg(none, sheet, bad),
                std::invalid_argument);
+  EXPECT_EQ(none.Bytes(), "");
+}
+
+// The page's places as the placement gives them: copies side by side from
+// the skipped places on, and a refusal for what would need a second page.
+TEST(SvgWriter, CopiesAndSkipOnItsOnePage) {
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  const vantrel::LabelLayout sheet = vantrel::A4Sheet(3, 10);
+  vantrel::PlacementOptions options;
+  options.copies = 2;
+  options.skip = 5;
+  const vantrel::LabelSettings settings =
+      GoodSettings(style, vantrel::CustomSheet(sheet), options);
+  const std::vector<std::string_view> line = {"00000000000000"};
+  vantrel::StringSink sink;
+  vantrel::WriteLabelsSvg(sink, settings, line);
+  const vantrel::SymbolLayout symbol(style);
+  std::string expected;
+  for (const int index : {5, 6}) {
+    const vantrel::MmRect place =
+        sheet.SymbolIn(index, symbol.Width(), symbol.Height());
+    expected += "<g transform=\"translate(" + vantrel::DecimalText(place.x, 3) +
+                " " + vantrel::DecimalText(place.y, 3) + ")\">\n";
+  }
+  std::string found;
+  const std::regex group(R"re(<g transform="translate\([^)]*\)">\n)re");
+  for (auto it = std::sregex_iterator(sink.Bytes().begin(), sink.Bytes().end(),
+                                      group);
+       it != std::sregex_iterator(); ++it) {
+    found += it->str();
+  }
+  EXPECT_EQ(found, expected);
+
+  options.skip = 29;  // the copy would open a second page
+  vantrel::StringSink none;
+  EXPECT_THROW(
+      vantrel::WriteLabelsSvg(
+          none, GoodSettings(style, vantrel::CustomSheet(sheet), options),
+          line),
+      std::invalid_argument);
   EXPECT_EQ(none.Bytes(), "");
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The list export's dialog: the layouts it offers, the refusal, with the
 // figures, of a symbol that does not fit its label, every decimal field
-// typed key by key, and the count of labels and pages.
+// and the job's fields typed key by key, and the count of labels and
+// pages, copies and skipped places counted.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
@@ -32,6 +33,13 @@ class LabelExportDialogTest : public QObject {
     LabelProposal proposal;
     proposal.paper = paper;
     return proposal;
+  }
+  // Lines counted, with no text to preview.
+  static LabelLines Counted(std::uint64_t whole, std::uint64_t selected) {
+    LabelLines lines;
+    lines.whole = whole;
+    lines.selected = selected;
+    return lines;
   }
   static vantrel::PaperChoice FirstSheet() {
     return vantrel::CustomSheet(vantrel::test::Sheet3x10());
@@ -198,7 +206,7 @@ class LabelExportDialogTest : public QObject {
   // A smaller module fits the preset; a custom sheet takes its figures.
   void acceptsWhatFits() {
     TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kPrint,
-                              {30, 3});
+                              Counted(30, 3));
     dialog.findChild<TDecimalField*>(QStringLiteral("module"))
         ->setText(QStringLiteral("0.4"));
     dialog.accept();
@@ -352,11 +360,107 @@ class LabelExportDialogTest : public QObject {
     QCOMPARE(used.at(field), value);
   }
 
+  // The job's fields typed key by key into the shown dialog on a 3 x 10
+  // sheet: copies and the places to skip take every number on the way
+  // ("2" before "25"), and a skip past the sheet is refused in words once
+  // the field is left, then again by OK, with nothing lost.
+  void jobTypedKeyByKey_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("refusal");
+    const auto row = [](const char* name, const char* field, const char* keys,
+                        int value, const char* refusal) {
+      QTest::newRow(name) << QString::fromLatin1(field)
+                          << QString::fromLatin1(keys) << value
+                          << QString::fromUtf8(refusal);
+    };
+    row("copies 25", "copies", "25", 25, "");
+    row("copies 1000", "copies", "1000", 1000, "");
+    row("skip 5", "skip", "5", 5, "");
+    row("skip 29, the sheet's last place", "skip", "29", 29, "");
+    row("skip 30, past the sheet", "skip", "30", 30,
+        "As etiquetas a pular (30) estão fora do intervalo de 0 a 29 (a "
+        "folha tem 30 etiquetas).");
+    row("skip 250, past the sheet", "skip", "250", 250,
+        "As etiquetas a pular (250) estão fora do intervalo de 0 a 29 (a "
+        "folha tem 30 etiquetas).");
+  }
+  void jobTypedKeyByKey() {
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(int, value);
+    QFETCH(QString, refusal);
+    TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kExport,
+                              Counted(100, 0));
+    dialog.findChild<TDecimalField*>(QStringLiteral("module"))
+        ->setText(QStringLiteral("0,33"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* typedInto = dialog.findChild<QSpinBox*>(field);
+    QVERIFY(typedInto);
+    typedInto->setFocus();
+    typedInto->selectAll();
+    QTest::keyClicks(typedInto, keys);
+    QCOMPARE(typedInto->text(), keys);
+    QTest::keyClick(typedInto, Qt::Key_Tab);
+    QCOMPARE(typedInto->value(), value);
+    BoxSeen box;
+    AnswerNextBox(&box);
+    if (!refusal.isEmpty()) {
+      QCOMPARE(dialog.FitText(), refusal);
+      dialog.accept();
+      QCOMPARE(box.text, refusal);
+      QVERIFY(dialog.result() != QDialog::Accepted);
+      QVERIFY(typedInto->hasFocus());  // where to put it right
+      // No module mends a skip: none is offered.
+      QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("useModule"))
+                   ->isVisible());
+      QCOMPARE(typedInto->value(), value);
+      return;
+    }
+    dialog.accept();
+    QVERIFY2(!box.seen, qPrintable(box.text));
+    QCOMPARE(dialog.result(), int{QDialog::Accepted});
+    const vantrel::PlacementOptions& job =
+        dialog.Job()->settings.Placement().Options();
+    QCOMPARE(field == QLatin1String("copies") ? job.copies : job.skip, value);
+  }
+
+  // The job starts from what was proposed (the copies and order
+  // remembered), and gives back the order chosen.
+  void jobStartsFromTheProposalAndGivesBackTheOrder() {
+    LabelProposal proposal = Proposed(FirstSheet());
+    proposal.style.moduleMm = 0.33;
+    proposal.placement.copies = 3;
+    proposal.placement.order = vantrel::FillOrder::kColumns;
+    TLabelExportDialog dialog(proposal, LabelPurpose::kPrint, Counted(10, 0));
+    auto* order = dialog.findChild<QComboBox*>(QStringLiteral("order"));
+    QCOMPARE(dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->value(), 3);
+    QCOMPARE(order->currentText(), QStringLiteral("Coluna por coluna"));
+    QCOMPARE(dialog.CountText(), QStringLiteral("30 etiquetas em 1 página"));
+    order->setCurrentIndex(0);
+    QCOMPARE(order->currentText(), QStringLiteral("Linha por linha"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int{QDialog::Accepted});
+    const vantrel::PlacementOptions& job =
+        dialog.Job()->settings.Placement().Options();
+    QCOMPARE(job.copies, 3);
+    QCOMPARE(job.skip, 0);
+    QVERIFY(job.order == vantrel::FillOrder::kRows);
+
+    // One label a page: nothing to skip, no order to choose.
+    TLabelExportDialog roll(Proposed(vantrel::SymbolPage()),
+                            LabelPurpose::kPrint, Counted(10, 0));
+    QVERIFY(!roll.findChild<QSpinBox*>(QStringLiteral("skip"))->isEnabled());
+    QVERIFY(!roll.findChild<QComboBox*>(QStringLiteral("order"))->isEnabled());
+  }
+
   // With lines selected the dialog starts on them; the count follows the
   // lines and the paper's labels per page.
   void countsLabelsAndPages() {
     TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kExport,
-                              {100, 33});
+                              Counted(100, 33));
     auto* whole = dialog.findChild<QRadioButton*>(QStringLiteral("wholeList"));
     auto* selected =
         dialog.findChild<QRadioButton*>(QStringLiteral("selectedLines"));
@@ -378,7 +482,7 @@ class LabelExportDialogTest : public QObject {
     QCOMPARE(dialog.CountText(), QStringLiteral("100 etiquetas em 13 páginas"));
 
     TLabelExportDialog one(Proposed(FirstSheet()), LabelPurpose::kPrint,
-                           {1, 0});
+                           Counted(1, 0));
     QVERIFY(
         one.findChild<QRadioButton*>(QStringLiteral("wholeList"))->isChecked());
     QVERIFY(!one.findChild<QRadioButton*>(QStringLiteral("selectedLines"))
@@ -386,9 +490,22 @@ class LabelExportDialogTest : public QObject {
     QCOMPARE(one.CountText(), QStringLiteral("1 etiqueta em 1 página"));
 
     TLabelExportDialog many(Proposed(FirstSheet()), LabelPurpose::kPrint,
-                            {1000000, 0});
+                            Counted(1000000, 0));
     QCOMPARE(many.CountText(),
              QStringLiteral("1.000.000 etiquetas em 33.334 páginas"));
+
+    // Copies and the skipped places count: 13 lines twice from the sixth
+    // place is 26 labels over 31 places, 12 lines fill 29 of one page.
+    TLabelExportDialog job(Proposed(FirstSheet()), LabelPurpose::kExport,
+                           Counted(13, 12));
+    job.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+    job.findChild<QSpinBox*>(QStringLiteral("skip"))->setValue(5);
+    QCOMPARE(job.CountText(), QStringLiteral("24 etiquetas em 1 página"));
+    job.findChild<QRadioButton*>(QStringLiteral("wholeList"))->setChecked(true);
+    QCOMPARE(job.CountText(), QStringLiteral("26 etiquetas em 2 páginas"));
+    job.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(1000);
+    QCOMPARE(job.CountText(),
+             QStringLiteral("13.000 etiquetas em 434 páginas"));
   }
 };
 

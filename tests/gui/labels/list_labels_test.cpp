@@ -663,6 +663,78 @@ class ListLabelsTest : public QObject {
       }
     }
   }
+
+  // The job's copies, skip and order reach the printer's pages as they
+  // reach the PDF: 13 lines twice from the sixth place of a 3 x 10 sheet
+  // make two pages, the first five places empty, line 12's copy alone on
+  // the second page. The copies and the order are remembered, the skip
+  // (that sheet's, not the next one's) is not.
+  void printsAndRemembersTheJob() {
+    const QStringList lines = Range(500, 13);
+    SetList(ListOf(lines));
+    vantrel::PlacementOptions placement;
+    placement.copies = 2;
+    placement.skip = 5;
+    placement.order = vantrel::FillOrder::kColumns;
+    const LabelJob job{
+        vantrel::test::GoodSettings(SmallStyle(), FirstSheet(), placement),
+        false, Path("x")};
+    Answer(job);
+    const QString printed = Path("copias.pdf");
+    TLabelPrinter::SetNextAnswer([&](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      return true;
+    });
+    QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+    const QByteArray bytes = ReadFile(printed);
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                 bytes.count("/Type /Page "),
+             2);
+    const vantrel::PlacementOptions remembered = LoadPlacementOptions();
+    QCOMPARE(remembered.copies, 2);
+    QCOMPARE(remembered.skip, 0);
+    QVERIFY(remembered.order == vantrel::FillOrder::kColumns);
+
+    constexpr int kDpi = 300;
+    const QImage first = Rasterise(printed, 1, kDpi, dir_->path());
+    const QImage second = Rasterise(printed, 2, kDpi, dir_->path());
+    if (first.isNull()) {
+      QSKIP("pdftoppm was not found: the pages are not read back");
+    }
+    const vantrel::LabelLayout& layout = job.settings.Layout();
+    const auto blank = [&](const QImage& page, int index) {
+      const QImage cell = Crop(page, layout.Label(index), kDpi)
+                              .convertToFormat(QImage::Format_Grayscale8);
+      for (int y = 0; y < cell.height(); ++y) {
+        const uchar* row = cell.constScanLine(y);
+        for (int x = 0; x < cell.width(); ++x) {
+          if (row[x] < 128) {
+            return false;
+          }
+        }
+      }
+      return true;
+    };
+    // Column by column: the skipped places are the first column's top five.
+    for (const int skipped : {0, 3, 6, 9, 12}) {
+      QVERIFY2(blank(first, skipped), qPrintable(QString::number(skipped)));
+    }
+    QVERIFY(!blank(first, 15));
+    QVERIFY(!blank(second, 0));
+    QVERIFY(blank(second, 1));
+    QVERIFY(blank(second, 3));
+    if (kHaveReaders) {
+      const vantrel::LabelPlacement& at = job.settings.Placement();
+      for (std::uint64_t n = 0; n < 26; ++n) {
+        const vantrel::LabelPlace place = at.Place(n);
+        QCOMPARE(ReadBoth(Crop(place.page == 0 ? first : second,
+                               layout.Label(place.index), kDpi)),
+                 lines[static_cast<qsizetype>(n / 2)]);
+      }
+    }
+  }
 };
 
 QTEST_MAIN(ListLabelsTest)

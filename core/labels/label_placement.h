@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where each label of a run goes: every line as many times in a row as
+// the copies ask, the first places of the first page left empty (a sheet
+// already partly used), the places of a page taken row by row or column by
+// column. The PDF and SVG writers, the printer and the counts the window
+// shows all ask this one rule, so what is counted is what is printed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/labels/label_layout.h"
+
+namespace vantrel {
+
+enum class FillOrder {
+  kRows,     // left to right, then the next row down
+  kColumns,  // top to bottom, then the next column to the right
+};
+
+struct PlacementOptions {
+  int copies = 1;  // labels of each line, one after another
+  int skip = 0;    // places of the first page left empty, in fill order
+  FillOrder order = FillOrder::kRows;
+
+  bool operator==(const PlacementOptions&) const = default;
+};
+
+inline constexpr int kMaxCopies = 1000;
+
+// Why copies (as given) are refused: "o número de cópias (0) está fora do
+// intervalo de 1 a 1000".
+std::string CopiesProblem(std::string_view given);
+// Why a skip (as given) is refused on a page of perPage labels: "as
+// etiquetas a pular (30) estão fora do intervalo de 0 a 29 (a folha tem 30
+// etiquetas)".
+std::string SkipProblem(std::string_view given, int perPage);
+
+// What is wrong with the options on that layout, in the words the user
+// reads; empty when nothing.
+std::string PlacementProblem(const PlacementOptions& options,
+                             const LabelLayout& layout);
+
+// A label's page (from 0) and its place there, as LabelLayout::Label
+// numbers them (row by row from the top left).
+struct LabelPlace {
+  std::uint64_t page = 0;
+  int index = 0;
+
+  bool operator==(const LabelPlace&) const = default;
+};
+
+class LabelPlacement {
+ public:
+  // One copy, nothing skipped, row by row, one label a page.
+  LabelPlacement() = default;
+  // Options that PlacementProblem passes; others are brought into range
+  // so that nothing is ever placed off the page.
+  LabelPlacement(const LabelLayout& layout, const PlacementOptions& options);
+
+  const PlacementOptions& Options() const { return options_; }
+  // The place of the label-th label made (from 0, every copy counted).
+  LabelPlace Place(std::uint64_t label) const;
+  // The first label (copies counted) that a page holds when labels reach
+  // it: what a view of one page starts from.
+  std::uint64_t FirstLabel(std::uint64_t page) const;
+  // The labels that many lines make, and the pages they fill (none for no
+  // line).
+  std::uint64_t Labels(std::uint64_t lines) const;
+  std::uint64_t Pages(std::uint64_t lines) const;
+
+ private:
+  int columns_ = 1;
+  int rows_ = 1;
+  PlacementOptions options_;
+};
+
+}  // namespace vantrel

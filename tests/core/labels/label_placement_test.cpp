@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The one rule of where a run's labels go: copies in a row, the skipped
+// places of the first page, rows or columns, across page breaks, and the
+// page counts the window shows from the same rule.
+#include "core/labels/label_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/labels/label_settings.h"
+#include "core/labels/paper_choice.h"
+
+using vantrel::FillOrder;
+using vantrel::LabelLayout;
+using vantrel::LabelPlace;
+using vantrel::LabelPlacement;
+using vantrel::PlacementOptions;
+
+namespace {
+
+// 3 columns x 10 rows: 30 places, numbered row by row.
+const LabelLayout kSheet = vantrel::A4Sheet(3, 10);
+
+PlacementOptions Options(int copies, int skip,
+                         FillOrder order = FillOrder::kRows) {
+  PlacementOptions options;
+  options.copies = copies;
+  options.skip = skip;
+  options.order = order;
+  return options;
+}
+
+}  // namespace
+
+TEST(LabelPlacement, EachLabelsPageAndPlace) {
+  const struct {
+    const char* name;
+    PlacementOptions options;
+    std::uint64_t label;  // copies counted
+    LabelPlace place;
+  } cases[] = {
+      {"one copy, no skip: the first place", Options(1, 0), 0, {0, 0}},
+      {"the last place of the first page", Options(1, 0), 29, {0, 29}},
+      {"the next page begins at its first place", Options(1, 0), 30, {1, 0}},
+      // Copies 2, skip 5: line 0 in places 5 and 6 (the second row's last
+      // and the third row's first), line 1 in 7 and 8, ...
+      {"skip 5: the first label on place 5", Options(2, 5), 0, {0, 5}},
+      {"its copy right after it", Options(2, 5), 1, {0, 6}},
+      {"the second line's first copy", Options(2, 5), 2, {0, 7}},
+      {"line 12's first copy fills the first page", Options(2, 5), 24, {0, 29}},
+      // Line 12's second copy goes over the page break, and the second
+      // page skips nothing.
+      {"line 12's copy opens page 2 at its first place",
+       Options(2, 5),
+       25,
+       {1, 0}},
+      {"line 27's first copy: page 2's last place", Options(2, 5), 54, {1, 29}},
+      {"its copy opens the third page", Options(2, 5), 55, {2, 0}},
+      // Column by column: down the first column, then the next.
+      {"columns: the first place",
+       Options(1, 0, FillOrder::kColumns),
+       0,
+       {0, 0}},
+      {"columns: the second label below the first",
+       Options(1, 0, FillOrder::kColumns),
+       1,
+       {0, 3}},
+      {"columns: the first column's bottom",
+       Options(1, 0, FillOrder::kColumns),
+       9,
+       {0, 27}},
+      {"columns: the second column's top",
+       Options(1, 0, FillOrder::kColumns),
+       10,
+       {0, 1}},
+      {"columns: the last place",
+       Options(1, 0, FillOrder::kColumns),
+       29,
+       {0, 29}},
+      {"columns, skip 5 and copies 2: the sixth row of column 1",
+       Options(2, 5, FillOrder::kColumns),
+       0,
+       {0, 15}},
+      {"columns, skip 5 and copies 2: a copy ends column 1",
+       Options(2, 5, FillOrder::kColumns),
+       4,
+       {0, 27}},
+      {"columns, skip 5 and copies 2: then column 2's top",
+       Options(2, 5, FillOrder::kColumns),
+       5,
+       {0, 1}},
+      {"columns, skip 5 and copies 2: page 2 from its top left",
+       Options(2, 5, FillOrder::kColumns),
+       25,
+       {1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LabelPlace place = LabelPlacement(kSheet, c.options).Place(c.label);
+    EXPECT_EQ(place.page, c.place.page);
+    EXPECT_EQ(place.index, c.place.index);
+  }
+}
+
+// Where a view of one page starts: the first label placed on it.
+TEST(LabelPlacement, EachPagesFirstLabel) {
+  const LabelPlacement placement(kSheet, Options(2, 5));
+  EXPECT_EQ(placement.FirstLabel(0), 0u);
+  EXPECT_EQ(placement.FirstLabel(1), 25u);
+  EXPECT_EQ(placement.FirstLabel(2), 55u);
+  for (std::uint64_t page = 1; page < 4; ++page) {
+    EXPECT_EQ(placement.Place(placement.FirstLabel(page)),
+              (LabelPlace{page, 0}));
+    EXPECT_EQ(placement.Place(placement.FirstLabel(page) - 1).page, page - 1);
+  }
+}
+
+TEST(LabelPlacement, OneLabelAPageIsEveryLabelOnItsOwnPage) {
+  const LabelPlacement roll(vantrel::RollLayout(100, 50), Options(3, 0));
+  EXPECT_EQ(roll.Place(0), (LabelPlace{0, 0}));
+  EXPECT_EQ(roll.Place(4), (LabelPlace{4, 0}));
+  EXPECT_EQ(roll.Pages(7), 21u);
+  // The default: one copy, one label a page.
+  EXPECT_EQ(LabelPlacement().Place(9), (LabelPlace{9, 0}));
+}
+
+TEST(LabelPlacement, LabelsAndPagesCountCopiesAndSkip) {
+  const struct {
+    PlacementOptions options;
+    std::uint64_t lines;
+    std::uint64_t labels;
+    std::uint64_t pages;
+  } cases[] = {
+      {Options(1, 0), 0, 0, 0},
+      {Options(1, 0), 30, 30, 1},
+      {Options(1, 0), 31, 31, 2},
+      {Options(2, 5), 0, 0, 0},
+      {Options(2, 5), 12, 24, 1},  // 5 + 24 = 29 places
+      {Options(2, 5), 13, 26, 2},  // 5 + 26 = 31
+      {Options(1, 29), 1, 1, 1},
+      {Options(1, 29), 2, 2, 2},
+      {Options(2, 5, FillOrder::kColumns), 13, 26, 2},
+      // The largest run there is: a billion numbers, a thousand copies each.
+      {Options(1000, 29), 1000000000, 1000000000000, 33333333335},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.options.copies << " copies, skip " << c.options.skip
+                 << ", " << c.lines << " lines");
+    const LabelPlacement placement(kSheet, c.options);
+    EXPECT_EQ(placement.Labels(c.lines), c.labels);
+    EXPECT_EQ(placement.Pages(c.lines), c.pages);
+  }
+}
+
+TEST(LabelPlacement, ProblemsInTheUsersWords) {
+  const struct {
+    PlacementOptions options;
+    LabelLayout layout;
+    std::string problem;
+  } cases[] = {
+      {Options(1, 0), kSheet, ""},
+      {Options(1000, 29, FillOrder::kColumns), kSheet, ""},
+      {Options(0, 0), kSheet,
+       "o número de cópias (0) está fora do intervalo de 1 a 1000"},
+      {Options(1001, 0), kSheet,
+       "o número de cópias (1001) está fora do intervalo de 1 a 1000"},
+      {Options(1, 30), kSheet,
+       "as etiquetas a pular (30) estão fora do intervalo de 0 a 29 (a folha "
+       "tem 30 etiquetas)"},
+      {Options(1, -1), kSheet,
+       "as etiquetas a pular (-1) estão fora do intervalo de 0 a 29 (a folha "
+       "tem 30 etiquetas)"},
+      {Options(1, 1), vantrel::RollLayout(100, 50),
+       "as etiquetas a pular (1) estão fora do intervalo de 0 a 0 (a página "
+       "tem 1 etiqueta)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    EXPECT_EQ(vantrel::PlacementProblem(c.options, c.layout), c.problem);
+  }
+}
+
+// The settings' one check takes the placement last, after the paper that
+// says how many places a page has.
+TEST(LabelPlacement, SettingsCheckItAgainstTheirPaper) {
+  const vantrel::PaperChoice sheet = *vantrel::SheetFromId("a4:3x10");
+  vantrel::LabelStyle narrow;
+  narrow.moduleMm = 0.33;
+  std::string problem;
+  const auto good = vantrel::LabelSettings::Make(
+      narrow, sheet, Options(2, 5, FillOrder::kColumns), problem);
+  ASSERT_TRUE(good) << problem;
+  EXPECT_EQ(good->Placement().Options(), Options(2, 5, FillOrder::kColumns));
+  EXPECT_EQ(good->Placement().Place(0), (LabelPlace{0, 15}));
+
+  EXPECT_FALSE(
+      vantrel::LabelSettings::Make(narrow, sheet, Options(1, 30), problem));
+  EXPECT_EQ(problem,
+            "as etiquetas a pular (30) estão fora do intervalo de 0 a 29 (a "
+            "folha tem 30 etiquetas)");
+  // The fit is told first: the skip means nothing on a sheet that fails.
+  EXPECT_FALSE(vantrel::LabelSettings::Make(vantrel::LabelStyle(), sheet,
+                                            Options(1, 30), problem));
+  EXPECT_EQ(problem,
+            "o código (72,25 mm) não cabe na etiqueta (66,7 mm); cabe com o "
+            "módulo estreito de até 0,46 mm");
+}
