@@ -400,8 +400,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       // A skip too large to hold still gives way to an earlier problem.
       {{"--labels", "x.pdf", "--sheet", "a4:3x10", "--skip", "4294967296", "0",
         "9"},
-       "o código (72,25 mm) não cabe na etiqueta (66,7 mm); cabe com o "
-       "módulo estreito de até 0,46 mm"},
+       "o código (72,25 mm) não cabe na etiqueta (70 mm); cabe com o "
+       "módulo estreito de até 0,48 mm"},
       {{"--labels", "x.pdf", "--skip", "1", "0", "9"},
        "as etiquetas a pular (1) estão fora do intervalo de 0 a 0 (a página "
        "tem 1 etiqueta)"},

@@ -204,6 +204,6 @@ TEST(LabelPlacement, SettingsCheckItAgainstTheirPaper) {
   EXPECT_FALSE(vantrel::LabelSettings::Make(vantrel::LabelStyle(), sheet,
                                             Options(1, 30), problem));
   EXPECT_EQ(problem,
-            "o código (72,25 mm) não cabe na etiqueta (66,7 mm); cabe com o "
-            "módulo estreito de até 0,46 mm");
+            "o código (72,25 mm) não cabe na etiqueta (70 mm); cabe com o "
+            "módulo estreito de até 0,48 mm");
 }

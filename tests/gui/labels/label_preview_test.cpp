@@ -180,8 +180,8 @@ class LabelPreviewTest : public QObject {
     AnswerNextBox(&box);
     button->click();
     QCOMPARE(box.text,
-             QStringLiteral("O código (72,25 mm) não cabe na etiqueta (66,7 "
-                            "mm); cabe com o módulo estreito de até 0,46 "
+             QStringLiteral("O código (72,25 mm) não cabe na etiqueta (70 "
+                            "mm); cabe com o módulo estreito de até 0,48 "
                             "mm."));
 
     dialog.findChild<TDecimalField*>(QStringLiteral("module"))
