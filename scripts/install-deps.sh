@@ -21,6 +21,9 @@ packages=(
   fonts-liberation fonts-wine fontconfig
   # a display for the window where there is none, and screenshots
   xvfb xauth
+  # tests only: the window read as a screen reader reads it, through AT-SPI
+  # in a D-Bus session of its own (dbus-run-session)
+  at-spi2-core python3-pyatspi dbus-daemon
   # the Windows check drives the installed window with real keys
   xdotool
   # desktop integration checks and the Windows resource compiler
