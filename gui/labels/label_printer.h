@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QPainter>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,18 +22,46 @@
 class QPrinter;
 class QWidget;
 
+// The pages of a job to print, from 0, both ends included: all of them,
+// or the range asked for so that a jammed page can be printed again.
+struct PageSpan {
+  std::uint64_t first = 0;
+  std::uint64_t last = UINT64_MAX;
+
+  bool Holds(std::uint64_t page) const { return page >= first && page <= last; }
+};
+
+// The printers the system offers; a test says which there are.
+class TInstalledPrinters : public TestSeam<TInstalledPrinters> {
+ public:
+  using Answer = std::function<QStringList()>;
+  static QStringList Names();
+};
+
+// The name of the file "print to file" writes, asked when the print dialog
+// leaves it to the program (Windows' "Para arquivo").
+class TPrintFileName : public TestSeam<TPrintFileName> {
+ public:
+  // Gets the name proposed; returns the name chosen, empty for "cancel".
+  using Answer = std::function<QString(const QString& proposed)>;
+  static std::optional<QString> Ask(QWidget* parent);
+};
+
 // The print dialog.
 class TLabelPrinter : public TestSeam<TLabelPrinter> {
  public:
-  // Gets the printer set up for the labels' pages; returns whether to print
-  // (a test sets it to write a PDF file).
+  // Gets the printer set up for the labels' pages, its page range set to
+  // all of the job's pages; returns whether to print (a test sets it to
+  // write a PDF file, maybe with a page range).
   using Answer = std::function<bool(QPrinter& printer)>;
 
-  // Sets the printer's page to the layout's (whole points, rounded up: a
-  // driver knows no finer size), no margins, gray; then shows Qt's print
-  // dialog. True when the user chose to print.
-  static bool Execute(QWidget* parent, QPrinter& printer,
-                      const vantrel::LabelLayout& layout);
+  // Says so when no printer is installed. Otherwise sets the printer's page
+  // to the layout's, no margins, gray, and shows Qt's print dialog with a
+  // page range of the job's pages. The pages to print when the user chose
+  // to print; nothing when not.
+  static std::optional<PageSpan> Execute(QWidget* parent, QPrinter& printer,
+                                         const vantrel::LabelLayout& layout,
+                                         std::uint64_t pages);
 };
 
 // Paints a label's symbol at its place on a page (LabelLayout::Label's
@@ -43,8 +74,10 @@ void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
 // many times and at the places the settings' placement says.
 class PrinterLabels : public LabelTarget {
  public:
-  // Starts the print job; std::runtime_error when the printer will not.
-  PrinterLabels(QPrinter& printer, const vantrel::LabelSettings& settings);
+  // Starts the print job of the pages pages holds; std::runtime_error when
+  // the printer will not.
+  PrinterLabels(QPrinter& printer, const vantrel::LabelSettings& settings,
+                PageSpan pages = {});
   // Drops a job that was not finished.
   ~PrinterLabels() override;
   PrinterLabels(const PrinterLabels&) = delete;
@@ -59,9 +92,12 @@ class PrinterLabels : public LabelTarget {
   QPrinter& printer_;
   vantrel::LabelSettings settings_;
   QPainter painter_;
+  PageSpan pages_;
   std::uint64_t labels_ = 0;
-  std::uint64_t page_ = 0;
+  std::optional<std::uint64_t> page_;  // the page being painted
 };
 
-// Sets printer up for layout's pages as Execute does, without a dialog.
+// Sets printer up for layout's pages as Execute does, without a dialog:
+// exact millimetres for a printer, whole points rounded up for Qt's PDF
+// writer (which knows no finer size).
 void SetUpPrinter(QPrinter& printer, const vantrel::LabelLayout& layout);

@@ -143,10 +143,14 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     return;
   }
   QPrinter printer(QPrinter::HighResolution);
-  if (!TLabelPrinter::Execute(parent, printer, ready->job.settings.Layout())) {
+  const vantrel::LabelSettings& settings = ready->job.settings;
+  const std::optional<PageSpan> pages =
+      TLabelPrinter::Execute(parent, printer, settings.Layout(),
+                             settings.Placement().Pages(ready->check.Valid()));
+  if (!pages) {
     return;
   }
-  PrinterLabels target(printer, ready->job.settings);
+  PrinterLabels target(printer, settings, *pages);
   ProgressBox progress(parent, QStringLiteral("Imprimindo"), 300);
   if (!AddListLabels(ready->span.bytes, ready->check.Valid(), target,
                      progress)) {

@@ -156,6 +156,28 @@ class ListLabelsTest : public QObject {
     QTest::keyClick(form_->Memo1, Qt::Key_E, Qt::ControlModifier);
   }
 
+  // The next print goes to a PDF file, a printer being installed; choose
+  // sets up the rest of what the user picks in the print dialog.
+  static void PrintTo(const QString& file,
+                      const std::function<void(QPrinter&)>& choose = {}) {
+    TInstalledPrinters::SetNextAnswer(
+        [] { return QStringList{QStringLiteral("Etiquetas")}; });
+    TLabelPrinter::SetNextAnswer([file, choose](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(file);
+      if (choose) {
+        choose(printer);
+      }
+      return true;
+    });
+  }
+
+  static int PageCount(const QByteArray& pdf) {
+    return static_cast<int>(pdf.count("/Type /Page\n") +
+                            pdf.count("/Type /Page\r") +
+                            pdf.count("/Type /Page "));
+  }
+
   // Every label of the PDF read by both readers, page by page in order.
   void ExpectLabels(const QString& pdf, const vantrel::LabelLayout& layout,
                     const QStringList& lines) {
@@ -210,6 +232,8 @@ class ListLabelsTest : public QObject {
   void cleanup() {
     TLabelExportDialog::SetNextAnswer(nullptr);
     TLabelPrinter::SetNextAnswer(nullptr);
+    TInstalledPrinters::SetNextAnswer(nullptr);
+    TPrintFileName::SetNextAnswer(nullptr);
     TMessageBox::SetNextAnswer(nullptr);
     ProgressBox::SetNextShown({}, nullptr);
     form_.reset();
@@ -592,6 +616,124 @@ class ListLabelsTest : public QObject {
         std::size_t{4});
   }
 
+  // With no printer installed, "Imprimir..." says so and shows no print
+  // dialog.
+  void saysWhenNoPrinterIsInstalled() {
+    SetList(ListOf(Range(10, 3)));
+    Answer(Job(SmallStyle(), FirstSheet()));
+    TInstalledPrinters::SetNextAnswer([] { return QStringList(); });
+    bool dialogShown = false;
+    TLabelPrinter::SetNextAnswer([&](QPrinter&) {
+      dialogShown = true;
+      return false;
+    });
+    std::optional<TMessageBox::Shown> said;
+    TMessageBox::SetNextAnswer([&](const TMessageBox::Shown& shown) {
+      said = shown;
+      return QMessageBox::Ok;
+    });
+    QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(said.has_value());
+    QCOMPARE(said->icon, QMessageBox::Information);
+    QVERIFY2(said->text.startsWith(
+                 QStringLiteral("Não há nenhuma impressora instalada.")),
+             qPrintable(said->text));
+    QVERIFY(said->text.contains(QStringLiteral("\"Exportar lista...\"")));
+    QVERIFY(!dialogShown);
+  }
+
+  // A page range prints those pages of the job, as the job places its
+  // labels (copies and skip counted); a range past the end is cut at the
+  // last page; a range that starts past it is refused with a message and
+  // prints nothing.
+  void printsThePagesAsked() {
+    const QStringList lines = Range(300, 75);
+    SetList(ListOf(lines));
+    const struct {
+      int copies;
+      int skip;
+      int from;
+      int to;
+      int pages;      // printed; 0: refused
+      int firstLine;  // the first label printed
+    } cases[] = {
+        {1, 0, 2, 3, 2, 30},  // 3 pages of 30, 30, 15
+        {1, 0, 3, 3, 1, 60}, {1, 0, 1, 1, 1, 0},
+        {1, 0, 2, 9, 2, 30}, {1, 5, 2, 2, 1, 25},  // the first page holds 25
+        {2, 0, 3, 4, 2, 30},                       // 150 labels on 5 pages
+        {1, 0, 4, 4, 0, 0},
+    };
+    const vantrel::LabelLayout layout =
+        Job(SmallStyle(), FirstSheet()).settings.Layout();
+    for (const auto& c : cases) {
+      const QString label = QStringLiteral("copies %1 skip %2 pages %3-%4")
+                                .arg(c.copies)
+                                .arg(c.skip)
+                                .arg(c.from)
+                                .arg(c.to);
+      vantrel::PlacementOptions placement;
+      placement.copies = c.copies;
+      placement.skip = c.skip;
+      Answer(
+          {vantrel::test::GoodSettings(SmallStyle(), FirstSheet(), placement),
+           false, Path("x")});
+      const QString printed = Path(label + QStringLiteral(".pdf"));
+      PrintTo(printed, [&](QPrinter& printer) {
+        QCOMPARE(printer.fromPage(), 1);  // the job's pages are offered
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(c.from, c.to);
+      });
+      std::optional<TMessageBox::Shown> said;
+      TMessageBox::SetNextAnswer([&](const TMessageBox::Shown& shown) {
+        said = shown;
+        return QMessageBox::Ok;
+      });
+      QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+      if (c.pages == 0) {
+        QVERIFY2(said && said->text.contains(QStringLiteral("não existe")),
+                 qPrintable(label));
+        QVERIFY2(!QFile::exists(printed), qPrintable(label));
+        continue;
+      }
+      TMessageBox::SetNextAnswer(nullptr);
+      QVERIFY2(!said, qPrintable(label));
+      QCOMPARE(PageCount(ReadFile(printed)), c.pages);
+      if (!kHaveReaders) {
+        continue;
+      }
+      const QImage first = Rasterise(printed, 1, 300, dir_->path());
+      if (first.isNull()) {
+        QSKIP("pdftoppm was not found: the pages are not read back");
+      }
+      const int firstPlace = c.from == 1 ? c.skip : 0;
+      QVERIFY2(ReadBoth(Crop(first, layout.Label(firstPlace), 300)) ==
+                   lines[c.firstLine],
+               qPrintable(label));
+    }
+  }
+
+  // "Print to file" left to the program (Windows' "Para arquivo") asks for
+  // the file and writes it; cancelled, nothing is written anywhere.
+  void printToFileAsksForTheFile() {
+    const QStringList lines = Range(40, 4);
+    SetList(ListOf(lines));
+    for (const bool cancel : {true, false}) {
+      Answer(Job(SmallStyle(), FirstSheet()));
+      PrintTo(QStringLiteral("FILE:"));
+      QString proposed;
+      const QString chosen = Path(QStringLiteral("impresso.pdf"));
+      TPrintFileName::SetNextAnswer([&](const QString& name) {
+        proposed = name;
+        return cancel ? QString() : chosen;
+      });
+      QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+      QCOMPARE(proposed, QStringLiteral("Etiquetas.prn"));
+      QVERIFY(!QFile::exists(QStringLiteral("FILE:")));
+      QCOMPARE(QFile::exists(chosen), !cancel);
+    }
+    QCOMPARE(PageCount(ReadFile(Path(QStringLiteral("impresso.pdf")))), 1);
+  }
+
   // The printer gets the export's pages: the page in whole points rounded
   // up, every bar where the PDF has it (to a pixel at 600 dpi), every
   // label read back.
@@ -606,11 +748,7 @@ class ListLabelsTest : public QObject {
       ExportByKey();
       const QString printed = Path("impresso.pdf");
       Answer(job);
-      TLabelPrinter::SetNextAnswer([&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        return true;
-      });
+      PrintTo(printed);
       QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
       const vantrel::LabelLayout& layout = job.settings.Layout();
       const QByteArray bytes = ReadFile(printed);
@@ -681,17 +819,11 @@ class ListLabelsTest : public QObject {
         false, Path("x")};
     Answer(job);
     const QString printed = Path("copias.pdf");
-    TLabelPrinter::SetNextAnswer([&](QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(printed);
-      return true;
-    });
+    PrintTo(printed);
     QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
     const QByteArray bytes = ReadFile(printed);
     QVERIFY(bytes.startsWith("%PDF"));
-    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
-                 bytes.count("/Type /Page "),
-             2);
+    QCOMPARE(PageCount(bytes), 2);
     const vantrel::PlacementOptions remembered = LoadPlacementOptions();
     QCOMPARE(remembered.copies, 2);
     QCOMPARE(remembered.skip, 0);
