@@ -51,6 +51,16 @@ struct LabelPlace {
   bool operator==(const LabelPlace&) const = default;
 };
 
+// Pages of a job, from 0, both ends included: all of them, or those asked
+// for again (a page that jammed in the printer).
+struct PageRange {
+  std::uint64_t first = 0;
+  std::uint64_t last = UINT64_MAX;
+
+  bool Holds(std::uint64_t page) const { return page >= first && page <= last; }
+  bool operator==(const PageRange&) const = default;
+};
+
 class LabelPlacement {
  public:
   // One copy, nothing skipped, row by row, one label a page.

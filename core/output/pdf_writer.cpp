@@ -110,11 +110,12 @@ int OffsetBytes(std::uint64_t offset) {
 }  // namespace
 
 PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
-                               const PdfStructure& structure)
+                               const PdfStructure& structure, PageRange pages)
     : sink_(sink),
       layout_(settings.Layout()),
       symbol_(settings.Symbol()),
       placement_(settings.Placement()),
+      range_(pages),
       fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
       sectionObjects_(std::max<std::size_t>(1, structure.xrefSectionObjects)) {
   buffer_.reserve(2 * kFlushBytes);
@@ -271,11 +272,21 @@ void PdfLabelWriter::Add(std::string_view line) {
   if (!IsLine(line, symbol_.DigitCount())) {
     symbol_.Bars(line, bars_);  // throws with the reason
   }
+  const auto copies = static_cast<std::uint64_t>(placement_.Options().copies);
+  if (placement_.Place(labels_).page > range_.last ||
+      placement_.Place(labels_ + copies - 1).page < range_.first) {
+    labels_ += copies;  // none on a page written
+    return;
+  }
   for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
     PairForm(p, line.substr(2 * p, 2));
   }
-  for (int copy = 0; copy < placement_.Options().copies; ++copy) {
+  for (std::uint64_t copy = 0; copy < copies; ++copy) {
     const LabelPlace at = placement_.Place(labels_);
+    if (!range_.Holds(at.page)) {
+      ++labels_;
+      continue;
+    }
     const MmRect place =
         layout_.SymbolIn(at.index, symbol_.Width(), symbol_.Height());
     // The symbol's top left corner becomes the origin, y still upwards.
@@ -295,7 +306,7 @@ void PdfLabelWriter::Add(std::string_view line) {
     ++onPage_;
     // A page ends as soon as the next label's place is on the next one, so
     // that it goes to the file before the next line is even offered.
-    if (placement_.Place(labels_).page != pages_) {
+    if (placement_.Place(labels_).page != range_.first + pages_) {
       EndPage();
     }
   }

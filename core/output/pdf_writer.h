@@ -46,8 +46,12 @@ class PdfLabelWriter {
  public:
   // Settings that are good (LabelSettings::Make), so nothing is refused
   // here.
+  // Only the job's pages that pages holds are written (the file's first
+  // page is the first of them); the labels before and after are counted,
+  // so each lands where it does in the whole job.
   PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
-                 const PdfStructure& structure = PdfStructure());
+                 const PdfStructure& structure = PdfStructure(),
+                 PageRange pages = PageRange());
   PdfLabelWriter(const PdfLabelWriter&) = delete;
   PdfLabelWriter& operator=(const PdfLabelWriter&) = delete;
 
@@ -64,7 +68,8 @@ class PdfLabelWriter {
   // Abort, or its destructor).
   void Finish();
 
-  // The labels placed, every copy counted, and the pages begun.
+  // The labels placed, every copy counted (those of pages left out too),
+  // and the pages begun in the file.
   std::uint64_t Labels() const { return labels_; }
   std::uint64_t Pages() const { return pages_ + (onPage_ > 0 ? 1 : 0); }
 
@@ -96,6 +101,7 @@ class PdfLabelWriter {
   LabelLayout layout_;
   SymbolLayout symbol_;
   LabelPlacement placement_;
+  PageRange range_;
   std::size_t fanOut_;
   Deflater deflater_;
   std::string compressed_;     // the last stream deflated

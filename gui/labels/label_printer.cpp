@@ -29,8 +29,10 @@ QString MmText(double mm) {
       .remove(QRegularExpression(QStringLiteral(",?0+$")));
 }
 
-QPageSize PageSizeOf(const vantrel::LabelLayout& layout,
-                     QPrinter::OutputFormat format) {
+}  // namespace
+
+QPageSize PrinterPageSize(const vantrel::LabelLayout& layout,
+                          QPrinter::OutputFormat format) {
   if (layout.pageWidthMm == vantrel::kA4WidthMm &&
       layout.pageHeightMm == vantrel::kA4HeightMm) {
     return QPageSize(QPageSize::A4);  // named, so that a driver knows it
@@ -53,11 +55,13 @@ QPageSize PageSizeOf(const vantrel::LabelLayout& layout,
       QPageSize::ExactMatch);
 }
 
+namespace {
+
 // The pages the printer was asked for, within the job's; nothing when the
 // range holds none of them.
-std::optional<PageSpan> AskedPages(const QPrinter& printer,
-                                   std::uint64_t pages) {
-  PageSpan span;
+std::optional<vantrel::PageRange> AskedPages(const QPrinter& printer,
+                                             std::uint64_t pages) {
+  vantrel::PageRange span;
   span.last = pages == 0 ? 0 : pages - 1;
   if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
     const auto from = static_cast<std::uint64_t>(printer.fromPage());
@@ -115,15 +119,15 @@ std::optional<QString> TPrintFileName::Ask(QWidget* parent) {
 
 void SetUpPrinter(QPrinter& printer, const vantrel::LabelLayout& layout) {
   printer.setFullPage(true);
-  printer.setPageLayout(QPageLayout(PageSizeOf(layout, printer.outputFormat()),
-                                    QPageLayout::Portrait,
-                                    QMarginsF(0, 0, 0, 0)));
+  printer.setPageLayout(
+      QPageLayout(PrinterPageSize(layout, printer.outputFormat()),
+                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
   printer.setColorMode(QPrinter::GrayScale);
   printer.setDocName(QStringLiteral("Etiquetas - Vantrel"));
   printer.setCreator(QStringLiteral("Vantrel I2of5"));
 }
 
-std::optional<PageSpan> TLabelPrinter::Execute(
+std::optional<vantrel::PageRange> TLabelPrinter::Execute(
     QWidget* parent, QPrinter& printer, const vantrel::LabelLayout& layout,
     std::uint64_t pages) {
   if (TInstalledPrinters::Names().isEmpty()) {
@@ -165,7 +169,7 @@ std::optional<PageSpan> TLabelPrinter::Execute(
   // The labels are laid out for this page: a size chosen in the dialog
   // would cut or misplace them.
   SetUpPrinter(printer, layout);
-  const std::optional<PageSpan> span = AskedPages(printer, pages);
+  const std::optional<vantrel::PageRange> span = AskedPages(printer, pages);
   if (!span) {
     TMessageBox::Show(parent, QMessageBox::Warning,
                       QStringLiteral("As etiquetas ocupam %1 páginas: a "
@@ -187,7 +191,7 @@ void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
 
 PrinterLabels::PrinterLabels(QPrinter& printer,
                              const vantrel::LabelSettings& settings,
-                             PageSpan pages)
+                             vantrel::PageRange pages)
     : printer_(printer), settings_(settings), pages_(pages) {
   if (!painter_.begin(&printer_)) {
     throw std::runtime_error("Não foi possível iniciar a impressão");

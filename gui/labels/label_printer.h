@@ -3,7 +3,9 @@
 // QPainter from the core's geometry in millimetres, black on white.
 #pragma once
 
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 
@@ -14,22 +16,13 @@
 #include <vector>
 
 #include "core/labels/label_layout.h"
+#include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
 #include "gui/labels/label_job.h"
 #include "gui/modal/test_seam.h"
 
-class QPrinter;
 class QWidget;
-
-// The pages of a job to print, from 0, both ends included: all of them,
-// or the range asked for so that a jammed page can be printed again.
-struct PageSpan {
-  std::uint64_t first = 0;
-  std::uint64_t last = UINT64_MAX;
-
-  bool Holds(std::uint64_t page) const { return page >= first && page <= last; }
-};
 
 // The printers the system offers; a test says which there are.
 class TInstalledPrinters : public TestSeam<TInstalledPrinters> {
@@ -59,9 +52,9 @@ class TLabelPrinter : public TestSeam<TLabelPrinter> {
   // to the layout's, no margins, gray, and shows Qt's print dialog with a
   // page range of the job's pages. The pages to print when the user chose
   // to print; nothing when not.
-  static std::optional<PageSpan> Execute(QWidget* parent, QPrinter& printer,
-                                         const vantrel::LabelLayout& layout,
-                                         std::uint64_t pages);
+  static std::optional<vantrel::PageRange> Execute(
+      QWidget* parent, QPrinter& printer, const vantrel::LabelLayout& layout,
+      std::uint64_t pages);
 };
 
 // Paints a label's symbol at its place on a page (LabelLayout::Label's
@@ -77,7 +70,7 @@ class PrinterLabels : public LabelTarget {
   // Starts the print job of the pages pages holds; std::runtime_error when
   // the printer will not.
   PrinterLabels(QPrinter& printer, const vantrel::LabelSettings& settings,
-                PageSpan pages = {});
+                vantrel::PageRange pages = {});
   // Drops a job that was not finished.
   ~PrinterLabels() override;
   PrinterLabels(const PrinterLabels&) = delete;
@@ -92,10 +85,14 @@ class PrinterLabels : public LabelTarget {
   QPrinter& printer_;
   vantrel::LabelSettings settings_;
   QPainter painter_;
-  PageSpan pages_;
+  vantrel::PageRange pages_;
   std::uint64_t labels_ = 0;
   std::optional<std::uint64_t> page_;  // the page being painted
 };
+
+// The page size printer gets for layout's pages in format.
+QPageSize PrinterPageSize(const vantrel::LabelLayout& layout,
+                          QPrinter::OutputFormat format);
 
 // Sets printer up for layout's pages as Execute does, without a dialog:
 // exact millimetres for a printer, whole points rounded up for Qt's PDF

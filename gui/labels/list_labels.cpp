@@ -77,6 +77,26 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   return ready;
 }
 
+// The job's pages (those of range) to a PDF file, saved safely: nothing
+// is left behind when the user cancels; true when written.
+bool WritePdf(QWidget* parent, const QString& fileName, const Ready& ready,
+              vantrel::PageRange range, const QString& progressTitle) {
+  vantrel::SafeFileWriter file(fileName.toStdString());
+  vantrel::SafeFileSink sink(file);
+  vantrel::PdfLabelWriter pdf(sink, ready.job.settings, vantrel::PdfStructure(),
+                              range);
+  PdfLabels target(pdf);
+  ProgressBox progress(parent, progressTitle, 300);
+  if (!AddListLabels(ready.span.bytes, ready.check.Valid(), target, progress)) {
+    file.Abort();  // nothing left behind; an earlier file stays as it was
+    return false;
+  }
+  progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
+  pdf.Finish();
+  file.Commit();
+  return true;
+}
+
 }  // namespace
 
 ListSpan WholeList(const TMemo& memo) {
@@ -120,19 +140,8 @@ void ExportListLabels(QWidget* parent, const ListSpan& whole,
   if (!ready) {
     return;
   }
-  vantrel::SafeFileWriter file(ready->job.fileName.toStdString());
-  vantrel::SafeFileSink sink(file);
-  vantrel::PdfLabelWriter pdf(sink, ready->job.settings);
-  PdfLabels target(pdf);
-  ProgressBox progress(parent, QStringLiteral("Exportando"), 300);
-  if (!AddListLabels(ready->span.bytes, ready->check.Valid(), target,
-                     progress)) {
-    file.Abort();  // nothing left behind; an earlier file stays as it was
-    return;
-  }
-  progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
-  pdf.Finish();
-  file.Commit();
+  WritePdf(parent, ready->job.fileName, *ready, vantrel::PageRange(),
+           QStringLiteral("Exportando"));
 }
 
 void PrintListLabels(QWidget* parent, const ListSpan& whole,
@@ -144,10 +153,17 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
   }
   QPrinter printer(QPrinter::HighResolution);
   const vantrel::LabelSettings& settings = ready->job.settings;
-  const std::optional<PageSpan> pages =
+  const std::optional<vantrel::PageRange> pages =
       TLabelPrinter::Execute(parent, printer, settings.Layout(),
                              settings.Placement().Pages(ready->check.Valid()));
   if (!pages) {
+    return;
+  }
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    // Qt's PDF writer rounds the page to whole points and paints black in
+    // RGB: a file gets the export's own pages, exact and gray.
+    WritePdf(parent, printer.outputFileName(), *ready, *pages,
+             QStringLiteral("Imprimindo"));
     return;
   }
   PrinterLabels target(printer, settings, *pages);

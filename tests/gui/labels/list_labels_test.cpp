@@ -173,6 +173,11 @@ class ListLabelsTest : public QObject {
   }
 
   static int PageCount(const QByteArray& pdf) {
+    return static_cast<int>(
+        vantrel::test::ReadPdfPages(pdf.toStdString()).size());
+  }
+  // Pages as Qt's PDF writer writes them.
+  static int QtPageCount(const QByteArray& pdf) {
     return static_cast<int>(pdf.count("/Type /Page\n") +
                             pdf.count("/Type /Page\r") +
                             pdf.count("/Type /Page "));
@@ -734,8 +739,90 @@ class ListLabelsTest : public QObject {
     QCOMPARE(PageCount(ReadFile(Path(QStringLiteral("impresso.pdf")))), 1);
   }
 
-  // The printer gets the export's pages: the page in whole points rounded
-  // up, every bar where the PDF has it (to a pixel at 600 dpi), every
+  // The page a printer is given: exact millimetres for a driver (which
+  // takes tenths of a millimetre), named as it is; A4 by its name; whole
+  // points rounded up for Qt's PDF writer, which knows no finer size.
+  void givesThePrinterTheExactPage() {
+    const struct {
+      double width;
+      double height;
+      QPrinter::OutputFormat format;
+      QPageSize::PageSizeId id;
+      QString name;
+      QSizeF size;
+      QPageSize::Unit unit;
+    } cases[] = {
+        {100,
+         50,
+         QPrinter::NativeFormat,
+         QPageSize::Custom,
+         QStringLiteral("100 x 50 mm"),
+         {100, 50},
+         QPageSize::Millimeter},
+        {80.3,
+         30.15,
+         QPrinter::NativeFormat,
+         QPageSize::Custom,
+         QStringLiteral("80,3 x 30,15 mm"),
+         {80.3, 30.15},
+         QPageSize::Millimeter},
+        {210,
+         297,
+         QPrinter::NativeFormat,
+         QPageSize::A4,
+         {},
+         {210, 297},
+         QPageSize::Millimeter},
+        {100,
+         50,
+         QPrinter::PdfFormat,
+         QPageSize::Custom,
+         {},
+         {284, 142},
+         QPageSize::Point},
+    };
+    for (const auto& c : cases) {
+      vantrel::LabelLayout layout;
+      layout.pageWidthMm = c.width;
+      layout.pageHeightMm = c.height;
+      const QPageSize size = PrinterPageSize(layout, c.format);
+      QCOMPARE(size.id(), c.id);
+      QCOMPARE(size.definitionUnits(), c.unit);
+      QCOMPARE(size.definitionSize(), c.size);
+      if (!c.name.isEmpty()) {
+        QCOMPARE(size.name(), c.name);
+      }
+    }
+  }
+
+  // Qt's painting path (the printer where CUPS is not used) prints the
+  // pages of the range as the job places them.
+  void paintsThePagesOfTheRange() {
+    const QStringList lines = Range(900, 75);  // 3 pages of 30, 30, 15
+    const vantrel::LabelSettings settings =
+        Job(SmallStyle(), FirstSheet()).settings;
+    const struct {
+      vantrel::PageRange range;
+      int pages;
+    } cases[] = {{{0, 2}, 3}, {{1, 1}, 1}, {{1, 2}, 2}, {{2, 9}, 1}};
+    for (const auto& c : cases) {
+      const QString file = Path(
+          QStringLiteral("qt%1-%2.pdf").arg(c.range.first).arg(c.range.last));
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(file);
+      SetUpPrinter(printer, settings.Layout());
+      PrinterLabels target(printer, settings, c.range);
+      for (const QString& line : lines) {
+        target.Add(line.toStdString());
+      }
+      target.Finish();
+      QCOMPARE(QtPageCount(ReadFile(file)), c.pages);
+    }
+  }
+
+  // Printed to a file, the labels are the export's pages: exact sizes,
+  // gray, every bar where the PDF has it (to a pixel at 600 dpi), every
   // label read back.
   void printsTheSamePages() {
     const QStringList lines = Range(77, 7);
@@ -751,20 +838,8 @@ class ListLabelsTest : public QObject {
       PrintTo(printed);
       QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
       const vantrel::LabelLayout& layout = job.settings.Layout();
-      const QByteArray bytes = ReadFile(printed);
-      QVERIFY(bytes.startsWith("%PDF"));
-      const QRegularExpressionMatch media =
-          QRegularExpression(
-              QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
-              .match(QString::fromLatin1(bytes));
-      QVERIFY(media.hasMatch());
-      const double widthPt = layout.pageWidthMm * vantrel::test::kPtPerMm;
-      const double heightPt = layout.pageHeightMm * vantrel::test::kPtPerMm;
-      QVERIFY(media.captured(1).toDouble() >= widthPt - 0.5);
-      QVERIFY(media.captured(1).toDouble() < widthPt + 1);
-      QVERIFY(media.captured(2).toDouble() >= heightPt - 0.5);
-      QVERIFY(media.captured(2).toDouble() < heightPt + 1);
-
+      // Exact pages, gray only, every label read back.
+      ExpectLabels(printed, layout, lines);
       constexpr int kDpi = 600;
       const QImage a = Rasterise(Path("ref.pdf"), 1, kDpi, dir_->path());
       const QImage b = Rasterise(printed, 1, kDpi, dir_->path());
