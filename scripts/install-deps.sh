@@ -38,6 +38,11 @@ packages=(
   dpkg-dev file help2man lintian
   # vantrel-seq's option table (headers only, for Linux and Windows)
   libcli11-dev
+  # Linux printing: the labels' own PDF goes to the printer through CUPS
+  libcups2-dev
+  # tests only: a private CUPS scheduler with a PDF queue (cups-pdf) that
+  # the printing test starts and prints to
+  cups printer-driver-cups-pdf
   # tests only: Qt Svg rasterises the exported SVG for the readers (the
   # program links none)
   qt6-svg-dev

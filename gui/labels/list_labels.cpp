@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/labels/list_labels.h"
 
+#include <QFile>
 #include <QPrinter>
+#include <QTemporaryDir>
+
+#include <stdexcept>
 
 #include "core/output/output_sink.h"
 #include "core/output/pdf_writer.h"
 #include "core/platform/safe_file_writer.h"
 #include "core/sequence/line_splitter.h"
 #include "gui/barcode/barcode_settings.h"
+#ifdef VANTREL_HAVE_CUPS
+#include "gui/labels/cups_printing.h"
+#endif
 #include "gui/labels/label_export_dialog.h"
 #include "gui/labels/label_job.h"
 #include "gui/labels/label_printer.h"
@@ -166,6 +173,23 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
              QStringLiteral("Imprimindo"));
     return;
   }
+#ifdef VANTREL_HAVE_CUPS
+  // The queue gets the export's own pages, exact and gray, as a file.
+  const QTemporaryDir folder;
+  if (!folder.isValid()) {
+    throw std::runtime_error(
+        "Não foi possível criar a pasta temporária da impressão");
+  }
+  const QString pdf = folder.filePath(QStringLiteral("etiquetas.pdf"));
+  if (!WritePdf(parent, pdf, *ready, *pages, QStringLiteral("Imprimindo"))) {
+    return;
+  }
+  const vantrel::LabelLayout& layout = settings.Layout();
+  PrintThroughCups({printer.printerName().toStdString(),
+                    QFile::encodeName(pdf).toStdString(),
+                    printer.docName().toStdString(), layout.pageWidthMm,
+                    layout.pageHeightMm, printer.copyCount()});
+#else
   PrinterLabels target(printer, settings, *pages);
   ProgressBox progress(parent, QStringLiteral("Imprimindo"), 300);
   if (!AddListLabels(ready->span.bytes, ready->check.Valid(), target,
@@ -174,4 +198,5 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     return;
   }
   target.Finish();
+#endif
 }
