@@ -5,6 +5,7 @@
 // as vantrel-seq and the preview, and a printer's pages drawn to the same
 // millimetres.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QMenu>
@@ -17,6 +18,9 @@
 #include <QtTest>
 
 #include <cmath>
+#ifdef VANTREL_HAVE_CUPS
+#include <unistd.h>
+#endif
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +122,121 @@ QList<int> BarRuns(const QImage& gray, int y) {
 
 }  // namespace
 
+#ifdef VANTREL_HAVE_CUPS
+// A CUPS scheduler of the test's own, on a socket in a temporary folder,
+// with one cups-pdf queue; empty problem when it runs. cupsd runs its
+// filters as the lp user and so only starts as root (as CI runs).
+class PrivateCups {
+ public:
+  const QString queue = QStringLiteral("vantrel-pdf");
+  QString problem;
+  QString outFolder;  // where cups-pdf writes the root user's files
+
+  void Start() {
+    const QString cupsd = QStringLiteral("/usr/sbin/cupsd");
+    const QString lpadmin = QStringLiteral("/usr/sbin/lpadmin");
+    const QString ppd =
+        QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    if (geteuid() != 0) {
+      problem = QStringLiteral("cupsd only starts as root");
+      return;
+    }
+    for (const QString& needed :
+         {cupsd, lpadmin, ppd, QStringLiteral("/usr/lib/cups/backend/cups-pdf"),
+          QStringLiteral("/etc/cups/cups-pdf.conf")}) {
+      if (!QFile::exists(needed)) {
+        problem = needed + QStringLiteral(
+                               " is not installed (packages cups, "
+                               "printer-driver-cups-pdf)");
+        return;
+      }
+    }
+    if (!dir_.isValid()) {
+      problem = QStringLiteral("no temporary folder");
+      return;
+    }
+    // The filters, run as lp, go through the folder.
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                           QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther |
+                                           QFile::ExeOther);
+    const QDir root(dir_.path());
+    for (const char* sub : {"conf", "spool/tmp", "cache", "state", "log"}) {
+      root.mkpath(QString::fromLatin1(sub));
+    }
+    socket_ = root.filePath(QStringLiteral("sock"));
+    WriteText(root.filePath(QStringLiteral("conf/cupsd.conf")),
+              QStringLiteral("Listen %1\nLogLevel warn\nWebInterface No\n"
+                             "Browsing Off\n<Location />\n  Order allow,deny\n"
+                             "  Allow all\n</Location>\n")
+                  .arg(socket_));
+    WriteText(
+        root.filePath(QStringLiteral("conf/cups-files.conf")),
+        QStringLiteral(
+            "ServerRoot %1/conf\nRequestRoot %1/spool\nTempDir %1/spool/tmp\n"
+            "CacheDir %1/cache\nStateDir %1/state\nErrorLog %1/log/error_log\n"
+            "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
+            "User lp\nGroup lp\n")
+            .arg(dir_.path()));
+    cupsd_.start(
+        cupsd,
+        {QStringLiteral("-f"), QStringLiteral("-c"),
+         root.filePath(QStringLiteral("conf/cupsd.conf")), QStringLiteral("-s"),
+         root.filePath(QStringLiteral("conf/cups-files.conf"))});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(socket_) && waited.elapsed() < 15000 &&
+           cupsd_.state() != QProcess::NotRunning) {
+      QTest::qWait(50);
+    }
+    if (!QFile::exists(socket_)) {
+      problem = QStringLiteral("cupsd did not start: ") +
+                QString::fromLocal8Bit(cupsd_.readAllStandardError()) +
+                ReadFile(root.filePath(QStringLiteral("log/error_log")));
+      return;
+    }
+    qputenv("CUPS_SERVER", QFile::encodeName(socket_));
+    QProcess admin;
+    admin.start(lpadmin, {QStringLiteral("-p"), queue, QStringLiteral("-v"),
+                          QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                          ppd, QStringLiteral("-E")});
+    if (!admin.waitForFinished(30000) || admin.exitCode() != 0) {
+      problem = QStringLiteral("lpadmin failed: ") +
+                QString::fromLocal8Bit(admin.readAllStandardError());
+      return;
+    }
+    outFolder = QDir::homePath() + QStringLiteral("/PDF");
+    const QRegularExpressionMatch out =
+        QRegularExpression(QStringLiteral("^Out\\s+(.+)$"),
+                           QRegularExpression::MultilineOption)
+            .match(ReadFile(QStringLiteral("/etc/cups/cups-pdf.conf")));
+    if (out.hasMatch()) {
+      outFolder = out.captured(1).trimmed().replace(QStringLiteral("${HOME}"),
+                                                    QDir::homePath());
+    }
+  }
+
+  ~PrivateCups() {
+    if (cupsd_.state() != QProcess::NotRunning) {
+      cupsd_.terminate();
+      cupsd_.waitForFinished(10000);
+    }
+  }
+
+ private:
+  static void WriteText(const QString& path, const QString& text) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(text.toUtf8());
+    }
+  }
+
+  QTemporaryDir dir_;
+  QString socket_;
+  QProcess cupsd_;
+};
+#endif
+
 class ListLabelsTest : public QObject {
   Q_OBJECT
 
@@ -125,6 +244,10 @@ class ListLabelsTest : public QObject {
   QTemporaryDir settingsDir_;
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TForm1> form_;
+
+#ifdef VANTREL_HAVE_CUPS
+  PrivateCups cups_;
+#endif
 
   QString Path(const QString& name) const { return dir_->filePath(name); }
 
@@ -225,6 +348,10 @@ class ListLabelsTest : public QObject {
     SetUpTestApplication(settingsDir_.path());
     // An A4 page at 600 dpi is larger than Qt reads by default.
     QImageReader::setAllocationLimit(512);
+#ifdef VANTREL_HAVE_CUPS
+    // Before anything asks CUPS for its server.
+    cups_.Start();
+#endif
   }
   void init() {
     QSettings().clear();
@@ -737,6 +864,103 @@ class ListLabelsTest : public QObject {
       QCOMPARE(QFile::exists(chosen), !cancel);
     }
     QCOMPARE(PageCount(ReadFile(Path(QStringLiteral("impresso.pdf")))), 1);
+  }
+
+  // On Linux the job reaches a real CUPS queue (cups-pdf) as its own PDF:
+  // gray only, every page 100 x 50 mm within 0.01 mm, every label read
+  // back; a page range prints those pages.
+  void printsThroughACupsQueue() {
+#ifndef VANTREL_HAVE_CUPS
+    QSKIP("printing goes through CUPS on Linux only");
+#else
+    if (!cups_.problem.isEmpty()) {
+      QSKIP(qPrintable(QStringLiteral("no CUPS queue of the test's own: ") +
+                       cups_.problem));
+    }
+    const QStringList lines = Range(4321, 3);
+    SetList(ListOf(lines));
+    const LabelJob job = Job(SmallStyle(), vantrel::RollPage(100, 50));
+    const struct {
+      int from;  // 0: all pages
+      int to;
+      QStringList printed;
+    } cases[] = {{0, 0, lines}, {2, 3, lines.mid(1)}};
+    for (const auto& c : cases) {
+      const QDir out(cups_.outFolder);
+      const QStringList before = out.entryList({QStringLiteral("*.pdf")});
+      Answer(job);
+      TInstalledPrinters::SetNextAnswer(
+          [this] { return QStringList{cups_.queue}; });
+      TLabelPrinter::SetNextAnswer([&](QPrinter& printer) {
+        printer.setPrinterName(cups_.queue);
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        if (c.from > 0) {
+          printer.setPrintRange(QPrinter::PageRange);
+          printer.setFromTo(c.from, c.to);
+        }
+        return true;
+      });
+      QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+      // cups-pdf writes the file when the job is done.
+      QString written;
+      QElapsedTimer waited;
+      waited.start();
+      while (written.isEmpty() && waited.elapsed() < 60000) {
+        QTest::qWait(200);
+        for (const QString& name : out.entryList({QStringLiteral("*.pdf")})) {
+          if (!before.contains(name)) {
+            written = out.filePath(name);
+          }
+        }
+      }
+      QVERIFY2(!written.isEmpty(), "cups-pdf wrote no file in 60 s");
+      QTest::qWait(500);  // the last bytes
+      const QString plain = Path(QStringLiteral("cups-plain.pdf"));
+      QProcess::execute(
+          QStringLiteral("qpdf"),
+          {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+           written, plain});
+      const QString text = QString::fromLatin1(ReadFile(plain));
+      QFile::remove(written);
+      QVERIFY2(!text.isEmpty(), "qpdf did not read the queue's file");
+      QRegularExpressionMatchIterator boxes =
+          QRegularExpression(
+              QStringLiteral("/MediaBox\\s*\\[\\s*([-0-9.]+)\\s+([-0-9.]+)\\s+"
+                             "([-0-9.]+)\\s+([-0-9.]+)\\s*\\]"))
+              .globalMatch(text);
+      int pages = 0;
+      for (; boxes.hasNext(); ++pages) {
+        const QRegularExpressionMatch box = boxes.next();
+        const double width =
+            (box.captured(3).toDouble() - box.captured(1).toDouble()) /
+            vantrel::test::kPtPerMm;
+        const double height =
+            (box.captured(4).toDouble() - box.captured(2).toDouble()) /
+            vantrel::test::kPtPerMm;
+        QVERIFY2(
+            std::abs(width - 100) <= 0.01 && std::abs(height - 50) <= 0.01,
+            qPrintable(QStringLiteral("%1 x %2 mm").arg(width).arg(height)));
+      }
+      QCOMPARE(pages, static_cast<int>(c.printed.size()));
+      // Gray only: no RGB or CMYK colour, no colour space but gray.
+      const QRegularExpression colour(QStringLiteral(
+          "(^|\\s)(rg|RG|k|K|sc|SC|scn|SCN|cs|CS)(\\s|$)|DeviceRGB|DeviceCMYK"
+          "|ICCBased"));
+      QVERIFY2(!colour.match(text).hasMatch(),
+               qPrintable(colour.match(text).captured(0)));
+      if (!kHaveReaders) {
+        continue;
+      }
+      for (int page = 0; page < pages; ++page) {
+        const QImage image = Rasterise(plain, page + 1, 300, dir_->path());
+        if (image.isNull()) {
+          QSKIP("pdftoppm was not found: the pages are not read back");
+        }
+        QCOMPARE(ReadBoth(Crop(image, job.settings.Layout().Label(0), 300)),
+                 c.printed[page]);
+      }
+    }
+#endif
   }
 
   // The page a printer is given: exact millimetres for a driver (which
