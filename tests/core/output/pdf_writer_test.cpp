@@ -371,6 +371,54 @@ TEST(PdfLabelWriter, CopiesAndSkipPlaceEachLabelAsThePlacementSays) {
   }
 }
 
+// A page range (a jammed page printed again) writes those pages of the
+// job only, each label where the whole job has it; a range past the end
+// stops at the job's last page.
+TEST(PdfLabelWriter, APageRangeWritesThosePagesAsTheWholeJobHasThem) {
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  vantrel::PlacementOptions options;
+  options.copies = 2;
+  options.skip = 5;
+  const vantrel::LabelSettings settings = GoodSettings(
+      style, vantrel::CustomSheet(vantrel::A4Sheet(3, 10)), options);
+  // 40 lines, 80 labels from the sixth place: pages of 25, 30 and 25.
+  const struct {
+    vantrel::PageRange range;
+    std::vector<std::size_t> labels;  // each page's
+    std::uint64_t firstLabel;         // of the job, copies counted
+  } cases[] = {
+      {{0, UINT64_MAX}, {25, 30, 25}, 0},
+      {{1, 1}, {30}, 25},
+      {{1, 2}, {30, 25}, 25},
+      {{2, 9}, {25}, 55},
+      {{0, 0}, {25}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range.first);
+    vantrel::StringSink sink;
+    vantrel::PdfLabelWriter writer(sink, settings, vantrel::PdfStructure(),
+                                   c.range);
+    for (std::int32_t v = 0; v < 40; ++v) {
+      writer.Add(vantrel::SequenceLine(v));
+    }
+    writer.Finish();
+    EXPECT_EQ(writer.Labels(), 80u);
+    const auto pages = vantrel::test::ReadPdfPages(sink.Bytes());
+    ASSERT_EQ(pages.size(), c.labels.size());
+    std::uint64_t n = c.firstLabel;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      const auto painted = vantrel::test::PaintedLabels(pages[p]);
+      ASSERT_EQ(painted.size(), c.labels[p]);
+      for (const auto& label : painted) {
+        EXPECT_EQ(label.digits,
+                  vantrel::SequenceLine(static_cast<std::int32_t>(n / 2)));
+        ++n;
+      }
+    }
+  }
+}
+
 TEST(PdfLabelWriter, ABadLineIsRefusedAndTheFileGoesOnWhole) {
   // Bad settings cannot reach a writer (LabelSettings refuses them); a bad
   // line throws and the file goes on as if it had not been offered.
