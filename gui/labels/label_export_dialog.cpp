@@ -30,6 +30,8 @@
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_file_dialog.h"
 #include "gui/modal/save_folders.h"
+#include "gui/modal/screen_fit.h"
+#include "gui/modal/settings_columns.h"
 
 namespace {
 
@@ -217,18 +219,18 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   which->addWidget(selection_);
   which->addWidget(count_, 1, Qt::AlignRight);
   linesLayout->addLayout(which);
-  auto* job = new QHBoxLayout;
+  auto* placement = new QHBoxLayout;
   const auto labelled = [&](const QString& text, QWidget* field) {
     auto* label = new QLabel(text, linesBox);
     label->setBuddy(field);
-    job->addWidget(label);
-    job->addWidget(field);
+    placement->addWidget(label);
+    placement->addWidget(field);
   };
   labelled(QStringLiteral("&Cópias de cada:"), copies_);
   labelled(QStringLiteral("&Pular as primeiras:"), skip_);
   labelled(QStringLiteral("&Ordem:"), order_);
-  job->addStretch(1);
-  linesLayout->addLayout(job);
+  placement->addStretch(1);
+  linesLayout->addLayout(placement);
   auto* buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)
@@ -241,11 +243,17 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   connect(preview, &QPushButton::clicked, this, &TLabelExportDialog::Preview);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // The symbol on the left, the paper and the job on the right where the
+  // screen is wide enough; the buttons stay in sight below either way.
+  auto* paperAndLines = new QWidget(this);
+  auto* paperAndLinesLayout = new QVBoxLayout(paperAndLines);
+  paperAndLinesLayout->setContentsMargins(0, 0, 0, 0);
+  paperAndLinesLayout->addWidget(paperBox);
+  paperAndLinesLayout->addWidget(linesBox);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(symbolBox);
-  layout->addWidget(paperBox);
-  layout->addWidget(linesBox);
+  layout->addWidget(new TSettingsColumns({symbolBox, paperAndLines}, this), 1);
   layout->addWidget(buttons);
+  FitToScreen(*this);
 
   connect(useModule_, &QPushButton::clicked, this, [this] {
     auto* module = form_->findChild<TDecimalField*>(QStringLiteral("module"));

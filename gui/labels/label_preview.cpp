@@ -17,6 +17,7 @@
 #include <climits>
 
 #include "gui/labels/label_printer.h"
+#include "gui/modal/screen_fit.h"
 
 // One page drawn at a scale, white on the gray of the scroll area.
 class LabelPageView : public QWidget {
@@ -109,6 +110,7 @@ TLabelPreview::TLabelPreview(std::string_view text,
           [this](int page) { ShowPage(static_cast<std::uint64_t>(page - 1)); });
   connect(zoom_, &QComboBox::currentIndexChanged, this, &TLabelPreview::Zoom);
   resize(720, 640);
+  FitToScreen(*this);
   ShowPage(0);
 }
 

@@ -18,6 +18,7 @@
 #include "core/verify/log_reader.h"
 #include "core/verify/scan_report.h"
 #include "gui/modal/progress.h"
+#include "gui/modal/screen_fit.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
   layout->addWidget(report_, 2);
   layout->addWidget(buttons);
   resize(560, 520);
+  FitToScreen(*this);
 }
 
 TVerifyDialog::~TVerifyDialog() = default;

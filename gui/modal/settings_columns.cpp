@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "gui/modal/settings_columns.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "gui/modal/screen_fit.h"
+
+namespace {
+
+int ScrollBarWidth(const QWidget& widget) {
+  return widget.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                     &widget);
+}
+
+}  // namespace
+
+TSettingsColumns::TSettingsColumns(const QList<QWidget*>& columns,
+                                   QWidget* parent)
+    : QScrollArea(parent), columns_(columns) {
+  setObjectName(QStringLiteral("settings"));
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  // The fields are the stops of Tab; the area follows them.
+  setFocusPolicy(Qt::NoFocus);
+  auto* inside = new QWidget(this);
+  box_ = new QBoxLayout(QBoxLayout::LeftToRight, inside);
+  box_->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* column : columns_) {
+    box_->addWidget(column, 1, Qt::AlignTop);
+  }
+  setWidget(inside);
+  // A field reached by Tab, by a mnemonic or by the mouse comes into sight,
+  // whether the focus came from inside the area or from the buttons below.
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now)) {
+              ensureWidgetVisible(now);
+            }
+          });
+}
+
+QSize TSettingsColumns::Whole(bool sideBySide) const {
+  const int spacing = std::max(0, box_->spacing());
+  QSize whole(0, 0);
+  for (const QWidget* column : columns_) {
+    const QSize hint = column->sizeHint();
+    if (sideBySide) {
+      whole.rwidth() += hint.width();
+      whole.setHeight(std::max(whole.height(), hint.height()));
+    } else {
+      whole.setWidth(std::max(whole.width(), hint.width()));
+      whole.rheight() += hint.height();
+    }
+  }
+  const int gaps =
+      spacing * static_cast<int>(std::max<qsizetype>(0, columns_.size() - 1));
+  (sideBySide ? whole.rwidth() : whole.rheight()) += gaps;
+  whole.rwidth() += ScrollBarWidth(*this);
+  return whole;
+}
+
+bool TSettingsColumns::SideBySideFits(int width) const {
+  return width >= Whole(true).width();
+}
+
+bool TSettingsColumns::SideBySide() const {
+  return box_->direction() == QBoxLayout::LeftToRight;
+}
+
+QSize TSettingsColumns::sizeHint() const {
+  // The window around the area takes its margins as well: what is left of
+  // the screen's width beside them decides.
+  const QWidget* window = this->window();
+  int around = 0;
+  if (window != this && window->layout()) {
+    const QMargins margins = window->layout()->contentsMargins();
+    around = margins.left() + margins.right();
+  }
+  const int room = RoomOnScreen(*window).width() - around;
+  return Whole(SideBySideFits(room));
+}
+
+QSize TSettingsColumns::minimumSizeHint() const {
+  int widest = 0;
+  for (const QWidget* column : columns_) {
+    widest = std::max(widest, column->minimumSizeHint().width());
+  }
+  const int line = fontMetrics().height();
+  return {
+      std::min(widest + ScrollBarWidth(*this), RoomOnScreen(*window()).width()),
+      6 * line};
+}
+
+void TSettingsColumns::resizeEvent(QResizeEvent* event) {
+  const QBoxLayout::Direction direction = SideBySideFits(event->size().width())
+                                              ? QBoxLayout::LeftToRight
+                                              : QBoxLayout::TopToBottom;
+  if (box_->direction() != direction) {
+    box_->setDirection(direction);
+  }
+  QScrollArea::resizeEvent(event);
+}
