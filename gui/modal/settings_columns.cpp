@@ -99,12 +99,24 @@ QSize TSettingsColumns::minimumSizeHint() const {
       6 * line};
 }
 
-void TSettingsColumns::resizeEvent(QResizeEvent* event) {
-  const QBoxLayout::Direction direction = SideBySideFits(event->size().width())
-                                              ? QBoxLayout::LeftToRight
-                                              : QBoxLayout::TopToBottom;
+void TSettingsColumns::Arrange(int width) {
+  const QBoxLayout::Direction direction =
+      SideBySideFits(width) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
   if (box_->direction() != direction) {
     box_->setDirection(direction);
   }
+}
+
+// The event is the viewport's (QAbstractScrollArea passes it on): the width
+// that counts is the whole area's, a scroll bar's place included.
+void TSettingsColumns::resizeEvent(QResizeEvent* event) {
+  Arrange(width());
   QScrollArea::resizeEvent(event);
+}
+
+// A size set while the window was still hidden may come with no resize
+// event of its own.
+void TSettingsColumns::showEvent(QShowEvent* event) {
+  Arrange(width());
+  QScrollArea::showEvent(event);
 }

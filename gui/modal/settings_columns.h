@@ -32,12 +32,15 @@ class TSettingsColumns : public QScrollArea {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Everything in sight, side by side or one above the other, a vertical
   // scroll bar's width included.
   QSize Whole(bool sideBySide) const;
   bool SideBySideFits(int width) const;
+  // Side by side or one above the other, as the width allows.
+  void Arrange(int width);
 
   QList<QWidget*> columns_;
   QBoxLayout* box_;

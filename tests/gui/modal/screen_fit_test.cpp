@@ -141,6 +141,11 @@ class ScreenFitTest : public QObject {
         dialog->findChild<TSettingsColumns*>(QStringLiteral("settings"));
     QVERIFY(settings);
     qInfo("settings %s", settings->SideBySide() ? "side by side" : "stacked");
+    // A screen of 1280 points has the room for the two columns, and the
+    // dialog is then far less tall.
+    if (dialog->screen()->availableGeometry().width() >= 1280) {
+      QVERIFY(settings->SideBySide());
+    }
     // Where the screen has the room, nothing scrolls sideways.
     QVERIFY(!settings->horizontalScrollBar()->isVisible());
   }
