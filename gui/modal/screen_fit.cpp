@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/modal/screen_fit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,6 +44,11 @@ class ScreenFit : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &window_ && event->type() == QEvent::Show &&
         !event->spontaneous()) {
+      // Polishing has just changed the widgets' hints; the layouts hear of
+      // it through posted requests, one level of nesting at a time.
+      for (int level = 0; level < 16; ++level) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      }
       // A window not sized by hand has Qt's adjusted size by now, cut to
       // two thirds of the screen: what it asks for is what counts.
       const QSize wanted =

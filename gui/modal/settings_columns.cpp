@@ -37,6 +37,7 @@ TSettingsColumns::TSettingsColumns(const QList<QWidget*>& columns,
     box_->addWidget(column, 1, Qt::AlignTop);
   }
   setWidget(inside);
+  inside->installEventFilter(this);
   // A field reached by Tab, by a mnemonic or by the mouse comes into sight,
   // whether the focus came from inside the area or from the buttons below.
   connect(qApp, &QApplication::focusChanged, this,
@@ -49,16 +50,30 @@ TSettingsColumns::TSettingsColumns(const QList<QWidget*>& columns,
 
 QSize TSettingsColumns::Whole(bool sideBySide) const {
   const int spacing = std::max(0, box_->spacing());
+  int widest = 0;
+  for (const QWidget* column : columns_) {
+    widest = std::max(widest, column->sizeHint().width());
+  }
+  // A column with wrapped text (a fit, a note) is as tall as the width it
+  // gets makes it: its own, or the widest one's above each other.
+  const auto height = [](const QWidget& column, int width) {
+    const int hint = column.sizeHint().height();
+    return column.hasHeightForWidth()
+               ? std::max(hint, column.heightForWidth(width))
+               : hint;
+  };
   QSize whole(0, 0);
   for (const QWidget* column : columns_) {
-    const QSize hint = column->sizeHint();
+    const int width = column->sizeHint().width();
     if (sideBySide) {
-      whole.rwidth() += hint.width();
-      whole.setHeight(std::max(whole.height(), hint.height()));
+      whole.rwidth() += width;
+      whole.setHeight(std::max(whole.height(), height(*column, width)));
     } else {
-      whole.setWidth(std::max(whole.width(), hint.width()));
-      whole.rheight() += hint.height();
+      whole.rheight() += height(*column, widest);
     }
+  }
+  if (!sideBySide) {
+    whole.setWidth(widest);
   }
   const int gaps =
       spacing * static_cast<int>(std::max<qsizetype>(0, columns_.size() - 1));
@@ -97,6 +112,16 @@ QSize TSettingsColumns::minimumSizeHint() const {
   return {
       std::min(widest + ScrollBarWidth(*this), RoomOnScreen(*window()).width()),
       6 * line};
+}
+
+bool TSettingsColumns::eventFilter(QObject* watched, QEvent* event) {
+  // The settings' hint changes with what they show (a paper's fields, a
+  // fit's text, polishing): the dialog's layout, which keeps the area's
+  // hint, must hear of it.
+  if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+  }
+  return QScrollArea::eventFilter(watched, event);
 }
 
 void TSettingsColumns::Arrange(int width) {

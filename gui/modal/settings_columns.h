@@ -31,6 +31,7 @@ class TSettingsColumns : public QScrollArea {
   bool SideBySide() const;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -26,6 +26,7 @@
 #include "gui/barcode/barcode_export_dialog.h"
 #include "gui/labels/label_export_dialog.h"
 #include "gui/labels/label_preview.h"
+#include "gui/modal/screen_fit.h"
 #include "gui/modal/settings_columns.h"
 #include "gui/verify/verify_dialog.h"
 #include "tests/gui/gui_test_support.h"
@@ -145,6 +146,10 @@ class ScreenFitTest : public QObject {
     // dialog is then far less tall.
     if (dialog->screen()->availableGeometry().width() >= 1280) {
       QVERIFY(settings->SideBySide());
+    }
+    // A dialog the screen did not cut shows all of its settings.
+    if (dialog->height() < RoomOnScreen(*dialog).height()) {
+      QVERIFY(!settings->verticalScrollBar()->isVisible());
     }
     // Where the screen has the room, nothing scrolls sideways.
     QVERIFY(!settings->horizontalScrollBar()->isVisible());
