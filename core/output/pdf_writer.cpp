@@ -287,8 +287,7 @@ void PdfLabelWriter::Add(std::string_view line) {
       ++labels_;
       continue;
     }
-    const MmRect place =
-        layout_.SymbolIn(at.index, symbol_.Width(), symbol_.Height());
+    const MmRect place = layout_.SymbolIn(at.index, symbol_);
     // The symbol's top left corner becomes the origin, y still upwards.
     page_.append("q 1 0 0 1 ");
     AppendMm(page_, place.x);

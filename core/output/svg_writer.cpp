@@ -97,8 +97,8 @@ void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
   std::uint64_t label = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (int copy = 0; copy < placement.Options().copies; ++copy) {
-      const MmRect place = layout.SymbolIn(placement.Place(label++).index,
-                                           symbol.Width(), symbol.Height());
+      const MmRect place =
+          layout.SymbolIn(placement.Place(label++).index, symbol);
       out.append("<g transform=\"translate(");
       AppendMm(out, place.x);
       out.push_back(' ');
