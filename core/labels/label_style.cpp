@@ -75,8 +75,7 @@ std::string StyleProblem(const LabelStyle& style) {
   }
   if (style.printerDpi != 0 &&
       !Inside(style.printerDpi, kMinPrinterDpi, kMaxPrinterDpi)) {
-    return Outside("a resolução da impressora", style.printerDpi,
-                   kMinPrinterDpi, kMaxPrinterDpi, " dpi");
+    return PrinterDpiProblem(std::to_string(style.printerDpi));
   }
   return {};
 }

@@ -18,6 +18,12 @@ int NearestDots(double mm, int dpi) {
 
 }  // namespace
 
+std::string PrinterDpiProblem(std::string_view given) {
+  return "a resolução da impressora (" + std::string(given) +
+         " dpi) está fora do intervalo de " + std::to_string(kMinPrinterDpi) +
+         " a " + std::to_string(kMaxPrinterDpi) + " dpi";
+}
+
 double DotMm(int dpi) { return kMmPerInch / dpi; }
 
 DotWidths SnapToDots(double moduleMm, double wideRatio, double reductionMm,

@@ -5,11 +5,18 @@
 // widths are chosen in whole dots instead.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace vantrel {
 
 // The resolutions taken, inclusive; 0 stands for none (widths as given).
 inline constexpr int kMinPrinterDpi = 100;
 inline constexpr int kMaxPrinterDpi = 2400;
+
+// Why a resolution (as given) is refused: "a resolução da impressora (50
+// dpi) está fora do intervalo de 100 a 2400 dpi".
+std::string PrinterDpiProblem(std::string_view given);
 
 // The narrow module, the wide element and the bar reduction in dots.
 struct DotWidths {
