@@ -11,6 +11,7 @@
 #include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
+#include "core/labels/printer_dots.h"
 #include "core/sequence/sequence.h"
 
 namespace vantrel::cli {
@@ -110,6 +111,7 @@ struct Typed {
   std::string quietZone;
   std::string bearerWidth;
   std::string reduction;
+  std::string dpi;
   std::string copies;
   std::string skip;
   std::string order;
@@ -141,6 +143,7 @@ struct Table {
   CLI::Option* quietZone = nullptr;
   CLI::Option* bearerWidth = nullptr;
   CLI::Option* reduction = nullptr;
+  CLI::Option* dpi = nullptr;
   CLI::Option* noDigits = nullptr;
   CLI::Option* itf14 = nullptr;
   CLI::Option* copies = nullptr;
@@ -274,6 +277,11 @@ struct Table {
                                "tirado de cada barra pelo ganho de tinta\n"
                                "(0; até metade do módulo)")
                     ->option_text("MM");
+    dpi = app.add_option("--dpi", t.dpi,
+                         "resolução da impressora térmica ou laser: o\n"
+                         "módulo, cada barra e cada espaço em pontos\n"
+                         "inteiros dela (de 100 a 2400)")
+              ->option_text("N");
     noDigits =
         app.add_flag("--no-digits", t.noDigits, "sem os dígitos sob as barras");
     itf14 = app.add_flag("--itf14", t.itf14,
@@ -296,7 +304,7 @@ struct Table {
                 ->option_text("rows|columns");
     for (CLI::Option* option :
          {sheet, margins, gaps, page, module, ratio, height, quietZone, bearer,
-          bearerWidth, reduction, noDigits, itf14, copies, skip, order}) {
+          bearerWidth, reduction, dpi, noDigits, itf14, copies, skip, order}) {
       option->needs(labels);
     }
 
@@ -463,6 +471,27 @@ bool SplitAtX(std::string_view text, std::string_view& a, std::string_view& b) {
   return true;
 }
 
+// A whole number as typed: an optional '-' and decimal digits. Nothing
+// when it is not of that form; fits is false when it is of that form but
+// too large for an int.
+std::optional<int> ParseCount(std::string_view text, bool& fits) {
+  fits = true;
+  const std::string_view digits =
+      text.empty() || text[0] != '-' ? text : text.substr(1);
+  if (digits.empty() ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  int value = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    fits = false;
+    return 0;
+  }
+  return value;
+}
+
 // The labels' style: the preset or the defaults, then every explicit
 // option over it, whatever the order they came in.
 std::string ReadStyle(const Table& table, LabelStyle& style) {
@@ -504,6 +533,19 @@ std::string ReadStyle(const Table& table, LabelStyle& style) {
   }
   if (t.noDigits) {
     style.digits = false;
+  }
+  if (table.dpi->count() > 0) {
+    bool fits = true;
+    const std::optional<int> dpi = ParseCount(t.dpi, fits);
+    if (!dpi) {
+      return Quoted(Shown(table.dpi)) + " precisa de um número inteiro, não " +
+             Quoted(t.dpi);
+    }
+    // 0 stands for no resolution in a style, but typed it is one.
+    if (!fits || *dpi == 0) {
+      return PrinterDpiProblem(t.dpi);
+    }
+    style.printerDpi = *dpi;
   }
   return {};
 }
@@ -591,27 +633,6 @@ std::string ReadPaper(const Table& table, LabelOptions& labels) {
     labels.paper = RollPage(*w, *h);
   }
   return {};
-}
-
-// A whole number as typed: an optional '-' and decimal digits. Nothing
-// when it is not of that form; fits is false when it is of that form but
-// too large for an int.
-std::optional<int> ParseCount(std::string_view text, bool& fits) {
-  fits = true;
-  const std::string_view digits =
-      text.empty() || text[0] != '-' ? text : text.substr(1);
-  if (digits.empty() ||
-      digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  int value = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) {
-    fits = false;
-    return 0;
-  }
-  return value;
 }
 
 // How the labels fill the pages. The ranges are the settings' to check,

@@ -48,6 +48,8 @@ packages=(
   qt6-svg-dev
   # tests only: real barcode readers, a reference encoder, a PDF rasteriser
   libzint-dev libzxing-dev libzbar-dev poppler-utils
+  # tests only: labels in a printer's dots rasterised without smoothing
+  ghostscript
   # tests and benchmark only: PDF structure check (qpdf), the label
   # benchmark's reference (zint) and its memory figures (GNU time)
   qpdf zint time

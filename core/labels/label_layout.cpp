@@ -46,6 +46,12 @@ MmRect LabelLayout::SymbolIn(int index, double symbolWidth,
           symbolHeight};
 }
 
+MmRect LabelLayout::SymbolIn(int index, const SymbolLayout& symbol) const {
+  MmRect place = SymbolIn(index, symbol.Width(), symbol.Height());
+  place.x = symbol.PlaceOnPage(place.x);
+  return place;
+}
+
 LabelLayout RollLayout(double widthMm, double heightMm) {
   LabelLayout layout;
   layout.pageWidthMm = widthMm;

@@ -36,6 +36,10 @@ struct LabelLayout {
   MmRect Label(int index) const;
   // Where a symbol of that size goes in it: centred.
   MmRect SymbolIn(int index, double symbolWidth, double symbolHeight) const;
+  // Where that symbol goes in it: centred, then, for a printer's
+  // resolution, moved across to the nearest dot of the page's grid, so that
+  // its bars' edges fall on whole dots wherever the label is.
+  MmRect SymbolIn(int index, const SymbolLayout& symbol) const;
 
   bool operator==(const LabelLayout&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "core/labels/itf.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
+#include "core/labels/printer_dots.h"
 
 namespace vantrel {
 
@@ -19,6 +20,10 @@ std::string Outside(const char* what, double value, double low, double high,
   return std::string(what) + " (" + GivenText(value) + unit +
          ") está fora do intervalo de " + MmText(low) + " a " + MmText(high) +
          unit;
+}
+
+std::string Dots(int count) {
+  return std::to_string(count) + (count == 1 ? " ponto" : " pontos");
 }
 
 }  // namespace
@@ -68,6 +73,10 @@ std::string StyleProblem(const LabelStyle& style) {
                    style.moduleMm / 2, " mm") +
            " (metade do módulo estreito)";
   }
+  if (style.printerDpi != 0 &&
+      !Inside(style.printerDpi, kMinPrinterDpi, kMaxPrinterDpi)) {
+    return PrinterDpiProblem(std::to_string(style.printerDpi));
+  }
   return {};
 }
 
@@ -84,7 +93,25 @@ std::vector<std::string> StyleWarnings(const LabelStyle& style) {
                        " mm) está abaixo de " + MmText(kLogisticsMinModuleMm) +
                        " mm, o mínimo do ITF-14 na logística");
   }
-  const double width = SymbolLayout(style).Width();
+  const SymbolLayout symbol(style);
+  if (style.printerDpi != 0) {
+    // What the dots make of the widths asked for, since it is not quite
+    // what was typed.
+    const DotWidths dots = SnapToDots(style.moduleMm, style.wideRatio,
+                                      style.barReductionMm, style.printerDpi);
+    const double dot = DotMm(style.printerDpi);
+    std::string note = "a " + std::to_string(style.printerDpi) +
+                       " dpi, o módulo estreito fica com " + Dots(dots.narrow) +
+                       " (" + MmText(dots.narrow * dot) +
+                       " mm) e o largo com " + std::to_string(dots.wide) +
+                       " (razão " + MmText(dots.Ratio()) + ")";
+    if (dots.reduction > 0) {
+      note += "; a redução, " + Dots(dots.reduction) + " (" +
+              MmText(dots.reduction * dot) + " mm)";
+    }
+    warnings.push_back(note);
+  }
+  const double width = symbol.Width();
   if (style.barHeightMm < kMinHeightShare * width) {
     warnings.push_back("a altura das barras (" + MmText(style.barHeightMm) +
                        " mm) está abaixo de 15 % da largura do código (" +

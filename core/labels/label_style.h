@@ -30,6 +30,9 @@ struct LabelStyle {
   // much) where the ink spreads on the press.
   double barReductionMm = 0.0;
   bool digits = true;  // the line of digits under the bars
+  // The printer's resolution, when the widths go to its whole dots
+  // (SnapToDots); 0 for widths as given.
+  int printerDpi = 0;
 
   bool operator==(const LabelStyle&) const = default;
 };

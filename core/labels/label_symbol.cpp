@@ -7,6 +7,7 @@
 
 #include "core/labels/digit_outlines.h"
 #include "core/labels/itf.h"
+#include "core/labels/printer_dots.h"
 
 namespace vantrel {
 
@@ -23,19 +24,41 @@ constexpr double kDigitGapModules = 2.0;
 
 SymbolLayout::SymbolLayout(const LabelStyle& style, std::size_t digitCount)
     : digitCount_(digitCount),
+      dpi_(style.printerDpi),
+      unit_(style.moduleMm),
+      narrow_(1),
+      wide_(style.wideRatio),
       module_(style.moduleMm),
-      ratio_(style.wideRatio),
+      reductionLeft_(style.barReductionMm / 2),
       reduction_(style.barReductionMm),
       barHeight_(style.barHeightMm),
       digits_(style.digits) {
-  const double x = style.moduleMm;
+  if (dpi_ != 0) {
+    const DotWidths dots =
+        SnapToDots(style.moduleMm, style.wideRatio, style.barReductionMm, dpi_);
+    unit_ = DotMm(dpi_);
+    narrow_ = dots.narrow;
+    wide_ = dots.wide;
+    module_ = narrow_ * unit_;
+    // A dot cannot be split: an odd one comes off the bar's right side.
+    reductionLeft_ = (dots.reduction / 2) * unit_;
+    reduction_ = dots.reduction * unit_;
+  }
+  const double x = module_;
   const double bearer = style.bearer == Bearer::kNone ? 0 : style.bearerMm;
   const double side = style.bearer == Bearer::kBox ? bearer : 0;
   const double quiet = style.quietZoneModules * x;
-  const double symbol = ItfSymbolModules(digitCount, style.wideRatio) * x;
-  barsLeft_ = side + quiet;
+  const double symbol =
+      ItfSymbolModules(digitCount, wide_ / narrow_) * narrow_ * unit_;
   barsTop_ = bearer;
-  width_ = 2 * side + 2 * quiet + symbol;
+  if (dpi_ == 0) {
+    barsLeft_ = side + quiet;
+    width_ = 2 * side + 2 * quiet + symbol;
+  } else {
+    // The bars start on a whole dot of the symbol's own grid.
+    barsLeft_ = OnDotGrid(side + quiet, dpi_);
+    width_ = 2 * barsLeft_ + symbol;
+  }
   const double bearersBottom = barsTop_ + barHeight_ + bearer;
   height_ = bearersBottom;
   if (bearer > 0) {
@@ -78,7 +101,8 @@ void SymbolLayout::GuardBars(std::vector<MmRect>& bars) const {
   bars.clear();
   AppendBars(std::string_view(pattern).substr(0, 4), 0, bars);
   AppendBars(std::string_view(pattern).substr(4),
-             4.0 + static_cast<double>(digitCount_ / 2) * PairModules(), bars);
+             StartUnits() + static_cast<double>(digitCount_ / 2) * PairUnits(),
+             bars);
 }
 
 void SymbolLayout::PairBars(std::size_t place, std::string_view pair,
@@ -90,23 +114,23 @@ void SymbolLayout::PairBars(std::size_t place, std::string_view pair,
   const std::string pattern = ItfPattern(pair);
   bars.clear();
   AppendBars(std::string_view(pattern).substr(4, 10),
-             4.0 + static_cast<double>(place) * PairModules(), bars);
+             StartUnits() + static_cast<double>(place) * PairUnits(), bars);
 }
 
-double SymbolLayout::PairModules() const {
-  return ItfSymbolModules(2, ratio_) - ItfSymbolModules(0, ratio_);
+double SymbolLayout::PlaceOnPage(double x) const {
+  return dpi_ == 0 ? x : OnDotGrid(x, dpi_);
 }
 
 void SymbolLayout::AppendBars(std::string_view elements, double at,
                               std::vector<MmRect>& bars) const {
-  // Positions in modules, summed exactly for a ratio with few decimals,
-  // then scaled once: no error builds up along the symbol.
+  // Positions in units, summed exactly (whole dots, or a ratio with few
+  // decimals), then scaled once: no error builds up along the symbol.
   bool bar = true;
   for (const char element : elements) {
-    const double width = element == 'w' ? ratio_ : 1.0;
+    const double width = element == 'w' ? wide_ : narrow_;
     if (bar) {
-      bars.push_back({barsLeft_ + at * module_ + reduction_ / 2, barsTop_,
-                      width * module_ - reduction_, barHeight_});
+      bars.push_back({barsLeft_ + at * unit_ + reductionLeft_, barsTop_,
+                      width * unit_ - reduction_, barHeight_});
     }
     at += width;
     bar = !bar;

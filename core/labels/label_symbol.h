@@ -33,6 +33,16 @@ class SymbolLayout {
   double Height() const { return height_; }
   std::size_t DigitCount() const { return digitCount_; }
 
+  // The narrow module and the wide:narrow ratio as drawn: the style's, or
+  // with a printer's resolution, the whole dots nearest to them.
+  double ModuleMm() const { return module_; }
+  double WideRatio() const { return wide_ / narrow_; }
+  // The printer's resolution the widths are in whole dots of; 0 for none.
+  int Dpi() const { return dpi_; }
+  // Where a symbol placed at x on a page goes: on the printer's dot grid
+  // of that page, so that its bars' edges are too.
+  double PlaceOnPage(double x) const;
+
   // The bearer rectangles, the same for every symbol.
   const std::vector<MmRect>& Bearers() const { return bearers_; }
 
@@ -64,14 +74,24 @@ class SymbolLayout {
 
  private:
   std::size_t digitCount_;
-  // The bars of elements (ItfPattern's letters) from `at` modules on,
-  // the first one a bar, appended.
+  // The bars of elements (ItfPattern's letters) from `at` units on, the
+  // first one a bar, appended.
   void AppendBars(std::string_view elements, double at,
                   std::vector<MmRect>& bars) const;
-  double PairModules() const;
+  // The start pattern's width and a digit pair's, in units.
+  double StartUnits() const { return 4 * narrow_; }
+  double PairUnits() const { return 6 * narrow_ + 4 * wide_; }
 
+  int dpi_;
+  // Widths are counted in units: a narrow module is narrow_ of them and a
+  // wide one wide_. Printer dots when the style names a resolution, so that
+  // every edge falls on a whole dot; else the module, the ratio exact.
+  double unit_;
+  double narrow_;
+  double wide_;
   double module_;
-  double ratio_;
+  // Taken from each bar: from its left side and in all, in mm.
+  double reductionLeft_;
   double reduction_;
   double barsLeft_;
   double barsTop_;

@@ -19,6 +19,15 @@ constexpr std::size_t kFlushBytes = std::size_t{1} << 16;
 // Millimetres to a thousandth: far below any printer's dot, and bars stay
 // exact to 0.01 mm whatever the rounding of their edges.
 constexpr int kMmDecimals = 3;
+// On a printer's dot grid the edges must land on the dots themselves: a
+// rasteriser paints every pixel a shape touches, so an edge a thousandth
+// of a millimetre past a dot (a tenth of a dot at 2400 dpi) gains a whole
+// one. A millionth is below the rasterisers' own step of 1/256 dot.
+constexpr int kDotGridMmDecimals = 6;
+
+int MmDecimals(const SymbolLayout& symbol) {
+  return symbol.Dpi() == 0 ? kMmDecimals : kDotGridMmDecimals;
+}
 
 // Below this a stream is left as it is: zlib's header and checksum and the
 // /Filter entry would eat most of what it saves (a label on a roll, a
@@ -32,17 +41,18 @@ void AppendInt(std::string& out, std::uint64_t value) {
   out.append(digits, result.ptr);
 }
 
-void AppendMm(std::string& out, double mm) {
-  AppendDecimal(out, mm, kMmDecimals);
+void AppendMm(std::string& out, double mm, int decimals = kMmDecimals) {
+  AppendDecimal(out, mm, decimals);
 }
 
 // x y w h re, with y upwards from the symbol's top edge.
-void AppendRect(std::string& out, const MmRect& rect) {
-  AppendMm(out, rect.x);
+void AppendRect(std::string& out, const MmRect& rect,
+                int decimals = kMmDecimals) {
+  AppendMm(out, rect.x, decimals);
   out.push_back(' ');
   AppendMm(out, -(rect.y + rect.height));
   out.push_back(' ');
-  AppendMm(out, rect.width);
+  AppendMm(out, rect.width, decimals);
   out.push_back(' ');
   AppendMm(out, rect.height);
   out.append(" re\n");
@@ -160,7 +170,7 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
   }
   symbol_.GuardBars(bars_);
   for (const MmRect& bar : bars_) {
-    AppendRect(frame, bar);
+    AppendRect(frame, bar, MmDecimals(symbol_));
   }
   frame.append("f\n");
   BeginObject();
@@ -233,7 +243,7 @@ std::uint32_t PdfLabelWriter::PairForm(std::size_t place,
   std::string content;
   symbol_.PairBars(place, pair, bars_);
   for (const MmRect& bar : bars_) {
-    AppendRect(content, bar);
+    AppendRect(content, bar, MmDecimals(symbol_));
   }
   content.append("f\n");
   if (symbol_.HasDigits()) {
@@ -287,11 +297,10 @@ void PdfLabelWriter::Add(std::string_view line) {
       ++labels_;
       continue;
     }
-    const MmRect place =
-        layout_.SymbolIn(at.index, symbol_.Width(), symbol_.Height());
+    const MmRect place = layout_.SymbolIn(at.index, symbol_);
     // The symbol's top left corner becomes the origin, y still upwards.
     page_.append("q 1 0 0 1 ");
-    AppendMm(page_, place.x);
+    AppendMm(page_, place.x, MmDecimals(symbol_));
     page_.push_back(' ');
     AppendMm(page_, layout_.pageHeightMm - place.y);
     page_.append(" cm /F Do");

@@ -14,9 +14,12 @@ namespace vantrel {
 namespace {
 
 constexpr int kMmDecimals = 3;
+// On a printer's dot grid, edges to a millionth: a rasteriser paints every
+// pixel a shape touches, so a thousandth past a dot would gain a whole one.
+constexpr int kDotGridMmDecimals = 6;
 
-void AppendMm(std::string& out, double mm) {
-  AppendDecimal(out, mm, kMmDecimals);
+void AppendMm(std::string& out, double mm, int decimals = kMmDecimals) {
+  AppendDecimal(out, mm, decimals);
 }
 
 // Font units, y flipped for SVG's downward axis.
@@ -94,23 +97,24 @@ void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
     out.append("</defs>\n");
   }
   out.append("<g fill=\"#000\" stroke=\"none\">\n");
+  const int across = symbol.Dpi() == 0 ? kMmDecimals : kDotGridMmDecimals;
   std::uint64_t label = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (int copy = 0; copy < placement.Options().copies; ++copy) {
-      const MmRect place = layout.SymbolIn(placement.Place(label++).index,
-                                           symbol.Width(), symbol.Height());
+      const MmRect place =
+          layout.SymbolIn(placement.Place(label++).index, symbol);
       out.append("<g transform=\"translate(");
-      AppendMm(out, place.x);
+      AppendMm(out, place.x, across);
       out.push_back(' ');
       AppendMm(out, place.y);
       out.append(")\">\n");
       const auto rect = [&](const MmRect& r) {
         out.append("<rect x=\"");
-        AppendMm(out, r.x);
+        AppendMm(out, r.x, across);
         out.append("\" y=\"");
         AppendMm(out, r.y);
         out.append("\" width=\"");
-        AppendMm(out, r.width);
+        AppendMm(out, r.width, across);
         out.append("\" height=\"");
         AppendMm(out, r.height);
         out.append("\"/>\n");

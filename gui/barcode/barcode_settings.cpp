@@ -27,6 +27,8 @@ vantrel::LabelStyle LoadBarcodeStyle() {
                      ? static_cast<vantrel::Bearer>(bearer)
                      : defaults.bearer;
   style.digits = settings.value(keys::kDigits, defaults.digits).toBool();
+  style.printerDpi =
+      settings.value(keys::kPrinterDpi, defaults.printerDpi).toInt();
   // A hand-edited or damaged setting falls back to the defaults.
   return vantrel::StyleProblem(style).empty() ? style : defaults;
 }
@@ -41,6 +43,7 @@ void SaveBarcodeStyle(const vantrel::LabelStyle& style) {
   settings.setValue(keys::kBearerMm, style.bearerMm);
   settings.setValue(keys::kReductionMm, style.barReductionMm);
   settings.setValue(keys::kDigits, style.digits);
+  settings.setValue(keys::kPrinterDpi, style.printerDpi);
 }
 
 vantrel::PaperChoice LoadPaperChoice() {

@@ -21,6 +21,8 @@ inline constexpr char kBearer[] = "barcode/bearer";
 inline constexpr char kBearerMm[] = "barcode/bearerMm";
 inline constexpr char kReductionMm[] = "barcode/barReductionMm";
 inline constexpr char kDigits[] = "barcode/digits";
+// The printer's resolution in dpi, 0 for none.
+inline constexpr char kPrinterDpi[] = "barcode/printerDpi";
 inline constexpr char kGeometry[] = "barcode/geometry";
 inline constexpr char kLayoutGroup[] = "labels";
 // In kLayoutGroup: the paper's key, or (from earlier versions) its place in

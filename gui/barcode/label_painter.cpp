@@ -101,6 +101,8 @@ vantrel::LabelStyle PixelStyle(const vantrel::LabelStyle& style,
   snapped.barHeightMm = std::max(pixel, RoundTo(style.barHeightMm, pixel));
   snapped.bearerMm = std::max(pixel, RoundTo(style.bearerMm, pixel));
   snapped.barReductionMm = 0;
+  // A screen or a PNG has its own grid, made here; a printer's is not it.
+  snapped.printerDpi = 0;
   return snapped;
 }
 

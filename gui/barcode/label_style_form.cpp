@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,21 @@ TDecimalField* Field(QWidget* parent, const char* name) {
   field->setObjectName(QString::fromLatin1(name));
   return field;
 }
+
+// The resolution as typed: empty for none (0), else a whole number, which
+// the style's check takes or refuses; nothing for anything else.
+std::optional<int> DpiValue(const TDecimalField& field) {
+  if (field.text().trimmed().isEmpty()) {
+    return 0;
+  }
+  const std::optional<double> value = field.Value();
+  if (!value || *value != std::floor(*value) || *value > 1e6) {
+    return std::nullopt;
+  }
+  return static_cast<int>(*value);
+}
+
+constexpr char kDpiName[] = "a resolução da impressora";
 
 }  // namespace
 
@@ -45,6 +61,7 @@ TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
       bearer_(new QComboBox(this)),
       bearerWidth_(Field(this, "bearerWidth")),
       reduction_(Field(this, "reduction")),
+      dpi_(Field(this, "printerDpi")),
       digits_(new QCheckBox(QStringLiteral("Dígitos sob as barras"), this)),
       notes_(new QLabel(this)) {
   bearer_->setObjectName(QStringLiteral("bearer"));
@@ -72,6 +89,12 @@ TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
   form->addRow(QStringLiteral("Espessura da proteção (mm):"), bearerWidth_);
   form->addRow(QStringLiteral("Redução das barras (mm, ganho de tinta):"),
                reduction_);
+  dpi_->setPlaceholderText(QStringLiteral("nenhuma"));
+  dpi_->setToolTip(QStringLiteral(
+      "A resolução de uma impressora térmica ou laser (de 100 a 2400 dpi): "
+      "o módulo, cada barra e cada espaço vão para pontos inteiros dela. "
+      "Vazio: as larguras como estão."));
+  form->addRow(QStringLiteral("Resolução da impressora (dpi):"), dpi_);
   form->addRow(digits_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +104,7 @@ TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
 
   SetStyle(style);
   for (TDecimalField* field :
-       {module_, ratio_, height_, quiet_, bearerWidth_, reduction_}) {
+       {module_, ratio_, height_, quiet_, bearerWidth_, reduction_, dpi_}) {
     connect(field, &QLineEdit::textChanged, this, &TLabelStyleForm::Update);
     connect(field, &TDecimalField::Left, this, &TLabelStyleForm::Update);
   }
@@ -98,6 +121,8 @@ void TLabelStyleForm::SetStyle(const vantrel::LabelStyle& style) {
   bearer_->setCurrentIndex(static_cast<int>(style.bearer));
   bearerWidth_->SetValue(style.bearerMm);
   reduction_->SetValue(style.barReductionMm);
+  dpi_->setText(style.printerDpi == 0 ? QString()
+                                      : QString::number(style.printerDpi));
   digits_->setChecked(style.digits);
   Update();
 }
@@ -151,6 +176,21 @@ std::optional<vantrel::LabelStyle> TLabelStyleForm::Read(
     }
     *f.value = *value;
   }
+  const std::optional<int> dpi = DpiValue(*dpi_);
+  if (!dpi) {
+    if (problem) {
+      *problem = QStringLiteral(
+                     "%1: “%2” não é um número inteiro de pontos por "
+                     "polegada (deixe vazio para nenhuma)")
+                     .arg(Sentence(QString::fromUtf8(kDpiName)).chopped(1),
+                          dpi_->text());
+    }
+    if (field) {
+      *field = dpi_;
+    }
+    return std::nullopt;
+  }
+  style.printerDpi = *dpi;
   if (const std::string wrong = vantrel::StyleProblem(style); !wrong.empty()) {
     if (problem) {
       *problem = QString::fromStdString(wrong);
@@ -160,6 +200,9 @@ std::optional<vantrel::LabelStyle> TLabelStyleForm::Read(
       if (field && wrong.starts_with(f.name)) {
         *field = f.field;
       }
+    }
+    if (field && wrong.starts_with(kDpiName)) {
+      *field = dpi_;
     }
     return std::nullopt;
   }
@@ -192,6 +235,11 @@ void TLabelStyleForm::Update() {
       read(bearerWidth_, style.bearerMm);
     }
     read(reduction_, style.barReductionMm);
+    if (const std::optional<int> dpi = DpiValue(*dpi_)) {
+      style.printerDpi = *dpi;
+    } else {
+      ok = false;
+    }
     style.digits = digits_->isChecked();
   }
   QStringList notes;

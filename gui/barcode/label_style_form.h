@@ -52,6 +52,8 @@ class TLabelStyleForm : public QWidget {
   QComboBox* bearer_;
   TDecimalField* bearerWidth_;
   TDecimalField* reduction_;
+  // The printer's resolution in dpi, empty for none.
+  TDecimalField* dpi_;
   QCheckBox* digits_;
   QLabel* notes_;
 };

@@ -184,8 +184,7 @@ std::optional<vantrel::PageRange> TLabelPrinter::Execute(
 void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
                   int index, std::string_view digits) {
   const vantrel::SymbolLayout& symbol = settings.Symbol();
-  const vantrel::MmRect place =
-      settings.Layout().SymbolIn(index, symbol.Width(), symbol.Height());
+  const vantrel::MmRect place = settings.Layout().SymbolIn(index, symbol);
   PaintSymbol(painter, symbol, digits, QPointF(place.x, place.y));
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -411,6 +412,24 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "um arquivo SVG tem uma só página, e as cópias não cabem nela: "
        "escreva um PDF"},
       {{"--copies", "2", "0", "9"}, "'--copies' só vale com '--labels'"},
+      {{"--labels", "x.pdf", "--dpi", "99", "0", "9"},
+       "a resolução da impressora (99 dpi) está fora do intervalo de 100 a "
+       "2400 dpi"},
+      {{"--labels", "x.pdf", "--dpi=2401", "0", "9"},
+       "a resolução da impressora (2401 dpi) está fora do intervalo de 100 "
+       "a 2400 dpi"},
+      // 0 is no resolution inside the program, but typed it is a wrong one.
+      {{"--labels", "x.pdf", "--dpi", "0", "0", "9"},
+       "a resolução da impressora (0 dpi) está fora do intervalo de 100 a "
+       "2400 dpi"},
+      {{"--labels", "x.pdf", "--dpi", "30000000000", "0", "9"},
+       "a resolução da impressora (30000000000 dpi) está fora do intervalo "
+       "de 100 a 2400 dpi"},
+      {{"--labels", "x.pdf", "--dpi", "300.5", "0", "9"},
+       "'--dpi' precisa de um número inteiro, não '300.5'"},
+      {{"--labels", "x.pdf", "--dpi", "300dpi", "0", "9"},
+       "'--dpi' precisa de um número inteiro, não '300dpi'"},
+      {{"--dpi", "300", "0", "9"}, "'--dpi' só vale com '--labels'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -420,6 +439,36 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
               "vantrel-seq: " + c.message + "\nVeja 'vantrel-seq --help'.\n");
     EXPECT_TRUE(tmp_.Entries().empty());
   }
+}
+
+// A thermal printer's 300 dpi: 0.33 mm is 3.9 dots, so 4, and the wide
+// bars 10; the reduction of 0.08 mm one dot, off each bar. Every edge of
+// every label of a sheet whose labels are off the dot grid is on a dot.
+TEST_F(Labels, DpiPutsEveryBarOfEveryLabelOnThePrintersDots) {
+  const ProcessResult r =
+      Run({"--labels", "dots.pdf", "--sheet", "a4:3x10", "--module", "0.33",
+           "--reduction", "0.08", "--bearer", "none", "--no-digits", "--dpi",
+           "300", "0", "29"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "vantrel-seq: aviso: o módulo estreito (0,33 mm) está abaixo de "
+            "0,495 mm, o mínimo do ITF-14 na logística\n"
+            "vantrel-seq: aviso: a 300 dpi, o módulo estreito fica com 4 "
+            "pontos (0,339 mm) e o largo com 10 (razão 2,5); a redução, 1 "
+            "ponto (0,085 mm)\n");
+  const auto pages = vantrel::test::ReadPdfPages(Read("dots.pdf"));
+  ASSERT_EQ(pages.size(), 1u);
+  const auto dots = [](double mm) { return mm * 300 / 25.4; };
+  const auto rects = vantrel::test::ScanContent(pages[0]).rects;
+  ASSERT_EQ(rects.size(), 30u * 39u);  // 2 + 7 x 5 + 2 bars a label
+  std::set<long> widths;
+  for (const auto& bar : rects) {
+    for (const double edge : {bar.x, bar.x + bar.width}) {
+      EXPECT_NEAR(dots(edge), std::round(dots(edge)), 1e-4) << edge << " mm";
+    }
+    widths.insert(std::lround(dots(bar.width)));
+  }
+  EXPECT_EQ(widths, (std::set<long>{3, 9}));
 }
 
 // The job: 13 numbers, 2 copies each, the first 5 places of a used

@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/labels/itf.h"
 #include "core/labels/number_text.h"
+#include "core/labels/printer_dots.h"
 
 using vantrel::Bearer;
 using vantrel::LabelStyle;
@@ -79,6 +82,15 @@ TEST(LabelStyle, RefusesEachSettingOutsideItsLimitsWithItsFigures) {
       {[](LabelStyle& s) { s.barReductionMm = -0.01; },
        "a redução das barras (-0,01 mm) está fora do intervalo de 0 a 0,25 "
        "mm (metade do módulo estreito)"},
+      {[](LabelStyle& s) { s.printerDpi = 99; },
+       "a resolução da impressora (99 dpi) está fora do intervalo de 100 a "
+       "2400 dpi"},
+      {[](LabelStyle& s) { s.printerDpi = 2401; },
+       "a resolução da impressora (2401 dpi) está fora do intervalo de 100 "
+       "a 2400 dpi"},
+      {[](LabelStyle& s) { s.printerDpi = -300; },
+       "a resolução da impressora (-300 dpi) está fora do intervalo de 100 "
+       "a 2400 dpi"},
   };
   for (const auto& c : cases) {
     LabelStyle style;
@@ -110,6 +122,7 @@ TEST(LabelStyle, LimitsThemselvesAreAccepted) {
   low.quietZoneModules = vantrel::kMinQuietZoneModules;
   low.bearerMm = vantrel::kMinBearerMm;
   low.barReductionMm = low.moduleMm / 2;
+  low.printerDpi = vantrel::kMinPrinterDpi;
   EXPECT_EQ(vantrel::StyleProblem(low), "");
   LabelStyle high;
   high.moduleMm = vantrel::kMaxModuleMm;
@@ -117,6 +130,7 @@ TEST(LabelStyle, LimitsThemselvesAreAccepted) {
   high.barHeightMm = vantrel::kMaxBarHeightMm;
   high.quietZoneModules = vantrel::kMaxQuietZoneModules;
   high.bearerMm = vantrel::kMaxBearerMm;
+  high.printerDpi = vantrel::kMaxPrinterDpi;
   EXPECT_EQ(vantrel::StyleProblem(high), "");
 }
 
@@ -139,6 +153,25 @@ TEST(LabelStyle, WarnsBelowTheLogisticsModuleAndAShortSymbol) {
   EXPECT_EQ(warnings[1],
             "a altura das barras (5 mm) está abaixo de 15 % da largura do "
             "código (34,313 mm): recomenda-se ao menos 5,147 mm");
+}
+
+TEST(LabelStyle, SaysWhatThePrintersDotsMakeOfTheWidths) {
+  LabelStyle style;
+  style.moduleMm = 0.5;
+  style.printerDpi = 300;
+  // 5.9 dots: 6, and 15 for the wide one, exactly 2.5.
+  EXPECT_EQ(vantrel::StyleWarnings(style),
+            std::vector<std::string>{
+                "a 300 dpi, o módulo estreito fica com 6 pontos (0,508 mm) e "
+                "o largo com 15 (razão 2,5)"});
+  style.moduleMm = 0.33;
+  style.barReductionMm = 0.08;
+  style.printerDpi = 203;
+  const auto warnings = vantrel::StyleWarnings(style);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[1],
+            "a 203 dpi, o módulo estreito fica com 3 pontos (0,375 mm) e o "
+            "largo com 8 (razão 2,667); a redução, 1 ponto (0,125 mm)");
 }
 
 TEST(LabelStyle, Itf14LogisticsPreset) {

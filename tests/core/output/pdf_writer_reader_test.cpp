@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The label PDF as it prints: rasterised at 300 dpi by poppler and every
 // label read back by zbar and ZXing as its own line, in order, on sheets
-// and on a roll; and the file as prepress tools see it (qpdf's structure
-// check, pdffonts). A missing tool skips its test with a message.
+// and on a roll; in a printer's dots, rasterised by Ghostscript without
+// smoothing as a thermal printer prints it; and the file as prepress tools
+// see it (qpdf's structure check, pdffonts). A missing tool skips its test
+// with a message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -48,12 +51,23 @@ fs::path FindTool(const std::string& name) {
 GrayImage ReadPgm(const fs::path& file) {
   const std::string bytes = vantrel::test::ReadFile(file);
   GrayImage image;
-  // "P5\n<width> <height>\n255\n" then the pixels.
-  std::size_t at = 3;
-  image.width = std::stoi(bytes.substr(at));
-  at = bytes.find(' ', at) + 1;
-  image.height = std::stoi(bytes.substr(at));
-  at = bytes.find('\n', bytes.find('\n', at) + 1) + 1;
+  // "P5", width, height and 255, each after white space or a "#" comment
+  // line (Ghostscript writes one), then one white space and the pixels.
+  std::size_t at = 2;
+  int fields[3] = {};
+  for (int& field : fields) {
+    while (at < bytes.size() &&
+           (std::isspace(static_cast<unsigned char>(bytes[at])) != 0 ||
+            bytes[at] == '#')) {
+      at = bytes[at] == '#' ? bytes.find('\n', at) : at + 1;
+    }
+    std::size_t used = 0;
+    field = std::stoi(bytes.substr(at, 12), &used);
+    at += used;
+  }
+  image.width = fields[0];
+  image.height = fields[1];
+  ++at;
   image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                       bytes.end());
   EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) *
@@ -61,9 +75,9 @@ GrayImage ReadPgm(const fs::path& file) {
   return image;
 }
 
-GrayImage Crop(const GrayImage& page, const vantrel::MmRect& mm) {
-  const auto px = [](double v) {
-    return static_cast<int>(std::lround(v * kDpi / 25.4));
+GrayImage Crop(const GrayImage& page, const vantrel::MmRect& mm, int dpi) {
+  const auto px = [dpi](double v) {
+    return static_cast<int>(std::lround(v * dpi / 25.4));
   };
   const int x0 = std::max(0, px(mm.x));
   const int y0 = std::max(0, px(mm.y));
@@ -89,11 +103,13 @@ class PdfReadBack : public ::testing::Test {
     }
   }
 
-  // Writes the labels of first..last, rasterises every page and checks
-  // that each label reads as its line.
+  // Writes the labels of first..last, rasterises every page (with poppler,
+  // or with Ghostscript at ghostscriptDpi, every pixel black or white) and
+  // checks that each label reads as its line.
   void ReadEveryLabel(const LabelStyle& style, const LabelLayout& layout,
                       std::int32_t first, std::int32_t last,
-                      int fanOut = vantrel::PdfStructure().pageTreeFanOut) {
+                      int fanOut = vantrel::PdfStructure().pageTreeFanOut,
+                      int ghostscriptDpi = 0) {
     fs::remove_all(tmp_.Path() / "pages");
     fs::create_directory(tmp_.Path() / "pages");
     vantrel::StringSink sink;
@@ -108,9 +124,20 @@ class PdfReadBack : public ::testing::Test {
     writer.Finish();
     const fs::path pdf = tmp_.Path() / "labels.pdf";
     vantrel::test::WriteFile(pdf, sink.Bytes());
-    const auto result = vantrel::test::RunProgram(
-        pdftoppm_, {"-r", std::to_string(kDpi), "-gray", pdf.string(),
-                    (tmp_.Path() / "pages" / "page").string()});
+    const int dpi = ghostscriptDpi != 0 ? ghostscriptDpi : kDpi;
+    const auto result =
+        ghostscriptDpi != 0
+            ? vantrel::test::RunProgram(
+                  FindTool("gs"),
+                  {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pgmraw",
+                   "-r" + std::to_string(dpi), "-dGraphicsAlphaBits=1",
+                   "-dTextAlphaBits=1",
+                   "-sOutputFile=" +
+                       (tmp_.Path() / "pages" / "page-%04d.pgm").string(),
+                   pdf.string()})
+            : vantrel::test::RunProgram(
+                  pdftoppm_, {"-r", std::to_string(dpi), "-gray", pdf.string(),
+                              (tmp_.Path() / "pages" / "page").string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<fs::path> pages;
     for (const auto& entry : fs::directory_iterator(tmp_.Path() / "pages")) {
@@ -128,7 +155,8 @@ class PdfReadBack : public ::testing::Test {
       for (std::size_t i = 0; i < perPage && label < count; ++i, ++label) {
         const std::string line =
             vantrel::SequenceLine(first + static_cast<std::int32_t>(label));
-        const GrayImage cell = Crop(page, layout.Label(static_cast<int>(i)));
+        const GrayImage cell =
+            Crop(page, layout.Label(static_cast<int>(i)), dpi);
         EXPECT_EQ(vantrel::test::ReadWithZbar(cell), line)
             << file << " label " << i;
         EXPECT_EQ(vantrel::test::ReadWithZxing(cell), line)
@@ -167,6 +195,32 @@ TEST_F(PdfReadBack, EveryLabelOfARollReadsAsItsLine) {
                  0, 199, 5);
   ReadEveryLabel(vantrel::Itf14LogisticsStyle(), vantrel::RollLayout(110, 60),
                  1234560, 1234579);
+}
+
+TEST_F(PdfReadBack, InAPrintersDotsEveryLabelReadsWithoutSmoothing) {
+  // A thermal printer does not blur: at 300 dpi a 0.33 mm module printed as
+  // it falls gives bars of 5 dots and spaces of 3, which zbar does not
+  // read. In whole dots, on sheets whose labels are off the dot grid, with
+  // and without the ink gain reduction.
+  if (FindTool("gs").empty()) {
+    GTEST_SKIP() << "gs not found (ghostscript): read-back in dots skipped";
+  }
+  for (const int dpi : {203, 300}) {
+    for (const double reduction : {0.0, 0.08}) {
+      SCOPED_TRACE(std::to_string(dpi) + " dpi, reduction " +
+                   std::to_string(reduction));
+      LabelStyle style;
+      style.moduleMm = 0.33;
+      style.barReductionMm = reduction;
+      style.printerDpi = dpi;
+      ReadEveryLabel(style, vantrel::test::Sheet3x10(), 4711000, 4711059,
+                     vantrel::PdfStructure().pageTreeFanOut, dpi);
+      style.wideRatio = 3;
+      style.bearer = vantrel::Bearer::kBox;
+      ReadEveryLabel(style, vantrel::A4Sheet(2, 7), 999999900, 999999927,
+                     vantrel::PdfStructure().pageTreeFanOut, dpi);
+    }
+  }
 }
 
 TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {

@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "gui/barcode/barcode_export_dialog.h"
+#include "gui/barcode/barcode_settings.h"
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
 #include "tests/gui/gui_test_support.h"
@@ -139,6 +141,12 @@ class LabelStyleFormTest : public QObject {
         {"reduction", "0,3",
          "A redução das barras (0,3 mm) está fora do intervalo de 0 a 0,25 mm "
          "(metade do módulo estreito)."},
+        {"printerDpi", "99",
+         "A resolução da impressora (99 dpi) está fora do intervalo de 100 a "
+         "2400 dpi."},
+        {"printerDpi", "300,5",
+         "A resolução da impressora: “300,5” não é um número inteiro de "
+         "pontos por polegada (deixe vazio para nenhuma)."},
     };
     for (const auto& c : cases) {
       TExportDialog dialog{vantrel::LabelStyle()};
@@ -160,6 +168,7 @@ class LabelStyleFormTest : public QObject {
     set("quietZone", "15");
     set("bearerWidth", "0.8");
     set("reduction", "0,05");
+    set("printerDpi", "203");
     dialog.findChild<QComboBox*>(QStringLiteral("bearer"))->setCurrentIndex(2);
     dialog.findChild<QCheckBox*>(QStringLiteral("digits"))->setChecked(false);
     dialog.accept();
@@ -171,7 +180,38 @@ class LabelStyleFormTest : public QObject {
     expected.bearerMm = 0.8;
     expected.barReductionMm = 0.05;
     expected.digits = false;
+    expected.printerDpi = 203;
     QCOMPARE(dialog.Style(), expected);
+  }
+
+  // The printer's resolution: empty for none, the widths it makes told as
+  // a note, and remembered with the rest of the style.
+  void printerDpiIsNotedAndRemembered() {
+    TExportDialog dialog{vantrel::LabelStyle()};
+    auto* field =
+        dialog.findChild<TDecimalField*>(QStringLiteral("printerDpi"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), QString());
+    field->setText(QStringLiteral("300"));
+    QCOMPARE(dialog.Form()->Notes(),
+             QStringLiteral("Atenção: A 300 dpi, o módulo estreito fica com 6 "
+                            "pontos (0,508 mm) e o largo com 15 (razão 2,5)."));
+    dialog.accept();
+    QCOMPARE(dialog.Style().printerDpi, 300);
+
+    vantrel::LabelStyle style;
+    style.printerDpi = 203;
+    SaveBarcodeStyle(style);
+    QCOMPARE(LoadBarcodeStyle(), style);
+    TExportDialog shown{LoadBarcodeStyle()};
+    QCOMPARE(
+        shown.findChild<TDecimalField*>(QStringLiteral("printerDpi"))->text(),
+        QStringLiteral("203"));
+    // A stored resolution out of its limits: the defaults, as for any
+    // damaged setting.
+    QSettings().setValue(barcode_settings::kPrinterDpi, 50);
+    QCOMPARE(LoadBarcodeStyle(), vantrel::LabelStyle());
+    QSettings().clear();
   }
 
   // Below the logistics minimum, or bars low for the symbol's width: said
