@@ -140,7 +140,7 @@ class QuoteRefusingEvents final : public IFileDialogEvents {
 // out of the text.
 struct FileType {
   std::wstring name;
-  std::wstring spec;
+  std::wstring patterns;
 };
 
 FileType TypeOf(const QString& filter, bool hideDetails) {
@@ -175,12 +175,13 @@ bool AskWithWindowsDialog(QWidget* parent, const SaveFileRequest& request,
   for (const QString& filter : request.filters) {
     types.push_back(TypeOf(filter, request.hideFilterDetails));
   }
-  std::vector<COMDLG_FILTERSPEC> specs;
+  // Windows' own pairs of pointers into the texts kept in types.
+  std::vector<COMDLG_FILTERSPEC> filters;
   for (const FileType& type : types) {
-    specs.push_back({type.name.c_str(), type.spec.c_str()});
+    filters.push_back({type.name.c_str(), type.patterns.c_str()});
   }
-  if (!specs.empty()) {
-    dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+  if (!filters.empty()) {
+    dialog->SetFileTypes(static_cast<UINT>(filters.size()), filters.data());
     dialog->SetFileTypeIndex(1);
   }
   if (!request.suffixes.isEmpty()) {
