@@ -127,14 +127,7 @@ void ScanVerifier::Line(std::string_view line, std::uint64_t length) {
 void ScanVerifier::Number(std::int64_t value, std::string_view code) {
   if (value < first_ || value > last_) {
     ++totals_.outside;
-    if (keptOutside_ < noteLimit_) {
-      ++keptOutside_;
-      ScanNote note;
-      note.problem = ScanProblem::kOutside;
-      note.value = value;
-      note.code = std::string(code);
-      Note(std::move(note));
-    }
+    NoteNumber(keptOutside_, ScanProblem::kOutside, value, code);
     return;
   }
   const auto index = static_cast<std::uint64_t>(value - first_);
@@ -146,14 +139,20 @@ void ScanVerifier::Number(std::int64_t value, std::string_view code) {
     return;
   }
   ++totals_.repeated;
-  if (keptRepeated_ < noteLimit_) {
-    ++keptRepeated_;
-    ScanNote note;
-    note.problem = ScanProblem::kRepeated;
-    note.value = value;
-    note.code = std::string(code);
-    Note(std::move(note));
+  NoteNumber(keptRepeated_, ScanProblem::kRepeated, value, code);
+}
+
+void ScanVerifier::NoteNumber(std::uint64_t& kept, ScanProblem problem,
+                              std::int64_t value, std::string_view code) {
+  if (kept >= noteLimit_) {
+    return;
   }
+  ++kept;
+  ScanNote note;
+  note.problem = problem;
+  note.value = value;
+  note.code = std::string(code);
+  Note(std::move(note));
 }
 
 void ScanVerifier::Note(ScanNote note) {

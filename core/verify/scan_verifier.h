@@ -143,6 +143,9 @@ class ScanVerifier {
 
   void Line(std::string_view line, std::uint64_t length);
   void Number(std::int64_t value, std::string_view code);
+  // A number out of the range or read again, kept while its kind has room.
+  void NoteNumber(std::uint64_t& kept, ScanProblem problem, std::int64_t value,
+                  std::string_view code);
   void Note(ScanNote note);
   void RecordFirstRead(std::int32_t value);
   std::optional<LogPlace> FirstReadOf(std::int64_t value) const;

@@ -17,6 +17,7 @@
 #include "core/labels/label_symbol.h"
 #include "core/labels/paper_choice.h"
 #include "core/sequence/sequence.h"
+#include "tests/cli/bad_call.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/test_support.h"
 
@@ -433,10 +434,7 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const ProcessResult r = Run(c.args);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err,
-              "vantrel-seq: " + c.message + "\nVeja 'vantrel-seq --help'.\n");
+    vantrel::test::ExpectBadCall(Run(c.args), c.message);
     EXPECT_TRUE(tmp_.Entries().empty());
   }
 }

@@ -29,6 +29,7 @@
 
 #include "core/sequence/line_check.h"
 #include "core/sequence/sequence.h"
+#include "tests/cli/bad_call.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -139,11 +140,7 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const ProcessResult r = Run(c.args);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("vantrel-seq: ") + c.message +
-                         "\nVeja 'vantrel-seq --help'.\n");
+    vantrel::test::ExpectBadCall(Run(c.args), c.message);
     EXPECT_TRUE(tmp_.Entries().empty());
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/sequence/sequence.h"
+#include "tests/cli/bad_call.h"
 #include "tests/support/test_support.h"
 
 using vantrel::test::ProcessOptions;
@@ -154,11 +155,7 @@ TEST_F(Verify, BadCommandLinesAndUnreadableLogsExitTwo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const ProcessResult r = Run(c.args);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("vantrel-seq: ") + c.message +
-                         "\nVeja 'vantrel-seq --help'.\n");
+    vantrel::test::ExpectBadCall(Run(c.args), c.message);
   }
 
   // A log that cannot be read is said, and the others still count.
