@@ -66,10 +66,17 @@ inline QAction* MenuEntry(const QMenu& menu, const QString& name) {
 }
 
 // Settings the program writes during a test go to folder, never to the
-// user's own.
+// user's own. On Windows the native format is the registry, which no path
+// moves and which test programs running side by side under one Wine prefix
+// would share: every plain QSettings() becomes a file in folder instead,
+// as in the portable copy.
 inline void KeepSettingsIn(const QString& folder) {
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  for (const QSettings::Scope scope :
+       {QSettings::UserScope, QSettings::SystemScope}) {
+    QSettings::setPath(QSettings::NativeFormat, scope, folder);
+    QSettings::setPath(QSettings::IniFormat, scope, folder);
+  }
 }
 
 // The application as the program sets it up, its settings kept in folder.
