@@ -9,15 +9,15 @@ each, so that both read the file from the page cache.
 Usage: bench/check_ratio.py [BUILD_DIR] [RUNS] [FOLDER]
 """
 import os
-import random
-import statistics
 import subprocess
 import sys
 import time
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build"
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
-folder = sys.argv[3] if len(sys.argv) > 3 else build
+from ratio_support import argument, interleaved, medians
+
+build = argument(1, "build")
+runs = argument(2, 9, int)
+folder = argument(3, build)
 seq_bin = os.path.abspath(f"{build}/bin/vantrel-seq")
 lines = 10_000_000
 valid = os.path.join(folder, "bench-check-valid.txt")
@@ -50,22 +50,14 @@ def run(name):
     return elapsed
 
 
-times = {name: [] for name in commands}
-order = list(commands)
-shuffle = random.Random(20240610)
 try:
-    for name in order:
-        run(name)
-    for _ in range(runs):
-        shuffle.shuffle(order)
-        for name in order:
-            times[name].append(run(name))
+    times = interleaved(commands, run, runs, 20240610)
 finally:
     for path in (valid, damaged):
         if os.path.exists(path):
             os.remove(path)
 
-med = {name: statistics.median(t) for name, t in times.items()}
+med = medians(times)
 print(f"{lines:,} lines, {lines * 16 / 1e6:.0f} MB, median of {runs} runs")
 for name, seconds in med.items():
     print(f"  {name:32} {seconds * 1000:8.1f} ms  "

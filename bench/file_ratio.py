@@ -15,15 +15,14 @@ command's file does not land on the next one's clock.
 Usage: bench/file_ratio.py [BUILD_DIR] [FOLDER] [RUNS]
 """
 import os
-import random
-import statistics
 import subprocess
-import sys
 import time
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build"
-folder = sys.argv[2] if len(sys.argv) > 2 else build
-runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+from ratio_support import argument, interleaved, medians
+
+build = argument(1, "build")
+folder = argument(2, build)
+runs = argument(3, 3, int)
 seq_bin = os.path.abspath(f"{build}/bin/vantrel-seq")
 lines = 100_000_000
 target = os.path.join(folder, "bench-sequence.txt")
@@ -40,28 +39,27 @@ commands = {
     "dd conv=fsync, zeros": f"dd if=/dev/zero of={dd_target} bs=16000000 count=100 conv=fsync status=none",
     "dd conv=fsync, same data": f"dd if={same_bytes} of={dd_target} bs=16000000 conv=fsync status=none",
 }
-times = {name: [] for name in commands}
-order = list(commands)
-shuffle = random.Random(20261215)
+
+
+def run(name):
+    for path in (target, dd_target):
+        if os.path.exists(path):
+            os.remove(path)
+    subprocess.run("sync", shell=True, check=True)
+    time.sleep(2)
+    start = time.perf_counter()
+    subprocess.run(commands[name], shell=True, check=True)
+    return time.perf_counter() - start
+
+
 try:
-    for _ in range(runs):
-        shuffle.shuffle(order)
-        for name in order:
-            command = commands[name]
-            for path in (target, dd_target):
-                if os.path.exists(path):
-                    os.remove(path)
-            subprocess.run("sync", shell=True, check=True)
-            time.sleep(2)
-            start = time.perf_counter()
-            subprocess.run(command, shell=True, check=True)
-            times[name].append(time.perf_counter() - start)
+    times = interleaved(commands, run, runs, 20261215, warm_up=False)
 finally:
     for path in (target, dd_target, same_bytes):
         if os.path.exists(path):
             os.remove(path)
 
-med = {name: statistics.median(t) for name, t in times.items()}
+med = medians(times)
 print(f"{lines:,} lines, {lines * 16 / 1e9:.1f} GB, median of {runs} runs")
 for name, seconds in med.items():
     print(f"  {name:28} {seconds:7.2f} s  {lines / seconds / 1e6:8.1f} M lines/s"

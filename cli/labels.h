@@ -20,6 +20,7 @@ struct LabelOptions {
   std::string from;    // --from LIST ("-": standard input); empty: a range
   LabelStyle style;
   PaperChoice paper;
+  std::string sheetId;  // --sheet as typed: --margins and --gaps read it
   PlacementOptions placement;
   // Set by CheckLabelOptions: the style and paper once they are good.
   std::optional<LabelSettings> settings;

@@ -7,9 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "core/labels/itf.h"
+#include "core/labels/label_layout.h"
 #include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
+#include "core/labels/number_text.h"
 #include "core/labels/paper_choice.h"
 #include "core/labels/printer_dots.h"
 #include "core/sequence/sequence.h"
@@ -41,12 +44,25 @@ constexpr const char* kDescription =
     "(--check, --verify, --from).";
 
 constexpr const char* kFooter =
+    "Exemplos:\n"
+    "  vantrel-seq 5 12                          a sequência na saída padrão\n"
+    "  vantrel-seq -o lista.txt 5 12             num arquivo\n"
+    "  vantrel-seq --check lista.txt             as linhas erradas da lista\n"
+    "  vantrel-seq --sheets 70 x 37              as folhas de 70 x 37 mm\n"
+    "  vantrel-seq --labels folha.pdf --sheet \"Zweckform 3474\" --module "
+    "0,33 0 23\n"
+    "  vantrel-seq --labels rolo.pdf --page 100x50 --bearer caixa 5 12\n"
+    "  vantrel-seq --verify 0 999 leituras.txt   confere as leituras\n"
+    "\n"
     "Códigos de saída: 0 deu certo; 1 uma escrita falhou, --check ou\n"
     "--from achou linhas que não são da sequência, ou --verify achou\n"
     "números faltando, repetidos, fora da faixa ou inválidos, ou --sheets\n"
     "não achou folha; 2 a linha de comando está errada, ou um arquivo não\n"
     "pôde ser lido.";
 
+// The help's groups, shown in the order their first row comes in.
+constexpr const char* kModeGroup =
+    "Modos (um de cada vez; sem nenhum, a sequência)";
 constexpr const char* kMainGroup = "Opções";
 constexpr const char* kLabelGroup =
     "Opções das etiquetas (medidas em mm, com ',' ou '.' como separador "
@@ -66,7 +82,8 @@ class HelpFormatter final : public CLI::Formatter {
         return option->get_group() == group && option->nonpositional();
       });
       if (!group.empty() && !options.empty()) {
-        help += "\n\n" + group + ":\n";
+        // Each option's text ends its line; one empty line between groups.
+        help += (help.back() == '\n' ? "\n" : "\n\n") + group + ":\n";
         for (const CLI::Option* option : options) {
           help += make_option(option, false);
         }
@@ -80,253 +97,6 @@ class HelpFormatter final : public CLI::Formatter {
   }
 };
 
-constexpr const char* kSheetHelp =
-    "etiquetas numa folha: a marca e o código de um\n"
-    "produto (\"Avery L7160\", \"Zweckform 3474\"; veja\n"
-    "--sheets), ou a4:COLxLIN ou carta:COLxLIN (também\n"
-    "letter:), a folha dividida por igual, sem margens\n"
-    "nem espaços, salvo --margins e --gaps";
-
-// The options as typed, before they mean anything: the table fills these,
-// and ToOptions turns them into Options.
-struct Typed {
-  bool name = false;
-  bool check = false;
-  bool verify = false;
-  bool missing = false;
-  bool noDigits = false;
-  bool itf14 = false;
-  std::string output;
-  std::string labels;
-  std::string from;
-  std::string sheet;
-  std::string sheets;
-  std::string margins;
-  std::string gaps;
-  std::string page;
-  std::string bearer;
-  std::string module;
-  std::string ratio;
-  std::string height;
-  std::string quietZone;
-  std::string bearerWidth;
-  std::string reduction;
-  std::string dpi;
-  std::string copies;
-  std::string skip;
-  std::string order;
-  // FIRST LAST, --check's files, or --verify's FIRST LAST LOG...
-  std::vector<std::string> values;
-};
-
-// The table: every option with its help, what it takes, and which options
-// it needs or excludes.
-struct Table {
-  CLI::App app{kDescription, "vantrel-seq"};
-  Typed typed;
-  CLI::Option* output = nullptr;
-  CLI::Option* name = nullptr;
-  CLI::Option* check = nullptr;
-  CLI::Option* verify = nullptr;
-  CLI::Option* missing = nullptr;
-  CLI::Option* labels = nullptr;
-  CLI::Option* from = nullptr;
-  CLI::Option* sheet = nullptr;
-  CLI::Option* sheets = nullptr;
-  CLI::Option* margins = nullptr;
-  CLI::Option* gaps = nullptr;
-  CLI::Option* page = nullptr;
-  CLI::Option* bearer = nullptr;
-  CLI::Option* module = nullptr;
-  CLI::Option* ratio = nullptr;
-  CLI::Option* height = nullptr;
-  CLI::Option* quietZone = nullptr;
-  CLI::Option* bearerWidth = nullptr;
-  CLI::Option* reduction = nullptr;
-  CLI::Option* dpi = nullptr;
-  CLI::Option* noDigits = nullptr;
-  CLI::Option* itf14 = nullptr;
-  CLI::Option* copies = nullptr;
-  CLI::Option* skip = nullptr;
-  CLI::Option* order = nullptr;
-
-  Table() {
-    app.formatter(std::make_shared<HelpFormatter>());
-    app.footer(kFooter);
-    // Unknown options are said by ParseArguments, in the user's words.
-    app.allow_extras();
-    // An option given twice: the last one counts, as in most tools.
-    app.option_defaults()->multi_option_policy(
-        CLI::MultiOptionPolicy::TakeLast);
-    app.option_defaults()->group(kMainGroup);
-    // A flag is there or not: "--no-digits=0" is refused, not a way back.
-    app.option_defaults()->disable_flag_override();
-    Typed& t = typed;
-    output = app.add_option("-o,--output", t.output,
-                            "escreve em ARQUIVO e não na saída padrão;\n"
-                            "um ARQUIVO anterior só é substituído depois\n"
-                            "que a sequência inteira foi escrita")
-                 ->option_text("ARQUIVO");
-    name = app.add_flag("--name", t.name,
-                        "mostra o nome de arquivo sugerido\n"
-                        "(Dados-PRIMEIRO-a-ÚLTIMO)");
-    check = app.add_flag("--check", t.check,
-                         "mostra ARQUIVO:LINHA: motivo para cada linha\n"
-                         "dos ARQUIVOs (ou da entrada padrão, '-') que\n"
-                         "não tem 14 dígitos terminados no seu dígito\n"
-                         "verificador; sai com 1 se houver uma, com 2\n"
-                         "se um arquivo não puder ser lido. As linhas\n"
-                         "terminam em CR LF, LF ou CR sozinho, como na\n"
-                         "lista da janela; uma linha vazia é mostrada\n"
-                         "(daria uma etiqueta vazia), mas o fim do\n"
-                         "arquivo depois da última quebra não é linha");
-    verify = app.add_flag("--verify", t.verify,
-                          "confere o que o leitor leu (os LOGs, ou a\n"
-                          "entrada padrão, '-': um código por linha,\n"
-                          "com ou sem o dígito verificador) contra\n"
-                          "PRIMEIRO a ÚLTIMO: os números faltando, depois\n"
-                          "LOG:LINHA: de cada código repetido, fora da\n"
-                          "faixa ou inválido, e o resumo; sai com 0 se\n"
-                          "cada número foi lido uma vez só e nada mais,\n"
-                          "1 se não, 2 se um LOG não puder ser lido");
-    missing = app.add_flag("--missing", t.missing,
-                           "com --verify: só as linhas dos números\n"
-                           "faltando (CR LF), para reimprimir com\n"
-                           "--labels ETIQUETAS.pdf --from -");
-    labels = app.add_option("--labels", t.labels,
-                            "escreve as etiquetas de PRIMEIRO a ÚLTIMO, ou\n"
-                            "de cada linha de LISTA, num PDF: barras e\n"
-                            "dígitos só em preto (cinza 0), medidas exatas\n"
-                            "a 0,01 mm, sem fontes; num SVG quando o nome\n"
-                            "termina em .svg (uma etiqueta só). Uma linha\n"
-                            "inválida de LISTA é mostrada como\n"
-                            "LISTA:LINHA: motivo, sai com 1 e nada é\n"
-                            "escrito no arquivo")
-                 ->option_text("ETIQUETAS.pdf");
-    from = app.add_option("--from", t.from,
-                          "as linhas de LISTA (CR LF, LF ou CR; '-':\n"
-                          "entrada padrão) em vez de PRIMEIRO ÚLTIMO")
-               ->option_text("LISTA");
-    sheets =
-        app.add_option("--sheets", t.sheets,
-                       "mostra as folhas de produtos que --sheet\n"
-                       "aceita (marca, código, papel, etiquetas por\n"
-                       "folha, tamanho da etiqueta), só as que têm\n"
-                       "cada PALAVRA: \"L7160\", \"avery a4\", \"70 x 37\"")
-            ->expected(0, 1)
-            ->option_text("[PALAVRA...]");
-    // The modes, one at a time.
-    sheets->excludes(name)
-        ->excludes(output)
-        ->excludes(check)
-        ->excludes(verify)
-        ->excludes(labels);
-    check->excludes(name)->excludes(labels)->excludes(output);
-    verify->excludes(check)->excludes(name)->excludes(labels)->excludes(output);
-    missing->needs(verify);
-    labels->excludes(name)->excludes(output);
-    name->excludes(output);
-    from->needs(labels);
-
-    app.option_defaults()->group(kLabelGroup);
-    sheet = app.add_option("--sheet", t.sheet, kSheetHelp)
-                ->option_text("PRODUTO|a4:COLxLIN");
-    margins = app.add_option("--margins", t.margins,
-                             "margens de cima e da esquerda de uma folha\n"
-                             "a4: ou carta: (as de baixo e da direita\n"
-                             "iguais), com '.' nos decimais: 12.9,7.25;\n"
-                             "ou com ';' entre as duas e ',' nos\n"
-                             "decimais: 12,9;7,25")
-                  ->option_text("CIMA,ESQ");
-    gaps = app.add_option("--gaps", t.gaps,
-                          "espaços entre colunas e entre linhas de uma\n"
-                          "folha a4: ou carta:, escritos como em\n"
-                          "--margins: 2.5,0 ou 2,5;0")
-               ->option_text("H,V");
-    margins->needs(sheet);
-    gaps->needs(sheet);
-    page = app.add_option("--page", t.page,
-                          "uma etiqueta por página de L x A mm (um rolo,\n"
-                          "uma impressora de etiquetas); sem --sheet nem\n"
-                          "--page: uma etiqueta por página do tamanho do\n"
-                          "próprio código")
-               ->option_text("LxA");
-    sheet->excludes(page);
-    module = app.add_option("--module", t.module,
-                            "barra e espaço estreitos (0,5; de 0,17 a 2)")
-                 ->option_text("MM");
-    ratio = app.add_option("--ratio", t.ratio,
-                           "razão largo:estreito (2,5; de 2,25 a 3)")
-                ->option_text("R");
-    height = app.add_option("--height", t.height,
-                            "altura das barras (15; de 3 a 300)")
-                 ->option_text("MM");
-    quietZone = app.add_option("--quiet-zone", t.quietZone,
-                               "zona de silêncio em módulos estreitos\n"
-                               "(12; de 10 a 50)")
-                    ->option_text("N");
-    bearer = app.add_option("--bearer", t.bearer,
-                            "barras de proteção: none (nenhuma), bars\n"
-                            "(em cima e embaixo, o padrão) ou box (caixa)")
-                 ->option_text("none|bars|box");
-    bearerWidth = app.add_option("--bearer-width", t.bearerWidth,
-                                 "espessura das barras de proteção\n"
-                                 "(1,5; de 0,2 a 10)")
-                      ->option_text("MM");
-    reduction = app.add_option("--reduction", t.reduction,
-                               "tirado de cada barra pelo ganho de tinta\n"
-                               "(0; até metade do módulo)")
-                    ->option_text("MM");
-    dpi = app.add_option("--dpi", t.dpi,
-                         "resolução da impressora térmica ou laser: o\n"
-                         "módulo, cada barra e cada espaço em pontos\n"
-                         "inteiros dela (de 100 a 2400)")
-              ->option_text("N");
-    noDigits =
-        app.add_flag("--no-digits", t.noDigits, "sem os dígitos sob as barras");
-    itf14 = app.add_flag("--itf14", t.itf14,
-                         "o padrão ITF-14 da logística (0,5 mm,\n"
-                         "31,75 mm, caixa de 4,83 mm); as outras opções\n"
-                         "de etiqueta mudam o padrão, em qualquer ordem");
-    copies = app.add_option("--copies", t.copies,
-                            "etiquetas de cada número, uma depois da\n"
-                            "outra (1; de 1 a 1000)")
-                 ->option_text("N");
-    skip = app.add_option("--skip", t.skip,
-                          "deixa vazias as K primeiras etiquetas da\n"
-                          "primeira folha, já usadas (0; até as\n"
-                          "etiquetas da folha menos 1)")
-               ->option_text("K");
-    order = app.add_option("--order", t.order,
-                           "a ordem em que as etiquetas enchem a folha:\n"
-                           "rows (linha por linha, o padrão) ou columns\n"
-                           "(coluna por coluna)")
-                ->option_text("rows|columns");
-    for (CLI::Option* option :
-         {sheet, margins, gaps, page, module, ratio, height, quietZone, bearer,
-          bearerWidth, reduction, dpi, noDigits, itf14, copies, skip, order}) {
-      option->needs(labels);
-    }
-
-    app.set_help_flag("-h,--help", "mostra esta ajuda")->group(kMainGroup);
-    app.set_version_flag("--version", "vantrel-seq " VANTREL_VERSION,
-                         "mostra a versão")
-        ->group(kMainGroup);
-
-    // Hidden from the help, whose usage lines name them.
-    app.add_option("values", t.values)->group("");
-  }
-};
-
-// How the user wrote an option: "-o" for -o,--output, else its long name.
-std::string Shown(const CLI::Option* option) {
-  const auto& shorts = option->get_snames();
-  if (!shorts.empty()) {
-    return "-" + shorts.front();
-  }
-  return "--" + option->get_lnames().front();
-}
-
 std::string Quoted(std::string_view text) {
   // Appended rather than added up: GCC 12 sees a false overlap in
   // `"'" + std::string(...)` at -O3 and warns.
@@ -335,73 +105,7 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-// An argument that looks like an option that no one in the table knows.
-std::string UnknownOption(const CLI::App& app) {
-  for (const std::string& extra : app.remaining()) {
-    if (extra != "--") {
-      return "opção desconhecida " +
-             Quoted(std::string_view(extra).substr(0, extra.find('=')));
-    }
-  }
-  return {};
-}
-
-// Two options that exclude each other, or one without the option it needs,
-// in the order the user gave them.
-std::string TableProblem(const CLI::App& app) {
-  std::vector<const CLI::Option*> given;
-  for (const CLI::Option* option : app.parse_order()) {
-    if (std::find(given.begin(), given.end(), option) == given.end()) {
-      given.push_back(option);
-    }
-  }
-  for (auto a = given.begin(); a != given.end(); ++a) {
-    for (auto b = given.begin(); b != a; ++b) {
-      const auto& excludes = (*a)->get_excludes();
-      if (excludes.find(const_cast<CLI::Option*>(*b)) != excludes.end()) {
-        return Quoted(Shown(*b)) + " e " + Quoted(Shown(*a)) +
-               " não podem ser usados juntos";
-      }
-    }
-  }
-  for (const CLI::Option* option : given) {
-    for (const CLI::Option* needed : option->get_needs()) {
-      if (needed->count() == 0) {
-        return Quoted(Shown(option)) + " só vale com " + Quoted(Shown(needed));
-      }
-    }
-  }
-  return {};
-}
-
-// What a CLI11 refusal was about, from the arguments it had not read yet
-// when it stopped: the argument it stopped at is the one before them.
-std::string ParseProblem(const CLI::App& app, const CLI::ParseError& error,
-                         const std::vector<std::string>& args,
-                         std::size_t unread) {
-  if (std::string unknown = UnknownOption(app); !unknown.empty()) {
-    return unknown;
-  }
-  // Checked once every argument is read.
-  if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr ||
-      dynamic_cast<const CLI::RequiresError*>(&error) != nullptr) {
-    if (std::string problem = TableProblem(app); !problem.empty()) {
-      return problem;
-    }
-  } else if (unread < args.size()) {
-    const std::string& at = args[args.size() - unread - 1];
-    const std::string name = at.substr(0, at.find('='));
-    if (const CLI::Option* option = app.get_option_no_throw(name)) {
-      if (option->get_expected_max() == 0) {
-        return Quoted(name) + " não leva valor";
-      }
-      return "falta o valor de " + Quoted(name) + " (" +
-             option->get_option_text() + ")";
-    }
-    return "argumento inválido " + Quoted(at);
-  }
-  return "argumentos inválidos";
-}
+// --- The values' parsers, each once --------------------------------------
 
 // Whole numbers in decimal digits only: no sign, no spaces, no separators.
 std::optional<std::int32_t> ParseValue(std::string_view text,
@@ -429,48 +133,6 @@ std::optional<std::int32_t> ParseValue(std::string_view text,
   return static_cast<std::int32_t>(parsed);
 }
 
-// A plain decimal: digits with at most one '.' or ',' (the decimal mark
-// either way), no sign, no exponent.
-std::optional<double> ParseDecimal(std::string_view text) {
-  std::string plain(text);
-  bool mark = false;
-  bool digit = false;
-  for (char& c : plain) {
-    if (c == ',' || c == '.') {
-      if (mark) {
-        return std::nullopt;
-      }
-      mark = true;
-      c = '.';
-    } else if (c >= '0' && c <= '9') {
-      digit = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digit) {
-    return std::nullopt;
-  }
-  double value = 0;
-  const auto [end, ec] =
-      std::from_chars(plain.data(), plain.data() + plain.size(), value);
-  if (ec != std::errc() || end != plain.data() + plain.size()) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// "AxB" into its two parts.
-bool SplitAtX(std::string_view text, std::string_view& a, std::string_view& b) {
-  const auto x = text.find_first_of("xX");
-  if (x == std::string_view::npos) {
-    return false;
-  }
-  a = text.substr(0, x);
-  b = text.substr(x + 1);
-  return true;
-}
-
 // A whole number as typed: an optional '-' and decimal digits. Nothing
 // when it is not of that form; fits is false when it is of that form but
 // too large for an int.
@@ -492,66 +154,8 @@ std::optional<int> ParseCount(std::string_view text, bool& fits) {
   return value;
 }
 
-// The labels' style: the preset or the defaults, then every explicit
-// option over it, whatever the order they came in.
-std::string ReadStyle(const Table& table, LabelStyle& style) {
-  const Typed& t = table.typed;
-  style = t.itf14 ? Itf14LogisticsStyle() : LabelStyle{};
-  const struct {
-    const CLI::Option* option;
-    const std::string& text;
-    double& into;
-  } sizes[] = {
-      {table.module, t.module, style.moduleMm},
-      {table.ratio, t.ratio, style.wideRatio},
-      {table.height, t.height, style.barHeightMm},
-      {table.quietZone, t.quietZone, style.quietZoneModules},
-      {table.bearerWidth, t.bearerWidth, style.bearerMm},
-      {table.reduction, t.reduction, style.barReductionMm},
-  };
-  for (const auto& size : sizes) {
-    if (size.option->count() == 0) {
-      continue;
-    }
-    const std::optional<double> value = ParseDecimal(size.text);
-    if (!value) {
-      return Quoted(Shown(size.option)) + " precisa de um número, não " +
-             Quoted(size.text);
-    }
-    size.into = *value;
-  }
-  if (table.bearer->count() > 0) {
-    if (t.bearer == "none") {
-      style.bearer = Bearer::kNone;
-    } else if (t.bearer == "bars") {
-      style.bearer = Bearer::kTopBottom;
-    } else if (t.bearer == "box") {
-      style.bearer = Bearer::kBox;
-    } else {
-      return "'--bearer' aceita none, bars ou box, não " + Quoted(t.bearer);
-    }
-  }
-  if (t.noDigits) {
-    style.digits = false;
-  }
-  if (table.dpi->count() > 0) {
-    bool fits = true;
-    const std::optional<int> dpi = ParseCount(t.dpi, fits);
-    if (!dpi) {
-      return Quoted(Shown(table.dpi)) + " precisa de um número inteiro, não " +
-             Quoted(t.dpi);
-    }
-    // 0 stands for no resolution in a style, but typed it is one.
-    if (!fits || *dpi == 0) {
-      return PrinterDpiProblem(t.dpi);
-    }
-    style.printerDpi = *dpi;
-  }
-  return {};
-}
-
 // Two decimals: "A,B" with '.' marks, or "A;B" with either mark.
-bool ParsePair(std::string_view text, double* into) {
+bool ParsePair(std::string_view text, double& a, double& b) {
   const char separator = text.find(';') != std::string_view::npos ? ';' : ',';
   const auto at = text.find(separator);
   if (at == std::string_view::npos) {
@@ -563,149 +167,640 @@ bool ParsePair(std::string_view text, double* into) {
                            second.find(',') != std::string_view::npos)) {
     return false;
   }
-  const std::optional<double> a = ParseDecimal(first);
-  const std::optional<double> b = ParseDecimal(second);
-  if (!a || !b) {
+  const std::optional<double> x = ParseDecimal(first);
+  const std::optional<double> y = ParseDecimal(second);
+  if (!x || !y) {
     return false;
   }
-  into[0] = *a;
-  into[1] = *b;
+  a = *x;
+  b = *y;
   return true;
 }
 
-// Where the labels go on the paper.
-std::string ReadPaper(const Table& table, LabelOptions& labels) {
-  const Typed& t = table.typed;
-  if (table.sheet->count() > 0) {
-    const bool figures = table.margins->count() > 0 || table.gaps->count() > 0;
-    // Margins or gaps make the sheet one of the user's figures, even where
-    // an earlier version's id stands for a product.
-    const std::optional<LabelLayout> even = EvenSheetFromId(t.sheet);
-    const std::optional<PaperChoice> sheet =
-        figures && even ? CustomSheet(*even) : SheetFromId(t.sheet);
-    if (!sheet) {
-      return "'--sheet' aceita a marca e o código de uma folha (veja "
-             "--sheets), a4:COLUNASxLINHAS ou carta:COLUNASxLINHAS, não " +
-             Quoted(t.sheet);
+// The words an option takes, English and Portuguese alike.
+template <typename T>
+struct Word {
+  std::string_view english;
+  std::string_view portuguese;
+  T value;
+};
+
+template <typename T, std::size_t N>
+std::optional<T> ParseWord(std::string_view text, const Word<T> (&words)[N]) {
+  for (const Word<T>& word : words) {
+    if (text == word.english || text == word.portuguese) {
+      return word.value;
     }
-    labels.paper = *sheet;
-    if (figures) {
-      if (sheet->kind != PaperKind::kCustomSheet) {
-        return "'--margins' e '--gaps' valem só para folhas a4: ou carta:, "
-               "não para " +
-               Quoted(t.sheet);
-      }
-      double pair[4] = {};
-      const struct {
-        const CLI::Option* option;
-        const std::string& text;
-        double* into;
-        const char* form;
-      } pairs[] = {
-          {table.margins, t.margins, pair,
-           "CIMA,ESQUERDA em mm, por exemplo 12.9,7.25 ou 12,9;7,25"},
-          {table.gaps, t.gaps, pair + 2,
-           "COLUNAS,LINHAS em mm, por exemplo 2.5,0 ou 2,5;0"},
-      };
-      for (const auto& p : pairs) {
-        if (p.option->count() > 0 && !ParsePair(p.text, p.into)) {
-          return Quoted(Shown(p.option)) + " aceita " + p.form + ", não " +
-                 Quoted(p.text);
-        }
-      }
-      labels.paper.figures = WithMarginsAndGaps(sheet->figures, pair[0],
-                                                pair[1], pair[2], pair[3]);
-    }
-  } else if (table.page->count() > 0) {
-    std::string_view width;
-    std::string_view height;
-    std::optional<double> w;
-    std::optional<double> h;
-    if (SplitAtX(t.page, width, height)) {
-      w = ParseDecimal(width);
-      h = ParseDecimal(height);
-    }
-    if (!w || !h) {
-      return "'--page' aceita LARGURAxALTURA em mm, por exemplo 100x50, "
-             "não " +
-             Quoted(t.page);
-    }
-    labels.paper = RollPage(*w, *h);
   }
-  return {};
+  return std::nullopt;
 }
 
-// How the labels fill the pages. The ranges are the settings' to check,
-// in their words, except for a number too large to hold, which is refused
-// here with the same words and the number as typed.
-std::string ReadPlacement(const Table& table, LabelOptions& labels) {
-  const Typed& t = table.typed;
-  PlacementOptions& placement = labels.placement;
-  const auto notNumber = [](const CLI::Option* option,
-                            const std::string& text) {
-    return Quoted(Shown(option)) + " precisa de um número inteiro, não " +
-           Quoted(text);
-  };
-  bool fits = true;
-  if (table.copies->count() > 0) {
-    const std::optional<int> copies = ParseCount(t.copies, fits);
-    if (!copies) {
-      return notNumber(table.copies, t.copies);
-    }
-    if (!fits) {
-      return CopiesProblem(t.copies);
-    }
-    placement.copies = *copies;
+// "none|nenhuma, bars|barras ou box|caixa", for the help and the refusal.
+template <typename T, std::size_t N>
+std::string WordsText(const Word<T> (&words)[N], std::string_view last) {
+  std::string text;
+  for (std::size_t i = 0; i < N; ++i) {
+    text.append(i == 0       ? ""
+                : i + 1 == N ? std::string(last)
+                             : ", ")
+        .append(words[i].english)
+        .append("|")
+        .append(words[i].portuguese);
   }
-  if (table.order->count() > 0) {
-    if (t.order == "rows") {
-      placement.order = FillOrder::kRows;
-    } else if (t.order == "columns") {
-      placement.order = FillOrder::kColumns;
-    } else {
-      return "'--order' aceita rows ou columns, não " + Quoted(t.order);
-    }
-  }
-  if (table.skip->count() > 0) {
-    const std::optional<int> skip = ParseCount(t.skip, fits);
-    if (!skip) {
-      return notNumber(table.skip, t.skip);
-    }
-    placement.skip = *skip;
-    if (!fits) {
-      // The page's labels are known once the rest is good; until then the
-      // first problem is the rest's, as the settings would tell it.
-      PlacementOptions rest = placement;
-      rest.skip = 0;
-      std::string problem;
-      if (const auto settings =
-              LabelSettings::Make(labels.style, labels.paper, rest, problem)) {
-        return SkipProblem(t.skip, settings->Layout().LabelsPerPage());
-      }
-      return problem;
-    }
-  }
-  return {};
+  return text;
 }
 
-// The file name of an option, when it has one.
-std::string ReadFileName(const CLI::Option* option, const std::string& text,
-                         std::string& into) {
-  if (option->count() > 0 && text.empty()) {
-    return "o nome de arquivo de " + Quoted(Shown(option)) + " está vazio";
+constexpr Word<Bearer> kBearers[] = {
+    {"none", "nenhuma", Bearer::kNone},
+    {"bars", "barras", Bearer::kTopBottom},
+    {"box", "caixa", Bearer::kBox},
+};
+
+constexpr Word<FillOrder> kOrders[] = {
+    {"rows", "linhas", FillOrder::kRows},
+    {"columns", "colunas", FillOrder::kColumns},
+};
+
+// "(0,5; de 0,17 a 2)": a default and its limits, as the core has them.
+std::string Limits(double given, double low, double high) {
+  return "(" + MmText(given) + "; de " + MmText(low) + " a " + MmText(high) +
+         ")";
+}
+
+// --- The table ------------------------------------------------------------
+
+// What a row does with its option's text (a flag's is empty) once the whole
+// command line is read; the rows run in the table's order, so a preset
+// (--itf14) comes before the sizes that change it, and the sheet before
+// its margins, whatever order the user typed them in. `shown` is the
+// option as the user wrote it. Returns what is wrong, or empty.
+using Apply = std::string (*)(const std::string& text, const std::string& shown,
+                              Options& options);
+
+enum class Kind {
+  kMode,       // one of the modes: excludes the others
+  kPlainOnly,  // only for the sequence itself: excludes every mode
+  kOption,
+};
+
+struct Row {
+  const char* names;  // as CLI11 takes them: "-o,--output"
+  const char* takes;  // the value as the help shows it; nullptr for a flag
+  const char* group;
+  Kind kind;
+  const char* needs;  // the option this one is only good with, or nullptr
+  std::string help;
+  Apply apply;
+  const char* excludes = nullptr;  // besides the modes' rule
+};
+
+std::string FileName(const std::string& text, const std::string& shown,
+                     std::string& into) {
+  if (text.empty()) {
+    return "o nome de arquivo de " + Quoted(shown) + " está vazio";
   }
   into = text;
   return {};
 }
 
+std::string NotNumber(const std::string& shown, const std::string& text) {
+  return Quoted(shown) + " precisa de um número, não " + Quoted(text);
+}
+
+std::string NotWholeNumber(const std::string& shown, const std::string& text) {
+  return Quoted(shown) + " precisa de um número inteiro, não " + Quoted(text);
+}
+
+std::string Size(const std::string& text, const std::string& shown,
+                 double& into) {
+  const std::optional<double> value = ParseDecimal(text);
+  if (!value) {
+    return NotNumber(shown, text);
+  }
+  into = *value;
+  return {};
+}
+
+// --margins and --gaps make the sheet one of the user's figures, even where
+// an earlier version's id stands for a product.
+std::string ToCustomSheet(LabelOptions& labels) {
+  if (labels.paper.kind == PaperKind::kCustomSheet) {
+    return {};
+  }
+  const std::optional<LabelLayout> even = EvenSheetFromId(labels.sheetId);
+  if (!even) {
+    return "'--margins' e '--gaps' valem só para folhas a4: ou carta:, não "
+           "para " +
+           Quoted(labels.sheetId);
+  }
+  labels.paper = CustomSheet(*even);
+  return {};
+}
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = [] {
+    const LabelStyle defaults;
+    std::vector<Row> r;
+    // The modes.
+    r.push_back({"--name", nullptr, kModeGroup, Kind::kMode, nullptr,
+                 "mostra o nome de arquivo sugerido\n"
+                 "(Dados-PRIMEIRO-a-ÚLTIMO)",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.mode = Mode::kName;
+                   return std::string();
+                 }});
+    r.push_back({"--check", nullptr, kModeGroup, Kind::kMode, nullptr,
+                 "mostra ARQUIVO:LINHA: motivo para cada linha\n"
+                 "dos ARQUIVOs (ou da entrada padrão, '-') que\n"
+                 "não tem 14 dígitos terminados no seu dígito\n"
+                 "verificador; sai com 1 se houver uma, com 2\n"
+                 "se um arquivo não puder ser lido. As linhas\n"
+                 "terminam em CR LF, LF ou CR sozinho, como na\n"
+                 "lista da janela; uma linha vazia é mostrada\n"
+                 "(daria uma etiqueta vazia), mas o fim do\n"
+                 "arquivo depois da última quebra não é linha",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.mode = Mode::kCheck;
+                   return std::string();
+                 }});
+    r.push_back({"--verify", nullptr, kModeGroup, Kind::kMode, nullptr,
+                 "confere o que o leitor leu (os LOGs, ou a\n"
+                 "entrada padrão, '-': um código por linha,\n"
+                 "com ou sem o dígito verificador) contra\n"
+                 "PRIMEIRO a ÚLTIMO: os números faltando, depois\n"
+                 "LOG:LINHA: de cada código repetido, fora da\n"
+                 "faixa ou inválido, e o resumo; sai com 0 se\n"
+                 "cada número foi lido uma vez só e nada mais,\n"
+                 "1 se não, 2 se um LOG não puder ser lido",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.mode = Mode::kVerify;
+                   return std::string();
+                 }});
+    r.push_back(
+        {"--labels", "ETIQUETAS.pdf", kModeGroup, Kind::kMode, nullptr,
+         "escreve as etiquetas de PRIMEIRO a ÚLTIMO, ou\n"
+         "de cada linha de LISTA, num PDF: barras e\n"
+         "dígitos só em preto (cinza 0), medidas exatas\n"
+         "a 0,01 mm, sem fontes; num SVG quando o nome\n"
+         "termina em .svg (uma etiqueta só). Uma linha\n"
+         "inválida de LISTA é mostrada como\n"
+         "LISTA:LINHA: motivo, sai com 1 e nada é\n"
+         "escrito no arquivo",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           o.mode = Mode::kLabels;
+           return FileName(text, shown, o.labels.output);
+         }});
+    r.push_back({"--sheets", "[PALAVRA...]", kModeGroup, Kind::kMode, nullptr,
+                 "mostra as folhas de produtos que --sheet\n"
+                 "aceita (marca, código, papel, etiquetas por\n"
+                 "folha, tamanho da etiqueta), só as que têm\n"
+                 "cada PALAVRA: \"L7160\", \"avery a4\", \"70 x 37\"",
+                 [](const std::string& text, const std::string&, Options& o) {
+                   o.mode = Mode::kSheets;
+                   o.sheetQuery = text;
+                   return std::string();
+                 }});
+
+    r.push_back({"-o,--output", "ARQUIVO", kMainGroup, Kind::kPlainOnly,
+                 nullptr,
+                 "escreve em ARQUIVO e não na saída padrão;\n"
+                 "um ARQUIVO anterior só é substituído depois\n"
+                 "que a sequência inteira foi escrita",
+                 [](const std::string& text, const std::string& shown,
+                    Options& o) { return FileName(text, shown, o.output); }});
+    r.push_back({"--missing", nullptr, kMainGroup, Kind::kOption, "--verify",
+                 "com --verify: só as linhas dos números\n"
+                 "faltando (CR LF), para reimprimir com\n"
+                 "--labels ETIQUETAS.pdf --from -",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.verify.missingOnly = true;
+                   return std::string();
+                 }});
+    r.push_back(
+        {"--from", "LISTA", kMainGroup, Kind::kOption, "--labels",
+         "as linhas de LISTA (CR LF, LF ou CR; '-':\n"
+         "entrada padrão) em vez de PRIMEIRO ÚLTIMO",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           return FileName(text, shown, o.labels.from);
+         }});
+
+    // The labels' style: the preset, then every size over it.
+    r.push_back({"--itf14", nullptr, kLabelGroup, Kind::kOption, "--labels",
+                 "o padrão ITF-14 da logística (0,5 mm,\n"
+                 "31,75 mm, caixa de 4,83 mm); as outras opções\n"
+                 "de etiqueta mudam o padrão, em qualquer ordem",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.labels.style = Itf14LogisticsStyle();
+                   return std::string();
+                 }});
+    r.push_back(
+        {"--module", "MM", kLabelGroup, Kind::kOption, "--labels",
+         "barra e espaço estreitos " +
+             Limits(defaults.moduleMm, kMinModuleMm, kMaxModuleMm),
+         [](const std::string& text, const std::string& shown, Options& o) {
+           return Size(text, shown, o.labels.style.moduleMm);
+         }});
+    r.push_back(
+        {"--ratio", "R", kLabelGroup, Kind::kOption, "--labels",
+         "razão largo:estreito " +
+             Limits(defaults.wideRatio, kMinPrintWideRatio, kMaxWideRatio),
+         [](const std::string& text, const std::string& shown, Options& o) {
+           return Size(text, shown, o.labels.style.wideRatio);
+         }});
+    r.push_back(
+        {"--height", "MM", kLabelGroup, Kind::kOption, "--labels",
+         "altura das barras " +
+             Limits(defaults.barHeightMm, kMinBarHeightMm, kMaxBarHeightMm),
+         [](const std::string& text, const std::string& shown, Options& o) {
+           return Size(text, shown, o.labels.style.barHeightMm);
+         }});
+    r.push_back(
+        {"--quiet-zone", "N", kLabelGroup, Kind::kOption, "--labels",
+         "zona de silêncio em módulos estreitos\n" +
+             Limits(defaults.quietZoneModules, kMinQuietZoneModules,
+                    kMaxQuietZoneModules),
+         [](const std::string& text, const std::string& shown, Options& o) {
+           return Size(text, shown, o.labels.style.quietZoneModules);
+         }});
+    r.push_back(
+        {"--bearer-width", "MM", kLabelGroup, Kind::kOption, "--labels",
+         "espessura das barras de proteção\n" +
+             Limits(defaults.bearerMm, kMinBearerMm, kMaxBearerMm),
+         [](const std::string& text, const std::string& shown, Options& o) {
+           return Size(text, shown, o.labels.style.bearerMm);
+         }});
+    r.push_back(
+        {"--reduction", "MM", kLabelGroup, Kind::kOption, "--labels",
+         "tirado de cada barra pelo ganho de tinta\n(" +
+             MmText(defaults.barReductionMm) + "; até metade do módulo)",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           return Size(text, shown, o.labels.style.barReductionMm);
+         }});
+    r.push_back(
+        {"--bearer", "TIPO", kLabelGroup, Kind::kOption, "--labels",
+         "barras de proteção: em cima e embaixo (o\n"
+         "padrão), uma caixa ou nenhuma:\n" +
+             WordsText(kBearers, " ou "),
+         [](const std::string& text, const std::string& shown, Options& o) {
+           const std::optional<Bearer> bearer = ParseWord(text, kBearers);
+           if (!bearer) {
+             return Quoted(shown) + " aceita " + WordsText(kBearers, " ou ") +
+                    ", não " + Quoted(text);
+           }
+           o.labels.style.bearer = *bearer;
+           return std::string();
+         }});
+    r.push_back({"--no-digits", nullptr, kLabelGroup, Kind::kOption, "--labels",
+                 "sem os dígitos sob as barras",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.labels.style.digits = false;
+                   return std::string();
+                 }});
+    r.push_back(
+        {"--dpi", "N", kLabelGroup, Kind::kOption, "--labels",
+         "resolução da impressora térmica ou laser: o\n"
+         "módulo, cada barra e cada espaço em pontos\n"
+         "inteiros dela (de " +
+             std::to_string(kMinPrinterDpi) + " a " +
+             std::to_string(kMaxPrinterDpi) + ")",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           bool fits = true;
+           const std::optional<int> dpi = ParseCount(text, fits);
+           if (!dpi) {
+             return NotWholeNumber(shown, text);
+           }
+           // 0 stands for no resolution in a style, but typed it is
+           // one.
+           if (!fits || *dpi == 0) {
+             return PrinterDpiProblem(text);
+           }
+           o.labels.style.printerDpi = *dpi;
+           return std::string();
+         }});
+
+    // The paper.
+    r.push_back({"--sheet", "PRODUTO|a4:COLxLIN", kLabelGroup, Kind::kOption,
+                 "--labels",
+                 "etiquetas numa folha: a marca e o código de um\n"
+                 "produto (\"Avery L7160\", \"Zweckform 3474\"; veja\n"
+                 "--sheets), ou a4:COLxLIN ou carta:COLxLIN (também\n"
+                 "letter:), a folha dividida por igual, sem margens\n"
+                 "nem espaços, salvo --margins e --gaps",
+                 [](const std::string& text, const std::string&, Options& o) {
+                   const std::optional<PaperChoice> sheet = SheetFromId(text);
+                   if (!sheet) {
+                     return "'--sheet' aceita a marca e o código de uma folha "
+                            "(veja --sheets), a4:COLUNASxLINHAS ou "
+                            "carta:COLUNASxLINHAS, não " +
+                            Quoted(text);
+                   }
+                   o.labels.paper = *sheet;
+                   o.labels.sheetId = text;
+                   return std::string();
+                 },
+                 "--page"});
+    r.push_back(
+        {"--margins", "CIMA,ESQ", kLabelGroup, Kind::kOption, "--sheet",
+         "margens de cima e da esquerda de uma folha\n"
+         "a4: ou carta: (as de baixo e da direita\n"
+         "iguais), com '.' nos decimais: 12.9,7.25;\n"
+         "ou com ';' entre as duas e ',' nos\n"
+         "decimais: 12,9;7,25",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           if (std::string wrong = ToCustomSheet(o.labels); !wrong.empty()) {
+             return wrong;
+           }
+           LabelLayout& sheet = o.labels.paper.figures;
+           double top = 0;
+           double left = 0;
+           if (!ParsePair(text, top, left)) {
+             return Quoted(shown) +
+                    " aceita CIMA,ESQUERDA em mm, por exemplo "
+                    "12.9,7.25 ou 12,9;7,25, não " +
+                    Quoted(text);
+           }
+           sheet =
+               WithMarginsAndGaps(sheet, top, left, sheet.gapXMm, sheet.gapYMm);
+           return std::string();
+         }});
+    r.push_back(
+        {"--gaps", "H,V", kLabelGroup, Kind::kOption, "--sheet",
+         "espaços entre colunas e entre linhas de uma\n"
+         "folha a4: ou carta:, escritos como em\n"
+         "--margins: 2.5,0 ou 2,5;0",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           if (std::string wrong = ToCustomSheet(o.labels); !wrong.empty()) {
+             return wrong;
+           }
+           LabelLayout& sheet = o.labels.paper.figures;
+           double x = 0;
+           double y = 0;
+           if (!ParsePair(text, x, y)) {
+             return Quoted(shown) +
+                    " aceita COLUNAS,LINHAS em mm, por exemplo 2.5,0 "
+                    "ou 2,5;0, não " +
+                    Quoted(text);
+           }
+           sheet = WithMarginsAndGaps(sheet, sheet.marginTopMm,
+                                      sheet.marginLeftMm, x, y);
+           return std::string();
+         }});
+    r.push_back(
+        {"--page", "LxA", kLabelGroup, Kind::kOption, "--labels",
+         "uma etiqueta por página de L x A mm (um rolo,\n"
+         "uma impressora de etiquetas); sem --sheet nem\n"
+         "--page: uma etiqueta por página do tamanho do\n"
+         "próprio código",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           const auto x = text.find_first_of("xX");
+           const std::string_view all(text);
+           const std::optional<double> w = x == std::string::npos
+                                               ? std::nullopt
+                                               : ParseDecimal(all.substr(0, x));
+           const std::optional<double> h =
+               x == std::string::npos ? std::nullopt
+                                      : ParseDecimal(all.substr(x + 1));
+           if (!w || !h) {
+             return Quoted(shown) +
+                    " aceita LARGURAxALTURA em mm, por exemplo "
+                    "100x50, não " +
+                    Quoted(text);
+           }
+           o.labels.paper = RollPage(*w, *h);
+           return std::string();
+         }});
+
+    // How the labels fill the pages. The ranges are the settings' to check,
+    // in their words, except for a number too large to hold, which is
+    // refused here with the same words and the number as typed.
+    r.push_back(
+        {"--copies", "N", kLabelGroup, Kind::kOption, "--labels",
+         "etiquetas de cada número, uma depois da\n"
+         "outra (1; de 1 a " +
+             std::to_string(kMaxCopies) + ")",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           bool fits = true;
+           const std::optional<int> copies = ParseCount(text, fits);
+           if (!copies) {
+             return NotWholeNumber(shown, text);
+           }
+           if (!fits) {
+             return CopiesProblem(text);
+           }
+           o.labels.placement.copies = *copies;
+           return std::string();
+         }});
+    r.push_back(
+        {"--order", "ORDEM", kLabelGroup, Kind::kOption, "--labels",
+         "a ordem em que as etiquetas enchem a folha,\n"
+         "linha por linha (o padrão) ou coluna por\n"
+         "coluna: " +
+             WordsText(kOrders, " ou "),
+         [](const std::string& text, const std::string& shown, Options& o) {
+           const std::optional<FillOrder> order = ParseWord(text, kOrders);
+           if (!order) {
+             return Quoted(shown) + " aceita " + WordsText(kOrders, " ou ") +
+                    ", não " + Quoted(text);
+           }
+           o.labels.placement.order = *order;
+           return std::string();
+         }});
+    r.push_back(
+        {"--skip", "K", kLabelGroup, Kind::kOption, "--labels",
+         "deixa vazias as K primeiras etiquetas da\n"
+         "primeira folha, já usadas (0; até as\n"
+         "etiquetas da folha menos 1)",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           bool fits = true;
+           const std::optional<int> skip = ParseCount(text, fits);
+           if (!skip) {
+             return NotWholeNumber(shown, text);
+           }
+           o.labels.placement.skip = *skip;
+           if (fits) {
+             return std::string();
+           }
+           // The page's labels are known once the rest is good;
+           // until then the first problem is the rest's, as the
+           // settings would tell it.
+           PlacementOptions rest = o.labels.placement;
+           rest.skip = 0;
+           std::string problem;
+           if (const auto settings = LabelSettings::Make(
+                   o.labels.style, o.labels.paper, rest, problem)) {
+             return SkipProblem(text, settings->Layout().LabelsPerPage());
+           }
+           return problem;
+         }});
+    return r;
+  }();
+  return rows;
+}
+
+// The table as CLI11 reads it: one CLI11 option per row, in the same order.
+struct Table {
+  CLI::App app{kDescription, "vantrel-seq"};
+  std::vector<CLI::Option*> options;  // options[i] is Rows()[i]
+  std::vector<std::string> values;    // FIRST LAST, files or logs
+
+  Table() {
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.footer(kFooter);
+    // Unknown options are said by ParseArguments, in the user's words.
+    app.allow_extras();
+    // An option given twice: the last one counts, as in most tools.
+    app.option_defaults()->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeLast);
+    // A flag is there or not: "--no-digits=0" is refused, not a way back.
+    app.option_defaults()->disable_flag_override();
+    for (const Row& row : Rows()) {
+      CLI::Option* option =
+          row.takes == nullptr
+              ? app.add_flag(row.names, row.help)
+              : app.add_option(row.names, row.help)->option_text(row.takes);
+      option->group(row.group);
+      options.push_back(option);
+    }
+    // --sheets takes its words as one argument or as several (the rest
+    // come as values).
+    Find("--sheets")->expected(0, 1);
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      const Row& row = Rows()[i];
+      for (std::size_t j = 0; j < i; ++j) {
+        const Kind other = Rows()[j].kind;
+        if ((row.kind == Kind::kMode &&
+             (other == Kind::kMode || other == Kind::kPlainOnly)) ||
+            (row.kind == Kind::kPlainOnly && other == Kind::kMode)) {
+          options[i]->excludes(options[j]);
+        }
+      }
+      if (row.needs != nullptr) {
+        options[i]->needs(Find(row.needs));
+      }
+      if (row.excludes != nullptr) {
+        options[i]->excludes(Find(row.excludes));
+      }
+    }
+    app.set_help_flag("-h,--help", "mostra esta ajuda")->group(kMainGroup);
+    app.set_version_flag("--version", "vantrel-seq " VANTREL_VERSION,
+                         "mostra a versão")
+        ->group(kMainGroup);
+    // Hidden from the help, whose usage lines name them.
+    app.add_option("values", values)->group("");
+  }
+
+  CLI::Option* Find(const char* name) { return app.get_option(name); }
+};
+
+// How the user wrote an option: the last of its names on the command line,
+// else its short name, else its long one.
+std::string Shown(const CLI::Option* option,
+                  const std::vector<std::string>& args) {
+  std::vector<std::string> names;
+  for (const std::string& name : option->get_snames()) {
+    names.push_back("-" + name);
+  }
+  for (const std::string& name : option->get_lnames()) {
+    names.push_back("--" + name);
+  }
+  for (auto arg = args.rbegin(); arg != args.rend(); ++arg) {
+    if (*arg == "--") {
+      continue;
+    }
+    const std::string typed = arg->substr(0, arg->find('='));
+    if (std::find(names.begin(), names.end(), typed) != names.end()) {
+      return typed;
+    }
+  }
+  return names.front();
+}
+
+// An argument that looks like an option that no one in the table knows.
+std::string UnknownOption(const CLI::App& app) {
+  for (const std::string& extra : app.remaining()) {
+    if (extra != "--") {
+      return "opção desconhecida " +
+             Quoted(std::string_view(extra).substr(0, extra.find('=')));
+    }
+  }
+  return {};
+}
+
+// Two options that exclude each other, or one without the option it needs,
+// in the order the user gave them.
+std::string TableProblem(const CLI::App& app,
+                         const std::vector<std::string>& args) {
+  std::vector<const CLI::Option*> given;
+  for (const CLI::Option* option : app.parse_order()) {
+    if (std::find(given.begin(), given.end(), option) == given.end()) {
+      given.push_back(option);
+    }
+  }
+  for (auto a = given.begin(); a != given.end(); ++a) {
+    for (auto b = given.begin(); b != a; ++b) {
+      const auto& excludes = (*a)->get_excludes();
+      if (excludes.find(const_cast<CLI::Option*>(*b)) != excludes.end()) {
+        return Quoted(Shown(*b, args)) + " e " + Quoted(Shown(*a, args)) +
+               " não podem ser usados juntos";
+      }
+    }
+  }
+  for (const CLI::Option* option : given) {
+    for (const CLI::Option* needed : option->get_needs()) {
+      if (needed->count() == 0) {
+        return Quoted(Shown(option, args)) + " só vale com " +
+               Quoted(Shown(needed, args));
+      }
+    }
+  }
+  return {};
+}
+
+// A refusal of CLI11's in the user's words. CLI11 names the option in its
+// message ("output: 1 required TEXT missing", "name was given a disallowed
+// flag override"); the table knows it by that name.
+std::string ParseProblem(const CLI::App& app, const CLI::ParseError& error,
+                         const std::vector<std::string>& args) {
+  if (std::string unknown = UnknownOption(app); !unknown.empty()) {
+    return unknown;
+  }
+  if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr ||
+      dynamic_cast<const CLI::RequiresError*>(&error) != nullptr) {
+    if (std::string problem = TableProblem(app, args); !problem.empty()) {
+      return problem;
+    }
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    const std::string what = error.what();
+    const std::string name = what.substr(0, what.find_first_of(": "));
+    const CLI::Option* option = nullptr;
+    // A flag's name comes without its dashes.
+    for (const std::string& form : {name, "--" + name, "-" + name}) {
+      if (option == nullptr) {
+        option = app.get_option_no_throw(form);
+      }
+    }
+    if (option != nullptr) {
+      const std::string shown = Shown(option, args);
+      if (option->get_expected_max() == 0) {
+        return Quoted(shown) + " não leva valor";
+      }
+      return "falta o valor de " + Quoted(shown) + " (" +
+             option->get_option_text() + ")";
+    }
+  }
+  return "argumentos inválidos";
+}
+
 // FIRST and LAST, the first two of the values, into options.
-bool ReadRange(const Typed& t, Options& options, std::string& problem) {
-  if (t.values.size() < 2) {
-    problem = t.values.empty() ? "faltam PRIMEIRO e ÚLTIMO" : "falta ÚLTIMO";
+bool ReadRange(const std::vector<std::string>& values, Options& options,
+               std::string& problem) {
+  if (values.size() < 2) {
+    problem = values.empty() ? "faltam PRIMEIRO e ÚLTIMO" : "falta ÚLTIMO";
     return false;
   }
-  const auto first = ParseValue(t.values[0], problem);
-  const auto last = first ? ParseValue(t.values[1], problem) : std::nullopt;
+  const auto first = ParseValue(values[0], problem);
+  const auto last = first ? ParseValue(values[1], problem) : std::nullopt;
   if (!last) {
     return false;
   }
@@ -714,84 +809,50 @@ bool ReadRange(const Typed& t, Options& options, std::string& problem) {
   return true;
 }
 
-// --verify: FIRST LAST, then the logs.
-std::optional<Options> ReadVerify(const Typed& t, std::string& problem) {
-  Options options;
-  if (!ReadRange(t, options, problem)) {
-    return std::nullopt;
-  }
-  if (options.last < options.first) {
-    problem = "ÚLTIMO está abaixo de PRIMEIRO: não há números a conferir";
-    return std::nullopt;
-  }
-  options.mode = Mode::kVerify;
-  options.verify.missingOnly = t.missing;
-  options.verify.logs.assign(t.values.begin() + 2, t.values.end());
-  return options;
-}
-
-// The mode and its values, once the table has read the arguments.
-std::optional<Options> ToOptions(const Table& table, std::string& problem) {
-  const Typed& t = table.typed;
-  Options options;
+// What the values mean in the mode the rows chose.
+std::optional<Options> ReadValues(const std::vector<std::string>& values,
+                                  Options options, std::string& problem) {
   const auto fail = [&](std::string message) {
     problem = std::move(message);
     return std::nullopt;
   };
-  if (t.check) {
-    options.mode = Mode::kCheck;
-    options.checkFiles = t.values;
-    return options;
+  switch (options.mode) {
+    case Mode::kCheck:
+      options.checkFiles = values;
+      return options;
+    case Mode::kSheets:
+      // The words may come as one argument ("70 x 37") or as several.
+      for (const std::string& word : values) {
+        options.sheetQuery.append(options.sheetQuery.empty() ? "" : " ")
+            .append(word);
+      }
+      return options;
+    case Mode::kVerify:
+      if (!ReadRange(values, options, problem)) {
+        return std::nullopt;
+      }
+      if (options.last < options.first) {
+        return fail(
+            "ÚLTIMO está abaixo de PRIMEIRO: não há números a conferir");
+      }
+      options.verify.logs.assign(values.begin() + 2, values.end());
+      return options;
+    default:
+      break;
   }
-  if (t.verify) {
-    return ReadVerify(t, problem);
-  }
-  if (table.sheets->count() > 0) {
-    // The words may come as one argument ("70 x 37") or as several.
-    options.mode = Mode::kSheets;
-    options.sheetQuery = t.sheets;
-    for (const std::string& word : t.values) {
-      options.sheetQuery.append(options.sheetQuery.empty() ? "" : " ")
-          .append(word);
-    }
-    return options;
-  }
-  std::string wrong = ReadFileName(table.output, t.output, options.output);
-  if (wrong.empty()) {
-    wrong = ReadFileName(table.labels, t.labels, options.labels.output);
-  }
-  if (wrong.empty()) {
-    wrong = ReadFileName(table.from, t.from, options.labels.from);
-  }
-  if (wrong.empty() && table.labels->count() > 0) {
-    wrong = ReadStyle(table, options.labels.style);
-    if (wrong.empty()) {
-      wrong = ReadPaper(table, options.labels);
-    }
-    if (wrong.empty()) {
-      wrong = ReadPlacement(table, options.labels);
-    }
-  }
-  if (!wrong.empty()) {
-    return fail(std::move(wrong));
-  }
-
-  const bool labels = table.labels->count() > 0;
-  const bool fromList = !options.labels.from.empty();
-  if (fromList && !t.values.empty()) {
+  const bool labels = options.mode == Mode::kLabels;
+  const bool fromList = labels && !options.labels.from.empty();
+  if (fromList && !values.empty()) {
     return fail("'--from' e PRIMEIRO ÚLTIMO não podem ser usados juntos");
   }
   if (!fromList) {
-    if (t.values.size() > 2) {
-      return fail("argumento a mais " + Quoted(t.values[2]));
+    if (values.size() > 2) {
+      return fail("argumento a mais " + Quoted(values[2]));
     }
-    if (!ReadRange(t, options, problem)) {
+    if (!ReadRange(values, options, problem)) {
       return std::nullopt;
     }
   }
-  options.mode = labels   ? Mode::kLabels
-                 : t.name ? Mode::kName
-                          : Mode::kSequence;
   if (!labels) {
     return options;
   }
@@ -833,13 +894,26 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
     options.mode = Mode::kVersion;
     return options;
   } catch (const CLI::ParseError& error) {
-    problem = ParseProblem(table.app, error, args, unread.size());
+    problem = ParseProblem(table.app, error, args);
     return std::nullopt;
   }
   if (problem = UnknownOption(table.app); !problem.empty()) {
     return std::nullopt;
   }
-  return ToOptions(table, problem);
+  Options options;
+  for (std::size_t i = 0; i < table.options.size(); ++i) {
+    const CLI::Option* option = table.options[i];
+    if (option->count() == 0) {
+      continue;
+    }
+    const std::string text =
+        option->results().empty() ? std::string() : option->results().back();
+    problem = Rows()[i].apply(text, Shown(option, args), options);
+    if (!problem.empty()) {
+      return std::nullopt;
+    }
+  }
+  return ReadValues(table.values, std::move(options), problem);
 }
 
 std::string HelpText() {

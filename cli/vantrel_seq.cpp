@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vantrel-seq: the sequence of a range on the command line, byte for byte
 // what a save from the window writes for the same range.
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "cli/sheet_list.h"
 #include "cli/verify.h"
 #include "core/platform/errors.h"
+#include "core/platform/process_setup.h"
 #include "core/platform/safe_file_writer.h"
 #include "core/platform/write_all.h"
 #include "core/sequence/sequence.h"
@@ -87,16 +87,7 @@ int Execute(const Options& options) {
 
 // Arguments arrive as UTF-8, whatever the system.
 int Run(const std::vector<std::string>& args) {
-#ifdef SIGPIPE
-  // A pipe or FIFO whose reader went away is a write failure to report (or,
-  // on standard output, the quiet end of the run), not a reason to die.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-#ifdef SIGXFSZ
-  // Past a file-size limit (ulimit -f) a write comes up short and is
-  // reported like a full disk, instead of ending the process unannounced.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  vantrel::SetUpProcess();
   try {
     std::string problem;
     const std::optional<Options> options =

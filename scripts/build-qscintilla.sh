@@ -80,24 +80,7 @@ key="$({
 } | build_key)"
 prefix="$cache/qscintilla-$platform-$key"
 
-if ((print_only)) || [[ -f "$prefix/.complete" ]]; then
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$cache"
-hold_build_lock "$cache/.qscintilla-$platform.lock"
-if [[ -f "$prefix/.complete" ]]; then
-  echo "$prefix"
-  exit 0
-fi
-
-work="$cache/work-qscintilla-$platform"
-if [[ "$(cat "$work/key" 2>/dev/null || true)" != "$key" ]]; then
-  rm -rf "$work"
-fi
-mkdir -p "$work/logs"
-echo "$key" >"$work/key"
+open_cached_build "qscintilla-$platform"
 say "QScintilla $qsci_version with the project's patches, for $qt_line"
 say "prefix: $prefix"
 

@@ -99,29 +99,7 @@ key="$({
 } | build_key)"
 prefix="$cache/qt-win64-$key"
 
-if ((print_only)) || [[ -f "$prefix/.complete" ]]; then
-  [[ -f "$prefix/.complete" ]] && say "ready: $prefix (built before)"
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$cache"
-hold_build_lock "$cache/.qt-win64.lock"
-if [[ -f "$prefix/.complete" ]]; then
-  say "ready: $prefix (built by the run we waited for)"
-  echo "$prefix"
-  exit 0
-fi
-
-# One work folder at a fixed path whatever the key: ccache then hits on the
-# same paths after a key change, and only one copy of the sources is kept.
-work="$cache/work-qt-win64"
-if [[ -d "$work" && "$(cat "$work/key" 2>/dev/null || true)" != "$key" ]]; then
-  say "removing the work folder of another build"
-  rm -rf "$work"
-fi
-mkdir -p "$work/logs"
-echo "$key" >"$work/key"
+open_cached_build qt-win64
 say "Qt $qt_version for x86_64-w64-mingw32"
 say "prefix: $prefix"
 say "work:   $work (logs in $work/logs)"

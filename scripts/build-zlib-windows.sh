@@ -44,24 +44,7 @@ key="$({
 } | build_key)"
 prefix="$cache/zlib-win64-$key"
 
-if ((print_only)) || [[ -f "$prefix/.complete" ]]; then
-  echo "$prefix"
-  exit 0
-fi
-
-mkdir -p "$cache"
-hold_build_lock "$cache/.zlib-win64.lock"
-if [[ -f "$prefix/.complete" ]]; then
-  echo "$prefix"
-  exit 0
-fi
-
-work="$cache/work-zlib-win64"
-if [[ "$(cat "$work/key" 2>/dev/null || true)" != "$key" ]]; then
-  rm -rf "$work"
-fi
-mkdir -p "$work/logs"
-echo "$key" >"$work/key"
+open_cached_build zlib-win64
 say "zlib $zlib_version for Windows, prefix: $prefix"
 
 ensure_deb_src zlib "$zlib_version"

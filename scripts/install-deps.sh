@@ -61,7 +61,28 @@ packages=(
   ccache
   # the Windows installer
   nsis
+  # tests only: the system's reasons in Portuguese (glibc's catalogue and
+  # the pt_BR.UTF-8 locale, generated below)
+  locales libc-l10n
 )
+
+# The locale the tests read the system's Portuguese reasons in; generated
+# once, whether or not a package was missing.
+ensure_locale() {
+  if locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
+    return
+  fi
+  echo "install-deps: generating the pt_BR.UTF-8 locale"
+  $SUDO sed -i -E 's/^# *(pt_BR\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  grep -qx 'pt_BR.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'pt_BR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen
+}
+
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO="sudo"
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -72,15 +93,10 @@ done
 
 if ((${#missing[@]} == 0)); then
   echo "install-deps: all packages present"
-  exit 0
+else
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-
-SUDO=""
-if [[ $(id -u) -ne 0 ]]; then
-  SUDO="sudo"
-fi
-
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+ensure_locale

@@ -54,6 +54,55 @@ void AppendDecimal(std::string& out, double value, int decimals, char mark) {
   out.append(digits, static_cast<std::size_t>(places));
 }
 
+std::optional<double> ParseDecimal(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const auto trim = [&](std::string_view t) {
+    while (!t.empty() && blank(t.front())) {
+      t.remove_prefix(1);
+    }
+    while (!t.empty() && blank(t.back())) {
+      t.remove_suffix(1);
+    }
+    return t;
+  };
+  text = trim(text);
+  if (text.size() >= 2) {
+    const std::string_view unit = text.substr(text.size() - 2);
+    if ((unit[0] == 'm' || unit[0] == 'M') &&
+        (unit[1] == 'm' || unit[1] == 'M')) {
+      text = trim(text.substr(0, text.size() - 2));
+    }
+  }
+  // from_chars reads '.' in every locale; the comma becomes one.
+  std::string plain(text);
+  bool mark = false;
+  bool digit = false;
+  for (char& c : plain) {
+    if (c == ',' || c == '.') {
+      if (mark) {
+        return std::nullopt;
+      }
+      mark = true;
+      c = '.';
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, ec] =
+      std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (ec != std::errc() || end != plain.data() + plain.size() ||
+      !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 std::string DecimalText(double value, int decimals, char mark) {
   std::string text;
   AppendDecimal(text, value, decimals, mark);

@@ -7,10 +7,10 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/platform/process_setup.h"
 #include "gui/app/settings_location.h"
 #include "gui/window/main.h"
 #include "gui/window/program_icon.h"
@@ -101,16 +101,7 @@ int RunVantrel(int& argc, char** argv) {
     return 1;
   }
 #endif
-#ifdef SIGPIPE
-  // Saving to a FIFO whose reader went away is a write error, not a reason
-  // to end the program.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
-#ifdef SIGXFSZ
-  // Past a file-size limit (ulimit -f) a save's write comes up short and is
-  // reported like a full disk, instead of ending the program and its list.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  vantrel::SetUpProcess();
   QApplication app(argc, argv);
   SetUpApplication(app);
   TForm1 Form1;

@@ -9,36 +9,7 @@
 #include "core/labels/number_text.h"
 
 std::optional<double> ParseDecimalText(const QString& text) {
-  QString plain = text.trimmed();
-  if (plain.endsWith(QStringLiteral("mm"), Qt::CaseInsensitive)) {
-    plain.chop(2);
-    plain = plain.trimmed();
-  }
-  bool mark = false;
-  bool digit = false;
-  for (QChar& c : plain) {
-    if (c == QLatin1Char(',') || c == QLatin1Char('.')) {
-      if (mark) {
-        return std::nullopt;
-      }
-      mark = true;
-      c = QLatin1Char('.');
-    } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-      digit = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digit) {
-    return std::nullopt;
-  }
-  bool ok = false;
-  // Only digits and a point are left: the C locale's reading is the one.
-  const double value = plain.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return vantrel::ParseDecimal(text.toStdString());
 }
 
 QString DecimalFieldText(double value, int decimals) {

@@ -15,9 +15,8 @@
 
 #include <optional>
 
-// The number in text: digits with at most one decimal mark ("," or "."),
-// spaces around it and a unit suffix ("mm") allowed; nothing for anything
-// else (an empty text, "1.000,5", "2e3", "-1").
+// The number in text, read as the command line reads it
+// (vantrel::ParseDecimal).
 std::optional<double> ParseDecimalText(const QString& text);
 
 // value with at most `decimals` places and a decimal comma, no trailing

@@ -4,8 +4,8 @@
 # deb-src entry, unpacking a source package with the project's patches, the
 # hash that names a cached build, one build at a time per cache, and ninja
 # with progress for long builds. Sourced, not run; the caller sets
-# `script_name`, `work` (a scratch folder with logs/, download/, src/) and
-# `jobs`.
+# `script_name`, `cache`, `jobs` and, before open_cached_build, `key`,
+# `prefix` and `print_only`.
 
 say() { printf '%s: %s\n' "$script_name" "$*" >&2; }
 
@@ -17,6 +17,35 @@ hold_build_lock() {
     say "another build holds $1; waiting for it"
     flock 9
   fi
+}
+
+# The cached build named by `key` at `prefix`: when it is there (or only its
+# prefix is asked), prints the prefix and ends the script; otherwise waits
+# for any other run building into the same cache (a second checkout, CI),
+# looks again, and readies `work`, one folder at a fixed path whatever the
+# key ($cache/work-NAME), so that ccache hits on the same paths after a key
+# change and only one copy of the sources is kept.
+open_cached_build() {
+  local name="$1"
+  if ((print_only)) || [[ -f "$prefix/.complete" ]]; then
+    [[ -f "$prefix/.complete" ]] && say "ready: $prefix (built before)"
+    echo "$prefix"
+    exit 0
+  fi
+  mkdir -p "$cache"
+  hold_build_lock "$cache/.$name.lock"
+  if [[ -f "$prefix/.complete" ]]; then
+    say "ready: $prefix (built by the run we waited for)"
+    echo "$prefix"
+    exit 0
+  fi
+  work="$cache/work-$name"
+  if [[ -d "$work" && "$(cat "$work/key" 2>/dev/null || true)" != "$key" ]]; then
+    say "removing the work folder of another build"
+    rm -rf "$work"
+  fi
+  mkdir -p "$work/logs"
+  echo "$key" >"$work/key"
 }
 
 elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }

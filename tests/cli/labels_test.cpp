@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -190,6 +191,12 @@ TEST_F(Labels, OptionsWithEqualsSignsAndADecimalComma) {
   const auto sheets = vantrel::test::ReadPdfPages(Read("folha.pdf"));
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_NEAR(sheets[0].widthPt / vantrel::test::kPtPerMm, 210, 1e-4);
+
+  // A size as the window's fields take it, with its unit, is the same size.
+  const ProcessResult unit = Run({"--labels", "unidade.pdf", "--module",
+                                  "0,33 mm", "--sheet", "a4:3x10", "5", "12"});
+  EXPECT_EQ(unit.exitCode, 0) << unit.err;
+  EXPECT_EQ(Read("unidade.pdf"), Read("folha.pdf"));
 }
 
 // The preset first, then every option the user gave, whatever the order.
@@ -292,8 +299,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "o módulo estreito (5 mm) está fora do intervalo de 0,17 a 2 mm"},
       {{"--labels", "x.pdf", "--ratio", "2", "0", "9"},
        "a razão largo:estreito (2) está fora do intervalo de 2,25 a 3"},
-      {{"--labels", "x.pdf", "--module", "0.5mm", "0", "9"},
-       "'--module' precisa de um número, não '0.5mm'"},
+      {{"--labels", "x.pdf", "--module", "0.5 cm", "0", "9"},
+       "'--module' precisa de um número, não '0.5 cm'"},
       // A refused value as the user gave it, not rounded into its range.
       {{"--labels", "x.pdf", "--module", "0.1699", "0", "9"},
        "o módulo estreito (0,1699 mm) está fora do intervalo de 0,17 a 2 mm"},
@@ -308,7 +315,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.pdf", "--height", "1.2.3", "0", "9"},
        "'--height' precisa de um número, não '1.2.3'"},
       {{"--labels", "x.pdf", "--bearer", "frame", "0", "9"},
-       "'--bearer' aceita none, bars ou box, não 'frame'"},
+       "'--bearer' aceita none|nenhuma, bars|barras ou box|caixa, não "
+       "'frame'"},
       {{"--labels", "x.pdf", "--sheet", "a5:3x10", "0", "9"},
        "'--sheet' aceita a marca e o código de uma folha (veja --sheets), "
        "a4:COLUNASxLINHAS ou carta:COLUNASxLINHAS, não 'a5:3x10'"},
@@ -408,7 +416,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "as etiquetas a pular (1) estão fora do intervalo de 0 a 0 (a página "
        "tem 1 etiqueta)"},
       {{"--labels", "x.pdf", "--order", "diagonal", "0", "9"},
-       "'--order' aceita rows ou columns, não 'diagonal'"},
+       "'--order' aceita rows|linhas ou columns|colunas, não "
+       "'diagonal'"},
       {{"--labels", "x.svg", "--copies", "2", "5", "5"},
        "um arquivo SVG tem uma só página, e as cópias não cabem nela: "
        "escreva um PDF"},
@@ -547,4 +556,35 @@ TEST_F(Labels, AFolderThatCannotBeWrittenFailsWithTheSaveMessage) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("vantrel-seq: Cannot create file"), std::string::npos)
       << r.err;
+}
+
+// Kept files, compared byte for byte: any change to what a job writes shows
+// here, in review, as a changed file. When a change is meant, write them
+// anew with VANTREL_WRITE_GOLDEN=1 ctest --test-dir build -R GoldenFiles
+// and look at the new files before committing them.
+TEST_F(Labels, GoldenFiles) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } jobs[] = {
+      {"sheet.pdf",
+       {"--sheet", "Zweckform 3474", "--module", "0.33", "--copies", "2",
+        "--skip", "3", "0", "23"}},
+      {"roll.pdf", {"--page", "100x50", "--bearer", "box", "5", "12"}},
+      {"one.svg", {"1234568", "1234568"}},
+  };
+  const fs::path kept = vantrel::test::FromUtf8(VANTREL_GOLDEN_DIR);
+  const bool writeAnew = std::getenv("VANTREL_WRITE_GOLDEN") != nullptr;
+  for (const auto& job : jobs) {
+    std::vector<std::string> args = {"--labels", job.name};
+    args.insert(args.end(), job.args.begin(), job.args.end());
+    const ProcessResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << job.name << ": " << r.err;
+    if (writeAnew) {
+      vantrel::test::WriteFile(kept / job.name, Read(job.name));
+    }
+    EXPECT_TRUE(Read(job.name) == vantrel::test::ReadFile(kept / job.name))
+        << job.name << " differs from "
+        << vantrel::test::ToUtf8(kept / job.name);
+  }
 }

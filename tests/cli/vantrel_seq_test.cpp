@@ -19,6 +19,7 @@
 #include "core/platform/windows_api.h"
 #else
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -542,6 +543,37 @@ TEST_F(VantrelSeq, CheckIntoAClosedPipeEndsQuietly) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exitCode, 0);
 }
+
+#ifndef _WIN32
+// The system's reasons come in the user's language, as `cat` gives them,
+// while everything the tool writes keeps its bytes: a locale's decimal
+// comma must never reach a label file.
+TEST_F(VantrelSeq, SystemReasonsInTheUsersLanguageAndTheSameBytes) {
+  const locale_t portuguese = ::newlocale(LC_ALL_MASK, "pt_BR.UTF-8", nullptr);
+  if (portuguese == nullptr) {
+    GTEST_SKIP() << "the pt_BR.UTF-8 locale is not installed "
+                    "(scripts/install-deps.sh generates it)";
+  }
+  const std::string reason = ::strerror_l(ENOENT, portuguese);
+  ::freelocale(portuguese);
+  ASSERT_NE(reason, std::strerror(ENOENT)) << "no Portuguese catalogue";
+
+  ProcessOptions pt;
+  pt.environment = {"LC_ALL=pt_BR.UTF-8"};
+  ProcessResult r = Run({"--check", "nofile.txt"}, pt);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "vantrel-seq: nofile.txt: " + reason + "\n");
+
+  for (const ProcessOptions& options : {ProcessOptions{}, pt}) {
+    const std::string name = options.environment.empty() ? "c.pdf" : "pt.pdf";
+    r = Run(
+        {"--labels", name, "--module", "0,33", "--height", "12.5", "5", "6"},
+        options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+  }
+  EXPECT_EQ(Read("pt.pdf"), Read("c.pdf"));
+}
+#endif
 
 TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
   vantrel::test::WriteFile(Dir() / "bad", "00000000000001\r\n");

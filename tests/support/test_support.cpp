@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -335,6 +336,24 @@ ProcessResult RunProgram(const fs::path& program,
   }
   argv.push_back(nullptr);
   const std::string folder = options.workingFolder.string();
+  // Made before the fork: the child may only call what is safe there.
+  std::vector<std::string> environment = options.environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view name(*entry, std::strcspn(*entry, "="));
+    const bool replaced =
+        std::any_of(options.environment.begin(), options.environment.end(),
+                    [&](const std::string& set) {
+                      return set.compare(0, set.find('='), name) == 0;
+                    });
+    if (!replaced) {
+      environment.emplace_back(*entry);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) {
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
 
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -347,7 +366,7 @@ ProcessResult RunProgram(const fs::path& program,
     }
     // As a shell would start it, whatever the test process ignores.
     ::signal(SIGPIPE, SIG_DFL);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out[1]);

@@ -69,6 +69,8 @@ struct ProcessOptions {
   // The test reads this many bytes of standard output and then closes its
   // end of the pipe, like `| head -c N`.
   std::optional<std::size_t> readOnly;
+  // "NAME=VALUE" over the test's own environment (POSIX systems only).
+  std::vector<std::string> environment;
 };
 
 // Runs program with args (UTF-8) and waits for it to end.
