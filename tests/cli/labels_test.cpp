@@ -54,7 +54,7 @@ class Labels : public ::testing::Test {
 }  // namespace
 
 TEST_F(Labels, RangeOnSheetsOnARollAndOnPagesOfAGivenSize) {
-  // The issue's own example: 10 000 labels, 30 a page.
+  // A shop's everyday job: 10 000 labels, 30 a page.
   ProcessResult r = Run({"--labels", "folha.pdf", "--sheet", "a4:3x10",
                          "--module", "0.33", "0", "9999"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -478,7 +478,7 @@ TEST_F(Labels, DpiPutsEveryBarOfEveryLabelOnThePrintersDots) {
   EXPECT_EQ(widths, (std::set<long>{3, 9}));
 }
 
-// The job: 13 numbers, 2 copies each, the first 5 places of a used
+// A typical reprint: 13 numbers, 2 copies each, the first 5 places of a used
 // 3 x 10 sheet skipped: 25 labels on the first page from its sixth place,
 // the last copy on the second page's first place. Read back from the PDF.
 TEST_F(Labels, CopiesSkipAndOrderPlaceTheLabels) {
