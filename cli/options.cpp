@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "Uso: vantrel-seq [-o ARQUIVO] PRIMEIRO ÚLTIMO\n"
     "  ou: vantrel-seq --name PRIMEIRO ÚLTIMO\n"
     "  ou: vantrel-seq --check [ARQUIVO...]\n"
-    "  ou: vantrel-seq --verify [--missing] PRIMEIRO ÚLTIMO [LOG...]\n"
+    "  ou: vantrel-seq --verify [--missing] [--column N] PRIMEIRO ÚLTIMO "
+    "[LOG...]\n"
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] PRIMEIRO "
     "ÚLTIMO\n"
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] --from "
@@ -115,6 +116,7 @@ struct Typed {
   std::string copies;
   std::string skip;
   std::string order;
+  std::string column;
   // FIRST LAST, --check's files, or --verify's FIRST LAST LOG...
   std::vector<std::string> values;
 };
@@ -129,6 +131,7 @@ struct Table {
   CLI::Option* check = nullptr;
   CLI::Option* verify = nullptr;
   CLI::Option* missing = nullptr;
+  CLI::Option* column = nullptr;
   CLI::Option* labels = nullptr;
   CLI::Option* from = nullptr;
   CLI::Option* sheet = nullptr;
@@ -193,6 +196,13 @@ struct Table {
                            "com --verify: só as linhas dos números\n"
                            "faltando (CR LF), para reimprimir com\n"
                            "--labels ETIQUETAS.pdf --from -");
+    column = app.add_option("--column", t.column,
+                            "com --verify: o código é o N-ésimo campo de\n"
+                            "cada linha (a partir de 1), os campos\n"
+                            "separados por ';', tabulação ou ',', como\n"
+                            "\"2026-12-15 10:00:01;00000000000050;A\"\n"
+                            "com --column 2")
+                 ->option_text("N");
     labels = app.add_option("--labels", t.labels,
                             "escreve as etiquetas de PRIMEIRO a ÚLTIMO, ou\n"
                             "de cada linha de LISTA, num PDF: barras e\n"
@@ -224,6 +234,7 @@ struct Table {
     check->excludes(name)->excludes(labels)->excludes(output);
     verify->excludes(check)->excludes(name)->excludes(labels)->excludes(output);
     missing->needs(verify);
+    column->needs(verify);
     labels->excludes(name)->excludes(output);
     name->excludes(output);
     from->needs(labels);
@@ -715,8 +726,24 @@ bool ReadRange(const Typed& t, Options& options, std::string& problem) {
 }
 
 // --verify: FIRST LAST, then the logs.
-std::optional<Options> ReadVerify(const Typed& t, std::string& problem) {
+std::optional<Options> ReadVerify(const Table& table, std::string& problem) {
+  const Typed& t = table.typed;
   Options options;
+  if (table.column->count() > 0) {
+    bool fits = true;
+    const std::optional<int> column = ParseCount(t.column, fits);
+    if (!column) {
+      problem = Quoted(Shown(table.column)) +
+                " precisa de um número inteiro, não " + Quoted(t.column);
+      return std::nullopt;
+    }
+    if (!fits || *column < 1) {
+      problem = Quoted(Shown(table.column)) +
+                " conta as colunas a partir de 1, não " + Quoted(t.column);
+      return std::nullopt;
+    }
+    options.verify.column = *column;
+  }
   if (!ReadRange(t, options, problem)) {
     return std::nullopt;
   }
@@ -744,7 +771,7 @@ std::optional<Options> ToOptions(const Table& table, std::string& problem) {
     return options;
   }
   if (t.verify) {
-    return ReadVerify(t, problem);
+    return ReadVerify(table, problem);
   }
   if (table.sheets->count() > 0) {
     // The words may come as one argument ("70 x 37") or as several.
