@@ -62,8 +62,11 @@ int RunVerify(std::int32_t first, std::int32_t last,
   }
   std::optional<ScanVerifier> verifier;
   try {
-    verifier.emplace(first, last, std::numeric_limits<std::size_t>::max(),
-                     options.column);
+    // The reprint lists no lines: none is kept.
+    verifier.emplace(
+        first, last,
+        options.missingOnly ? 0 : std::numeric_limits<std::size_t>::max(),
+        options.column);
   } catch (const std::bad_alloc&) {
     Printf(err, "vantrel-seq: %s\n",
            ScanVerifier::MemoryProblem(first, last, 0).c_str());
