@@ -4,11 +4,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "cli/console_text.h"
-#include "core/platform/open_file.h"
+#include "core/platform/text_blocks.h"
 #include "core/platform/write_all.h"
 #include "core/sequence/line_check.h"
 #include "core/sequence/line_splitter.h"
@@ -20,38 +19,25 @@ namespace {
 constexpr int kInvalidLines = 1;
 constexpr int kTrouble = 2;
 
-// Large enough that the system calls vanish next to the checking.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
 // Reports every line that is not a sequence line, the lines as
 // LineSplitter finds them.
 class FileChecker {
  public:
-  FileChecker(const char* name, std::FILE* out, char* buffer)
-      : name_(name), out_(out), buffer_(buffer) {}
+  FileChecker(const char* name, std::FILE* out) : name_(name), out_(out) {}
 
-  // Returns 0 when done, or the errno of a failed read. A failed write of
-  // the report ends the reading too: see WriteError.
-  int Check(std::FILE* file) {
+  // Returns 0 when done, or the errno of a failed open or read. A failed
+  // write of the report ends the reading too: see WriteError.
+  int Check(const std::string& path) {
     LineSplitter splitter;
-    for (;;) {
-      const std::size_t got = std::fread(buffer_, 1, kBlockBytes, file);
-      if (!splitter.Feed(std::string_view(buffer_, got), *this)) {
-        return 0;
-      }
-      if (got < kBlockBytes) {
-        if (std::ferror(file)) {
-          if (errno == EINTR) {
-            std::clearerr(file);
-            continue;
-          }
-          return errno != 0 ? errno : EIO;
-        }
-        break;
-      }
+    bool going = true;
+    const int error = ReadTextBlocks(path, [&](std::string_view text) {
+      going = splitter.Feed(text, *this);
+      return going;
+    });
+    if (error == 0 && going) {
+      splitter.Finish(*this);
     }
-    splitter.Finish(*this);
-    return 0;
+    return error;
   }
 
   bool AnyInvalid() const { return anyInvalid_; }
@@ -95,7 +81,6 @@ class FileChecker {
 
   const char* name_;
   std::FILE* out_;
-  char* buffer_;
   std::uint64_t line_ = 0;
   LineChecker partial_;
   bool inLine_ = false;  // partial_ holds the start of the current line
@@ -130,25 +115,14 @@ int RunCheck(const std::vector<std::string>& names, std::FILE* out,
     files.emplace_back("-");
   }
 
-  const auto buffer = std::make_unique<char[]>(kBlockBytes);
   int status = 0;
   int writeError = 0;
   for (const std::string& file : files) {
     if (writeError != 0) {
       break;  // no one to tell about the other files
     }
-    const bool standardInput = file == "-";
-    errno = 0;
-    std::FILE* in =
-        standardInput ? BinaryStandardInput() : OpenForReading(file);
-    int error = in == nullptr ? (errno != 0 ? errno : EIO) : 0;
-    FileChecker checker(file.c_str(), out, buffer.get());
-    if (error == 0) {
-      error = checker.Check(in);
-      if (!standardInput) {
-        std::fclose(in);
-      }
-    }
+    FileChecker checker(file.c_str(), out);
+    const int error = checker.Check(file);
     writeError = checker.WriteError();
     if (error != 0) {
       std::fflush(out);  // keep the two streams in order on a terminal

@@ -16,7 +16,8 @@ namespace vantrel::cli {
 std::string LineProblemText(const LineCheck& check);
 
 // Checks each file (no file, or "-": standard input, named "-" in the
-// report) and prints "FILE:LINE: reason" on out for every line that is not
+// report), read as text (a byte order mark dropped, UTF-16 turned into
+// UTF-8), and prints "FILE:LINE: reason" on out for every line that is not
 // a sequence line. Lines end in CR LF, LF or a lone CR, as the window's
 // list splits them; the last one may have no line end. An empty line is
 // reported, as it would print an empty label; what follows the last line

@@ -2,19 +2,14 @@
 #include "cli/list_file.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
-#include "core/platform/open_file.h"
+#include "core/platform/text_blocks.h"
 #include "core/sequence/line_splitter.h"
 
 namespace vantrel::cli {
 
 namespace {
-
-constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
 
 // The splitter's handler: checks each line, keeping the digits of one that
 // may be valid until its end.
@@ -56,32 +51,15 @@ class Lines {
 }  // namespace
 
 int ReadListLines(const std::string& path, const ListLineHandler& handler) {
-  const bool standardInput = path == "-";
-  errno = 0;
-  std::FILE* file =
-      standardInput ? BinaryStandardInput() : OpenForReading(path);
-  if (file == nullptr) {
-    return errno != 0 ? errno : EIO;
-  }
-  const auto buffer = std::make_unique<char[]>(kBlockBytes);
   Lines lines(handler);
   LineSplitter splitter;
-  int error = 0;
   bool going = true;
-  while (going) {
-    const std::size_t got = std::fread(buffer.get(), 1, kBlockBytes, file);
-    going = splitter.Feed(std::string_view(buffer.get(), got), lines);
-    if (got < kBlockBytes) {
-      if (std::ferror(file)) {
-        error = errno != 0 ? errno : EIO;
-      } else if (going) {
-        splitter.Finish(lines);
-      }
-      break;
-    }
-  }
-  if (!standardInput) {
-    std::fclose(file);
+  const int error = ReadTextBlocks(path, [&](std::string_view text) {
+    going = splitter.Feed(text, lines);
+    return going;
+  });
+  if (error == 0 && going) {
+    splitter.Finish(lines);
   }
   return error;
 }

@@ -17,7 +17,8 @@ namespace vantrel::cli {
 using ListLineHandler = std::function<bool(
     std::uint64_t line, const LineCheck& check, std::string_view digits)>;
 
-// Reads path ("-": standard input) a block at a time. Lines end in CR LF,
+// Reads path ("-": standard input) a block at a time, as text (a byte order
+// mark dropped, UTF-16 turned into UTF-8). Lines end in CR LF,
 // LF or a lone CR; the last one may have no line end, and an empty file has
 // no lines. Returns 0, or the errno of a failed open or read.
 int ReadListLines(const std::string& path, const ListLineHandler& handler);

@@ -25,7 +25,8 @@ constexpr const char* kUsage =
     "Uso: vantrel-seq [-o ARQUIVO] PRIMEIRO ÚLTIMO\n"
     "  ou: vantrel-seq --name PRIMEIRO ÚLTIMO\n"
     "  ou: vantrel-seq --check [ARQUIVO...]\n"
-    "  ou: vantrel-seq --verify [--missing] PRIMEIRO ÚLTIMO [LOG...]\n"
+    "  ou: vantrel-seq --verify [--missing] [--column N] PRIMEIRO ÚLTIMO "
+    "[LOG...]\n"
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] PRIMEIRO "
     "ÚLTIMO\n"
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] --from "
@@ -376,6 +377,26 @@ const std::vector<Row>& Rows() {
                    o.verify.missingOnly = true;
                    return std::string();
                  }});
+    r.push_back(
+        {"--column", "N", kMainGroup, Kind::kOption, "--verify",
+         "com --verify: o código é o N-ésimo campo de\n"
+         "cada linha (a partir de 1), os campos\n"
+         "separados por ';', tabulação ou ',', como\n"
+         "\"2026-12-15 10:00:01;00000000000050;A\"\n"
+         "com --column 2",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           bool fits = true;
+           const std::optional<int> column = ParseCount(text, fits);
+           if (!column) {
+             return NotWholeNumber(shown, text);
+           }
+           if (!fits || *column < 1) {
+             return Quoted(shown) + " conta as colunas a partir de 1, não " +
+                    Quoted(text);
+           }
+           o.verify.column = *column;
+           return std::string();
+         }});
     r.push_back(
         {"--from", "LISTA", kMainGroup, Kind::kOption, "--labels",
          "as linhas de LISTA (CR LF, LF ou CR; '-':\n"

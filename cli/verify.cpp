@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,8 +12,8 @@
 
 #include "cli/console_text.h"
 #include "core/platform/system_memory.h"
+#include "core/platform/text_blocks.h"
 #include "core/sequence/sequence.h"
-#include "core/verify/log_reader.h"
 #include "core/verify/missing_lines.h"
 #include "core/verify/scan_report.h"
 #include "core/verify/scan_verifier.h"
@@ -61,7 +62,11 @@ int RunVerify(std::int32_t first, std::int32_t last,
   }
   std::optional<ScanVerifier> verifier;
   try {
-    verifier.emplace(first, last);
+    // The reprint lists no lines: none is kept.
+    verifier.emplace(
+        first, last,
+        options.missingOnly ? 0 : std::numeric_limits<std::size_t>::max(),
+        options.column);
   } catch (const std::bad_alloc&) {
     Printf(err, "vantrel-seq: %s\n",
            ScanVerifier::MemoryProblem(first, last, 0).c_str());
@@ -70,11 +75,13 @@ int RunVerify(std::int32_t first, std::int32_t last,
 
   bool unreadable = false;
   for (const std::string& log : logs) {
-    const std::string error = ReadLogBlocks(
-        log, [&](std::string_view block) { verifier->Feed(block); });
+    const int error = ReadTextBlocks(log, [&](std::string_view text) {
+      verifier->Feed(text);
+      return true;
+    });
     verifier->EndLog();
-    if (!error.empty()) {
-      Printf(err, "vantrel-seq: %s: %s\n", log.c_str(), error.c_str());
+    if (error != 0) {
+      Printf(err, "vantrel-seq: %s: %s\n", log.c_str(), std::strerror(error));
       unreadable = true;
     }
   }
@@ -89,20 +96,30 @@ int RunVerify(std::int32_t first, std::int32_t last,
       written = Printf(out, "%s\n", MissingRunText(run).c_str()) >= 0;
       return written;
     });
-    for (const ScanNote& note : verifier->Notes()) {
-      if (!written) {
-        break;
-      }
-      written = Printf(out, "%s\n", ScanNoteText(note, logs).c_str()) >= 0;
+    if (written) {
+      verifier->ForEachNote([&](const ScanNote& note) {
+        written = Printf(out, "%s\n", ScanNoteText(note, logs).c_str()) >= 0;
+        return written;
+      });
     }
     Printf(out, "%s\n", ScanSummaryText(verifier->Totals()).c_str());
+  }
+  std::fflush(out);  // the two streams in order on a terminal
+  if (const auto hint = verifier->Hint()) {
+    Printf(err, "vantrel-seq: %s: use --column %d\n",
+           ColumnHintText(*hint).c_str(), hint->column);
+  }
+  const bool incomplete = !verifier->NotesProblem().empty();
+  if (incomplete) {
+    Printf(err, "vantrel-seq: o relatório não lista todas as linhas: %s\n",
+           verifier->NotesProblem().c_str());
   }
   if (!written || std::fflush(out) != 0 || std::ferror(out)) {
     Printf(err, "vantrel-seq: não foi possível gravar o relatório: %s\n",
            std::strerror(errno));
     return kTrouble;
   }
-  if (unreadable) {
+  if (unreadable || incomplete) {
     return kTrouble;
   }
   return verifier->Totals().Clean() ? 0 : kNotClean;

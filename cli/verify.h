@@ -13,6 +13,9 @@ namespace vantrel::cli {
 struct VerifyOptions {
   // --missing: the reprint's lines instead of the report.
   bool missingOnly = false;
+  // --column: the field (from 1) of each line that holds the code; 0: the
+  // line is the code.
+  int column = 0;
   // The scanner's logs; none, or "-", means standard input.
   std::vector<std::string> logs;
 };
@@ -23,9 +26,14 @@ struct VerifyOptions {
 // missingOnly, only the sequence lines (CR LF) of the numbers never read,
 // the summary going to err.
 //
+// Logs are read as text (a byte order mark dropped, UTF-16 turned into
+// UTF-8); a log with no code but lines of fields with one says so on err
+// and names --column.
+//
 // Returns 0 when every number of the range was read exactly once and
 // nothing else was read, 1 otherwise, 2 for a range that does not fit in
-// memory, a log that cannot be read (said on err) or out that cannot be
+// memory, a log that cannot be read (said on err), a report that cannot
+// list every line (no room for the scratch file) or out that cannot be
 // written.
 int RunVerify(std::int32_t first, std::int32_t last,
               const VerifyOptions& options, std::FILE* out, std::FILE* err);

@@ -71,14 +71,42 @@ std::string ScanNoteText(const ScanNote& note,
       text += note.code + " fora da faixa (" + std::to_string(note.value) + ")";
       break;
     case ScanProblem::kInvalid:
+    case ScanProblem::kNoColumn:
+    case ScanProblem::kTooLong: {
+      const bool cut = note.length > note.code.size();
       // Appended piece by piece: GCC 12 sees a false overlap in
       // `"\"" + std::string(...)` and warns.
       text.append(1, '"').append(Shown(note.code));
-      text.append(note.check.length > note.code.size() ? "...\"" : "\"");
-      text.append(" inválido: ").append(InvalidReason(note.check));
+      text.append(cut ? "...\"" : "\"");
+      text.append(" inválido: ");
+      if (note.problem == ScanProblem::kNoColumn) {
+        text.append("não tem a coluna ").append(std::to_string(note.value));
+        break;
+      }
+      if (note.problem == ScanProblem::kTooLong) {
+        text.append("linha de ")
+            .append(std::to_string(note.length))
+            .append(" bytes, longa demais para uma linha de campos");
+        break;
+      }
+      text.append(InvalidReason(note.check));
+      if (cut && note.check.problem != LineProblem::kLength) {
+        // The reason alone would not tell how much more there is.
+        text.append(", numa linha de ")
+            .append(std::to_string(note.length))
+            .append(" bytes");
+      }
       break;
+    }
   }
   return text;
+}
+
+std::string ColumnHintText(const ColumnHint& hint) {
+  return "nenhuma linha é um código, mas " + std::to_string(hint.lines) +
+         (hint.lines == 1 ? " linha tem" : " linhas têm") + " um na coluna " +
+         std::to_string(hint.column) +
+         " (campos separados por ';', ',' ou tabulação)";
 }
 
 std::string ScanSummaryText(const ScanTotals& totals) {

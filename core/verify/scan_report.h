@@ -15,10 +15,15 @@ std::string MissingRunText(const NumberRun& run);
 
 // "LOG:LINE: " and what is wrong with the line: "00000000000109 repetido
 // (lido antes na linha 10)", "00000000010008 fora da faixa (1000)",
-// "\"12A\" inválido: não é dígito na posição 3". logNames names the logs
+// "\"12A\" inválido: não é dígito na posição 3", "\"10:00;5\" inválido:
+// não tem a coluna 3". logNames names the logs
 // in the order they were read.
 std::string ScanNoteText(const ScanNote& note,
                          const std::vector<std::string>& logNames);
+
+// "nenhuma linha é um código, mas 10 linhas têm um na coluna 2 (campos
+// separados por ';', ',' ou tabulação)": the caller says how to choose it.
+std::string ColumnHintText(const ColumnHint& hint);
 
 // "lidos N, faltando N, repetidos N, fora da faixa N, inválidos N"
 std::string ScanSummaryText(const ScanTotals& totals);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/sequence/sequence.h"
+#include "core/verify/log_fields.h"
 
 namespace vantrel {
 
@@ -17,7 +18,7 @@ constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 // report's notes and runs of first reads, rounded up.
 constexpr std::uint64_t kBesidesBitmap = 64 * kMiB;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char c) { return IsLogBlank(c); }
 
 std::string_view Trimmed(std::string_view line) {
   while (!line.empty() && IsSpace(line.front())) {
@@ -52,8 +53,18 @@ void CheckBound(std::int32_t value) {
 }  // namespace
 
 ScanVerifier::ScanVerifier(std::int32_t first, std::int32_t last,
-                           std::size_t noteLimit)
-    : first_(first), last_(last), count_(0), noteLimit_(noteLimit) {
+                           std::size_t noteLimit, int column,
+                           std::size_t notesInMemory)
+    : first_(first),
+      last_(last),
+      count_(0),
+      noteLimit_(noteLimit),
+      column_(column),
+      lines_(column != 0),
+      notes_(notesInMemory) {
+  if (column < 0) {
+    throw std::invalid_argument("a column counts from 1");
+  }
   CheckBound(first);
   CheckBound(last);
   if (last < first) {
@@ -86,42 +97,111 @@ std::string ScanVerifier::MemoryProblem(
 }
 
 void ScanVerifier::EndLog() {
-  lines_.Finish([this](std::string_view line, std::uint64_t length) {
-    Line(line, length);
-  });
+  lines_.Finish([this](const LogLine& line) { Line(line); });
   ++log_;
   line_ = 0;
 }
 
-void ScanVerifier::Line(std::string_view line, std::uint64_t length) {
+void ScanVerifier::Line(const LogLine& line) {
   ++line_;
-  const std::string_view code = Trimmed(line);
-  if (code.empty()) {
+  const std::string_view content = Trimmed(line.text);
+  if (content.empty() && !line.cut) {
     return;  // a blank between scans, or the end of the log
   }
   ++totals_.read;
-  if (code.size() == 14 && IsValidLine14(code.data())) {
-    Number(ThirteenDigits(code.data()), code);
-  } else if (code.size() == 13 && AllDigits(code)) {
-    // Scanners are often set to leave the check digit out.
-    Number(ThirteenDigits(code.data()), code);
+  if (column_ == 0 && content.size() == 14 && IsValidLine14(content.data())) {
+    // Nearly every line of a log.
+    Number(ThirteenDigits(content.data()), content);
+    return;
+  }
+  Judge(line, content);
+}
+
+void ScanVerifier::Judge(const LogLine& line, std::string_view content) {
+  // What the line holds as LogLines keeps it: with its blanks in front only
+  // where they may end an empty first field.
+  std::string_view text = content;
+  if (column_ != 0) {
+    text = line.text;
+    while (!text.empty() && IsSpace(text.back())) {
+      text.remove_suffix(1);
+    }
+  }
+  // No code, and no line of fields around one, is this long: the whole line
+  // is judged, the same wherever the blocks of the log ended.
+  if (line.cut || text.size() > LogLines::kKeptBytes) {
+    if (column_ == 0) {
+      Invalid(content, line.cut ? line.whole : CheckLine(content));
+      return;
+    }
+    ++totals_.invalid;
+    if (keptInvalid_ < noteLimit_) {
+      ++keptInvalid_;
+      ScanNote note;
+      note.problem = ScanProblem::kTooLong;
+      note.length = line.cut ? line.length : text.size();
+      note.code = std::string(content.substr(0, kNoteCodeBytes));
+      Note(note);
+    }
+    return;
+  }
+  const int codeColumn = CodeColumn(text);
+  if (column_ == 0) {
+    Code(content);
+  } else if (const auto field = LogField(text, column_)) {
+    Code(*field);
   } else {
     ++totals_.invalid;
     if (keptInvalid_ < noteLimit_) {
       ++keptInvalid_;
       ScanNote note;
-      note.problem = ScanProblem::kInvalid;
-      note.check = CheckLine(code);
-      // A line cut short by the splitter: its real length, less the spaces
-      // it began with.
-      if (length > line.size()) {
-        note.check.length =
-            length - static_cast<std::uint64_t>(code.data() - line.data());
-      }
-      note.code = std::string(code.substr(0, kNoteCodeBytes));
-      Note(std::move(note));
+      note.problem = ScanProblem::kNoColumn;
+      note.value = column_;
+      note.length = content.size();
+      note.code = std::string(content.substr(0, kNoteCodeBytes));
+      Note(note);
     }
   }
+  if (codeColumn != 0 && codeColumn != column_) {
+    if (hintLines_ == 0) {
+      hintColumn_ = codeColumn;
+    }
+    if (codeColumn == hintColumn_) {
+      ++hintLines_;
+    }
+  }
+}
+
+void ScanVerifier::Code(std::string_view code) {
+  const std::size_t aim = AimPrefixBytes(code);
+  const std::string_view digits = code.substr(aim);
+  if (digits.size() == 14 && IsValidLine14(digits.data())) {
+    Number(ThirteenDigits(digits.data()), code);
+  } else if (digits.size() == 13 && AllDigits(digits)) {
+    // Scanners are often set to leave the check digit out.
+    Number(ThirteenDigits(digits.data()), code);
+  } else {
+    LineCheck check = CheckLine(digits);
+    if (check.problem == LineProblem::kNonDigit) {
+      check.position += aim;
+    }
+    Invalid(code, check);
+  }
+}
+
+void ScanVerifier::Invalid(std::string_view shown, const LineCheck& check) {
+  ++totals_.invalid;
+  if (keptInvalid_ >= noteLimit_) {
+    return;
+  }
+  ++keptInvalid_;
+  ScanNote note;
+  note.problem = ScanProblem::kInvalid;
+  note.check = check;
+  // A cut line: its real length, which check tells.
+  note.length = std::max<std::uint64_t>(shown.size(), check.length);
+  note.code = std::string(shown.substr(0, kNoteCodeBytes));
+  Note(note);
 }
 
 void ScanVerifier::Number(std::int64_t value, std::string_view code) {
@@ -151,13 +231,14 @@ void ScanVerifier::NoteNumber(std::uint64_t& kept, ScanProblem problem,
   ScanNote note;
   note.problem = problem;
   note.value = value;
-  note.code = std::string(code);
-  Note(std::move(note));
+  note.code = std::string(code.substr(0, kNoteCodeBytes));
+  note.length = code.size();
+  Note(note);
 }
 
-void ScanVerifier::Note(ScanNote note) {
+void ScanVerifier::Note(ScanNote& note) {
   note.place = LogPlace{log_, line_};
-  notes_.push_back(std::move(note));
+  notes_.Add(note);
 }
 
 void ScanVerifier::RecordFirstRead(std::int32_t value) {
@@ -189,12 +270,26 @@ void ScanVerifier::Finish() {
             [](const FirstReads& a, const FirstReads& b) {
               return a.value < b.value;
             });
-  for (ScanNote& note : notes_) {
-    if (note.problem == ScanProblem::kRepeated) {
-      note.firstRead = FirstReadOf(note.value);
+}
+
+void ScanVerifier::ForEachNote(const std::function<bool(const ScanNote&)>& fn) {
+  notes_.ForEach([&](const ScanNote& note) {
+    if (note.problem != ScanProblem::kRepeated) {
+      return fn(note);
     }
+    // A number's first read comes before any repeat of it, so the runs
+    // know it once the logs are read.
+    ScanNote repeat = note;
+    repeat.firstRead = FirstReadOf(note.value);
+    return fn(repeat);
+  });
+}
+
+std::optional<ColumnHint> ScanVerifier::Hint() const {
+  if (hintLines_ == 0 || totals_.read != totals_.invalid) {
+    return std::nullopt;
   }
-  firstReads_ = {};
+  return ColumnHint{hintColumn_, hintLines_};
 }
 
 std::optional<LogPlace> ScanVerifier::FirstReadOf(std::int64_t value) const {

@@ -3,12 +3,14 @@
 // one pass over its logs: which numbers were never read, which were read
 // more than once and where, and which lines hold no number of the range.
 //
-// Memory: one bit a number of the range, plus what the report holds (its
-// notes, and where the numbers were first read, kept as runs of lines that
-// read consecutive numbers, which is how a press prints them).
+// Memory: one bit a number of the range, plus a bound whatever the length
+// of the logs: the first notes of the report (the rest wait in a scratch
+// file, note_store.h), and where the numbers were first read, kept as runs
+// of lines that read consecutive numbers, which is how a press prints them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@
 
 #include "core/sequence/line_check.h"
 #include "core/verify/log_lines.h"
+#include "core/verify/note_store.h"
+#include "core/verify/scan_note.h"
 
 namespace vantrel {
 
@@ -29,37 +33,15 @@ struct NumberRun {
   }
 };
 
-// A line of the logs: which log (in the order they were read, from 0) and
-// its line number there, from 1.
-struct LogPlace {
-  std::uint32_t log = 0;
-  std::uint64_t line = 0;
+// A log that held no code, but lines of fields with one field that looks
+// like one: the column to read.
+struct ColumnHint {
+  int column = 0;
+  std::uint64_t lines = 0;  // the lines with that field in that column
 };
-
-enum class ScanProblem {
-  kRepeated,  // a number of the range read before
-  kOutside,   // a code of a number outside the range
-  kInvalid,   // not a code: wrong check digit, length or characters
-};
-
-struct ScanNote {
-  ScanProblem problem = ScanProblem::kInvalid;
-  LogPlace place;
-  // The line as read, spaces and tabs around it dropped, cut to
-  // kNoteCodeBytes.
-  std::string code;
-  // kRepeated, kOutside: the number read.
-  std::int64_t value = 0;
-  // kRepeated: where the number was first read, when that is known.
-  std::optional<LogPlace> firstRead;
-  // kInvalid: why.
-  LineCheck check;
-};
-
-inline constexpr std::size_t kNoteCodeBytes = 40;
 
 struct ScanTotals {
-  std::uint64_t read = 0;  // codes read: every line that is not empty
+  std::uint64_t read = 0;  // codes read: every line that is not blank
   std::uint64_t missing = 0;
   std::uint64_t repeated = 0;  // reads of a number after its first
   std::uint64_t outside = 0;
@@ -76,9 +58,15 @@ class ScanVerifier {
   // Where a range enters: a bound outside kMinValue..kMaxValue throws
   // std::out_of_range, last below first std::invalid_argument, and a bitmap
   // memory cannot hold std::bad_alloc. Notes beyond noteLimit of a kind are
-  // counted but not kept.
+  // counted but not kept; of those kept, memory holds notesInMemory.
+  //
+  // column 0: a line is a code, blanks around it; column N: the code is
+  // field N (from 1) of each line (log_fields.h). Either way an AIM
+  // identifier in front of the code is dropped.
   ScanVerifier(std::int32_t first, std::int32_t last,
-               std::size_t noteLimit = std::numeric_limits<std::size_t>::max());
+               std::size_t noteLimit = std::numeric_limits<std::size_t>::max(),
+               int column = 0,
+               std::size_t notesInMemory = NoteStore::kInMemory);
 
   // The memory a check of first..last takes beyond a constant: its bitmap.
   static std::uint64_t BitmapBytes(std::int32_t first, std::int32_t last);
@@ -91,9 +79,7 @@ class ScanVerifier {
   // The logs one after another: Feed a log's bytes in blocks of any size,
   // then EndLog; the next log's lines count from 1 again.
   void Feed(std::string_view block) {
-    lines_.Feed(block, [this](std::string_view line, std::uint64_t length) {
-      Line(line, length);
-    });
+    lines_.Feed(block, [this](const LogLine& line) { Line(line); });
   }
   void EndLog();
 
@@ -102,8 +88,17 @@ class ScanVerifier {
   void Finish();
 
   const ScanTotals& Totals() const { return totals_; }
-  // In the order of the logs, at most noteLimit of each kind.
-  const std::vector<ScanNote>& Notes() const { return notes_; }
+  // The notes in the order of the logs, at most noteLimit of each kind, a
+  // repeat's first read found; fn(const ScanNote&) returns false to stop.
+  // After Finish.
+  void ForEachNote(const std::function<bool(const ScanNote&)>& fn);
+  // Why the notes are not all there, in the user's words; empty when they
+  // are.
+  const std::string& NotesProblem() const { return notes_.Problem(); }
+  std::size_t NotesInMemory() const { return notes_.InMemory(); }
+  // After Finish: when no line was a code but lines held one in a column
+  // other than the one read.
+  std::optional<ColumnHint> Hint() const;
   std::int32_t First() const { return first_; }
   std::int32_t Last() const { return last_; }
 
@@ -141,12 +136,17 @@ class ScanVerifier {
   // without the line of their first read.
   static constexpr std::size_t kMaxFirstReads = std::size_t{1} << 20;
 
-  void Line(std::string_view line, std::uint64_t length);
+  void Line(const LogLine& line);
+  // A line that holds something, judged; the column hint looked for.
+  void Judge(const LogLine& line, std::string_view content);
+  // code: what the line holds in the column read, without blanks around.
+  void Code(std::string_view code);
+  void Invalid(std::string_view shown, const LineCheck& check);
   void Number(std::int64_t value, std::string_view code);
   // A number out of the range or read again, kept while its kind has room.
   void NoteNumber(std::uint64_t& kept, ScanProblem problem, std::int64_t value,
                   std::string_view code);
-  void Note(ScanNote note);
+  void Note(ScanNote& note);
   void RecordFirstRead(std::int32_t value);
   std::optional<LogPlace> FirstReadOf(std::int64_t value) const;
 
@@ -154,12 +154,15 @@ class ScanVerifier {
   std::int32_t last_;
   std::uint64_t count_;
   std::size_t noteLimit_;
+  int column_;
   std::vector<std::uint64_t> read_;  // bit (value - first) set once read
   LogLines lines_;
   std::uint32_t log_ = 0;
   std::uint64_t line_ = 0;
   ScanTotals totals_;
-  std::vector<ScanNote> notes_;
+  NoteStore notes_;
+  int hintColumn_ = 0;
+  std::uint64_t hintLines_ = 0;
   std::uint64_t keptRepeated_ = 0;
   std::uint64_t keptOutside_ = 0;
   std::uint64_t keptInvalid_ = 0;

@@ -10,12 +10,15 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
-#include "core/verify/log_reader.h"
+#include "core/platform/text_blocks.h"
+#include "core/platform/text_decoder.h"
 #include "core/verify/scan_report.h"
 #include "gui/modal/progress.h"
 #include "gui/modal/screen_fit.h"
@@ -46,6 +49,7 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
       checkPasted_(
           new QPushButton(QStringLiteral("Conferir o texto colado"), this)),
       openFile_(new QPushButton(QStringLiteral("Abrir arquivo..."), this)),
+      column_(new QSpinBox(this)),
       report_(new QPlainTextEdit(this)),
       generate_(
           new QPushButton(QStringLiteral("Gerar lista das faltantes"), this)) {
@@ -73,6 +77,18 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
       QStringLiteral("Cole aqui as leituras do leitor, ou abra o arquivo."));
   checkPasted_->setObjectName(QStringLiteral("checkPasted"));
   openFile_->setObjectName(QStringLiteral("openFile"));
+  // 0 stands for a code alone on its line, as most scanners log it.
+  column_->setObjectName(QStringLiteral("column"));
+  column_->setRange(0, 999);
+  column_->setSpecialValueText(QStringLiteral("a linha toda"));
+  column_->setAccessibleName(QStringLiteral("Coluna do código"));
+  column_->setToolTip(
+      QStringLiteral("Para leituras com campos separados por ';', ',' ou "
+                     "tabulação, como \"2026-12-15 10:00:01;00000000000050;A\""
+                     ": o número do campo que tem o código (2 nesse "
+                     "exemplo)."));
+  auto* columnLabel = new QLabel(QStringLiteral("&Coluna do código:"), this);
+  columnLabel->setBuddy(column_);
   report_->setObjectName(QStringLiteral("report"));
   report_->setReadOnly(true);
   report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -84,6 +100,8 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
   openFile_->setEnabled(checkable);
 
   auto* sources = new QHBoxLayout;
+  sources->addWidget(columnLabel);
+  sources->addWidget(column_);
   sources->addWidget(checkPasted_);
   sources->addWidget(openFile_);
   sources->addStretch();
@@ -115,11 +133,14 @@ QString TVerifyDialog::ReportText() const { return report_->toPlainText(); }
 void TVerifyDialog::CheckPasted() {
   const QByteArray text = pasted_->toPlainText().toUtf8();
   Check("colado", [&](vantrel::ScanVerifier& verifier) {
+    // A mark pasted along with the text goes as it would from the file.
+    vantrel::TextDecoder decoder;
     const std::string_view all(text.constData(),
                                static_cast<std::size_t>(text.size()));
     for (std::size_t at = 0; at < all.size(); at += kPastedBlockBytes) {
-      verifier.Feed(all.substr(at, kPastedBlockBytes));
+      verifier.Feed(decoder.Decode(all.substr(at, kPastedBlockBytes)));
     }
+    verifier.Feed(decoder.Finish());
     return std::string();
   });
 }
@@ -127,9 +148,12 @@ void TVerifyDialog::CheckPasted() {
 void TVerifyDialog::CheckFile(const QString& path) {
   const std::string name = QFileInfo(path).fileName().toStdString();
   Check(name, [&](vantrel::ScanVerifier& verifier) {
-    return vantrel::ReadLogBlocks(
-        path.toStdString(),
-        [&](std::string_view block) { verifier.Feed(block); });
+    const int error =
+        vantrel::ReadTextBlocks(path.toStdString(), [&](std::string_view text) {
+          verifier.Feed(text);
+          return true;
+        });
+    return error == 0 ? std::string() : std::string(std::strerror(error));
   });
 }
 
@@ -159,8 +183,8 @@ void TVerifyDialog::Check(
   }
   BusyCursor busy;
   try {
-    auto verifier =
-        std::make_unique<vantrel::ScanVerifier>(first_, last_, kShownNotes);
+    auto verifier = std::make_unique<vantrel::ScanVerifier>(
+        first_, last_, kShownNotes, column_->value());
     const std::string error = read(*verifier);
     if (!error.empty()) {
       ShowProblem(QStringLiteral("Não foi possível ler %1: %2")
@@ -198,9 +222,10 @@ void TVerifyDialog::ShowReport(const std::string& logName) {
                 .toStdString();
   }
   const std::vector<std::string> names{logName};
-  for (const vantrel::ScanNote& note : result_->Notes()) {
+  result_->ForEachNote([&](const vantrel::ScanNote& note) {
     text += vantrel::ScanNoteText(note, names) + "\n";
-  }
+    return true;
+  });
   const vantrel::ScanTotals& totals = result_->Totals();
   const struct {
     std::uint64_t count;
@@ -219,6 +244,14 @@ void TVerifyDialog::ShowReport(const std::string& logName) {
     }
   }
   text += vantrel::ScanSummaryText(totals);
+  if (const auto hint = result_->Hint()) {
+    text += QStringLiteral(
+                "\n\nAtenção: %1. Escolha %2 em \"Coluna do código\" "
+                "e confira de novo.")
+                .arg(FromUtf8(vantrel::ColumnHintText(*hint)))
+                .arg(hint->column)
+                .toStdString();
+  }
   report_->setPlainText(FromUtf8(text));
   generate_->setEnabled(totals.missing != 0);
 }

@@ -20,6 +20,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 class TVerifyDialog : public QDialog, public TestSeam<TVerifyDialog> {
   Q_OBJECT
@@ -36,6 +37,8 @@ class TVerifyDialog : public QDialog, public TestSeam<TVerifyDialog> {
   QPlainTextEdit* Pasted() const { return pasted_; }
   QPushButton* CheckPastedButton() const { return checkPasted_; }
   QPushButton* GenerateButton() const { return generate_; }
+  // Which field of a line holds the code; 0: the whole line.
+  QSpinBox* Column() const { return column_; }
   // The report as shown.
   QString ReportText() const;
 
@@ -72,6 +75,7 @@ class TVerifyDialog : public QDialog, public TestSeam<TVerifyDialog> {
   QPlainTextEdit* pasted_;
   QPushButton* checkPasted_;
   QPushButton* openFile_;
+  QSpinBox* column_;
   QPlainTextEdit* report_;
   QPushButton* generate_;
   std::unique_ptr<vantrel::ScanVerifier> result_;

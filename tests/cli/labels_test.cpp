@@ -255,6 +255,23 @@ TEST_F(Labels, ListFilesWithEveryLineEnd) {
   }
 }
 
+// A list saved by Windows programs: a byte order mark, or Notepad's
+// "Unicode" (UTF-16LE with its mark).
+TEST_F(Labels, ListFilesAsWindowsProgramsSaveThem) {
+  const std::string list = vantrel::SequenceText(1, 3);
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : list) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  for (const std::string& bytes : {"\xEF\xBB\xBF" + list, utf16}) {
+    Write("lista.txt", bytes);
+    const ProcessResult r = Run({"--labels", "out.pdf", "--from", "lista.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(vantrel::test::ReadPdfPages(Read("out.pdf")).size(), 3u);
+  }
+}
+
 TEST_F(Labels, InvalidListLinesAreReportedAndNothingIsWritten) {
   Write("antes.pdf", "earlier");
   const std::string good = vantrel::SequenceLine(1234568);

@@ -435,13 +435,30 @@ TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
        "in:9: 1 dígitos, não 14\n"},
       {"invalid last line without end", valid + "0000000000013", 1,
        "in:9: 13 dígitos, não 14\n"},
-      {"UTF-8 and a byte order mark count as bytes",
+      // A byte order mark is no part of the first line; other UTF-8 counts
+      // as bytes.
+      {"UTF-8 with a byte order mark",
        "\xEF\xBB\xBF"
        "00000000000055\r\n9\xC3\xBA"
        "9\r\n",
+       1, "in:2: não é dígito na posição 2\n"},
+      {"a byte order mark alone", "\xEF\xBB\xBF", 0, ""},
+      {"UTF-16LE, as Notepad's Unicode",
+       std::string("\xFF\xFE"
+                   "5\0"
+                   "5\0"
+                   "\r\0"
+                   "\n\0"
+                   "x\0",
+                   12),
        1,
-       "in:1: não é dígito na posição 1\n"
-       "in:2: não é dígito na posição 2\n"},
+       "in:1: 2 dígitos, não 14\n"
+       "in:2: não é dígito na posição 1\n"},
+      {"UTF-16BE",
+       std::string("\xFE\xFF\0"
+                   "5\0\n",
+                   6),
+       1, "in:1: 1 dígitos, não 14\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

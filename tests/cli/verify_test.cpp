@@ -166,3 +166,119 @@ TEST_F(Verify, BadCommandLinesAndUnreadableLogsExitTwo) {
   EXPECT_EQ(r.out,
             "lidos 2, faltando 0, repetidos 0, fora da faixa 0, inválidos 0\n");
 }
+
+namespace {
+
+// The lines of first..last as Notepad saves "Unicode": UTF-16LE with its
+// mark.
+std::string Utf16Le(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+std::string WithEachLine(const std::string& before, std::int32_t first,
+                         std::int32_t last, const std::string& after = "") {
+  std::string log;
+  for (std::int32_t v = first; v <= last; ++v) {
+    log += before + vantrel::SequenceLine(v) + after + "\r\n";
+  }
+  return log;
+}
+
+const char* const kCleanOfTen =
+    "lidos 10, faltando 0, repetidos 0, fora da faixa 0, inválidos 0\n";
+
+}  // namespace
+
+TEST_F(Verify, JunkInALineIsJudgedWholeWhereverTheReadsEnd) {
+  // The last line without its end: a code, 300 spaces and an X.
+  Write("log", vantrel::SequenceText(0, 8) + vantrel::SequenceLine(9) +
+                   std::string(300, ' ') + "X");
+  ProcessResult r = Run({"--verify", "0", "9", "log"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out.substr(0, 12), "faltando: 9\n");
+
+  // The same line across byte 1,048,576, where one read ends: line 65531
+  // of 16-byte lines starts 96 bytes before it.
+  std::string big = vantrel::SequenceText(0, 99999);
+  big.insert(65530 * 16 + 14, std::string(300, ' ') + "X");
+  Write("big", big);
+  r = Run({"--verify", "0", "99999", "big"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out,
+            "faltando: 65530\n"
+            "big:65531: \"" +
+                vantrel::SequenceLine(65530) + std::string(26, ' ') +
+                "...\" inválido: não é dígito na posição 15, numa "
+                "linha de 315 bytes\n"
+                "lidos 100000, faltando 1, repetidos 0, fora da faixa "
+                "0, inválidos 1\n");
+}
+
+TEST_F(Verify, LogsAsScannersAndTheirProgramsSaveThem) {
+  const std::string codes = vantrel::SequenceText(0, 9);
+  const struct {
+    const char* name;
+    std::string log;
+  } logs[] = {
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + codes},
+      {"UTF-16LE with its mark", Utf16Le(codes)},
+      {"AIM identifiers", WithEachLine("]I0", 0, 9)},
+  };
+  for (const auto& log : logs) {
+    SCOPED_TRACE(log.name);
+    Write("log", log.log);
+    ProcessResult r = Run({"--verify", "0", "9", "log"});
+    EXPECT_EQ(r.out, kCleanOfTen);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0);
+    // Nothing to reprint: no duplicate label.
+    r = Run({"--verify", "--missing", "0", "9", "-"}, log.log);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, kCleanOfTen);
+    EXPECT_EQ(r.exitCode, 0);
+  }
+}
+
+TEST_F(Verify, ColumnReadsTheCodeFromALineOfFields) {
+  const std::string camera = WithEachLine("2026-12-15 10:00:01;", 0, 9, ";A");
+  ProcessResult r = Run({"--verify", "--column", "2", "0", "9"}, camera);
+  EXPECT_EQ(r.out, kCleanOfTen);
+  EXPECT_EQ(r.exitCode, 0);
+  r = Run({"--verify", "--column=2", "0", "9"}, Utf16Le(camera));
+  EXPECT_EQ(r.out, kCleanOfTen);
+
+  // Without it, the log says which column holds the codes.
+  r = Run({"--verify", "0", "9"}, camera);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "vantrel-seq: nenhuma linha é um código, mas 10 linhas têm um na "
+            "coluna 2 (campos separados por ';', ',' ou tabulação): use "
+            "--column 2\n");
+  r = Run({"--verify", "--missing", "--column", "3", "0", "9"}, camera);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("use --column 2\n"), std::string::npos);
+
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } bad[] = {
+      {{"--verify", "--column", "x", "0", "9"},
+       "'--column' precisa de um número inteiro, não 'x'"},
+      {{"--verify", "--column", "0", "0", "9"},
+       "'--column' conta as colunas a partir de 1, não '0'"},
+      {{"--verify", "--column", "-2", "0", "9"},
+       "'--column' conta as colunas a partir de 1, não '-2'"},
+      {{"--verify", "--column", "99999999999", "0", "9"},
+       "'--column' conta as colunas a partir de 1, não '99999999999'"},
+      {{"--column", "2", "0", "9"}, "'--column' só vale com '--verify'"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.message);
+    vantrel::test::ExpectBadCall(Run(c.args), c.message);
+  }
+}

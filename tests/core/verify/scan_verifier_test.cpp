@@ -21,13 +21,21 @@ std::string L(std::int32_t value) { return SequenceLine(value); }
 // (0: each log whole), so that every line end can fall across two blocks.
 std::string Report(std::int32_t first, std::int32_t last,
                    const std::vector<std::string>& logs,
-                   std::size_t blockBytes = 0) {
-  ScanVerifier verifier(first, last);
+                   std::size_t blockBytes = 0, int column = 0,
+                   std::size_t notesInMemory = NoteStore::kInMemory,
+                   std::size_t cutAt = 0) {
+  ScanVerifier verifier(first, last, std::numeric_limits<std::size_t>::max(),
+                        column, notesInMemory);
   std::vector<std::string> names;
   for (const std::string& log : logs) {
     names.push_back("log" + std::to_string(names.size() + 1));
+    if (cutAt != 0) {
+      // In two blocks, the first cutAt bytes long.
+      verifier.Feed(std::string_view(log).substr(0, cutAt));
+      verifier.Feed(std::string_view(log).substr(cutAt));
+    }
     const std::size_t step = blockBytes == 0 ? log.size() + 1 : blockBytes;
-    for (std::size_t at = 0; at < log.size(); at += step) {
+    for (std::size_t at = 0; cutAt == 0 && at < log.size(); at += step) {
       verifier.Feed(std::string_view(log).substr(at, step));
     }
     verifier.EndLog();
@@ -38,8 +46,14 @@ std::string Report(std::int32_t first, std::int32_t last,
     report += MissingRunText(run) + "\n";
     return true;
   });
-  for (const ScanNote& note : verifier.Notes()) {
+  verifier.ForEachNote([&](const ScanNote& note) {
     report += ScanNoteText(note, names) + "\n";
+    return true;
+  });
+  EXPECT_LE(verifier.NotesInMemory(), notesInMemory);
+  EXPECT_EQ(verifier.NotesProblem(), "");
+  if (const auto hint = verifier.Hint()) {
+    report += "hint: " + ColumnHintText(*hint) + "\n";
   }
   return report + ScanSummaryText(verifier.Totals());
 }
@@ -191,10 +205,14 @@ TEST(ScanVerifier, ALineOfAnyLengthCostsNoMoreThanAShortOne) {
   verifier.Feed(L(0));
   verifier.EndLog();
   verifier.Finish();
-  ASSERT_EQ(verifier.Notes().size(), 1u);
-  EXPECT_EQ(ScanNoteText(verifier.Notes()[0], {"big"}),
-            "big:1: \"" + std::string(kNoteCodeBytes, '7') +
-                "...\" inválido: 4194304 dígitos, não 14 nem 13");
+  std::vector<std::string> notes;
+  verifier.ForEachNote([&](const ScanNote& note) {
+    notes.push_back(ScanNoteText(note, {"big"}));
+    return true;
+  });
+  EXPECT_EQ(notes, std::vector<std::string>{
+                       "big:1: \"" + std::string(kNoteCodeBytes, '7') +
+                       "...\" inválido: 4194304 dígitos, não 14 nem 13"});
   EXPECT_TRUE(verifier.Totals().missing == 0);
 }
 
@@ -206,7 +224,9 @@ TEST(ScanVerifier, KeepsNotesUpToItsLimitButCountsThemAll) {
   verifier.Finish();
   EXPECT_EQ(ScanSummaryText(verifier.Totals()),
             "lidos 12, faltando 0, repetidos 3, fora da faixa 5, inválidos 3");
-  EXPECT_EQ(verifier.Notes().size(), 6u);
+  std::size_t notes = 0;
+  verifier.ForEachNote([&](const ScanNote&) { return ++notes > 0; });
+  EXPECT_EQ(notes, 6u);
   EXPECT_FALSE(verifier.Totals().Clean());
 }
 
@@ -245,5 +265,107 @@ TEST(MissingLines, TheReprintIsTheMissingNumbersAsSequenceLines) {
       text.append(buffer, 0, n * kLineBytes);
     }
     EXPECT_EQ(text, expected);
+  }
+}
+
+// Lines as scanners and their programs log them, judged whole: each log
+// whole, cut in two at every offset, and a byte at a time.
+TEST(ScanVerifier, LinesAreJudgedWholeWhereverTheBlocksEnd) {
+  const std::string junk = L(9) + std::string(300, ' ') + "X";
+  const std::string camera = "2026-12-15 10:00:01;" + L(5) + ";A\r\n" +
+                             "2026-12-15 10:00:02;" + L(6) + ";B\r\n";
+  const struct {
+    const char* name;
+    std::int32_t first;
+    std::int32_t last;
+    int column;
+    std::string log;
+    std::string report;
+  } cases[] = {
+      {"junk after the last code, no line end", 0, 9, 0, Lines(0, 8) + junk,
+       "faltando: 9\n"
+       "log1:10: \"00000000000097                          ...\" inválido: "
+       "não é dígito na posição 15, numa linha de 315 bytes\n"
+       "lidos 10, faltando 1, repetidos 0, fora da faixa 0, inválidos 1"},
+      {"a long line of digits", 0, 0, 0,
+       L(0) + "\n  " + std::string(1100, '7') + " \n",
+       "log1:2: \"" + std::string(40, '7') +
+           "...\" inválido: 1100 dígitos, não 14 nem 13\n"
+           "lidos 2, faltando 0, repetidos 0, fora da faixa 0, inválidos 1"},
+      {"a code and many blanks is a code", 0, 0, 0,
+       L(0) + std::string(2000, ' ') + "\n",
+       "lidos 1, faltando 0, repetidos 0, fora da faixa 0, inválidos 0"},
+      {"AIM identifiers", 5, 7, 0,
+       "]I0" + L(5) + "\r\n]I00000000000006\r\n]I1" + L(8) +
+           "\r\n]I0000000000000X\r\n",
+       "faltando: 7\n"
+       "log1:3: ]I100000000000084 fora da faixa (8)\n"
+       "log1:4: \"]I0000000000000X\" inválido: não é dígito na posição 16\n"
+       "lidos 4, faltando 1, repetidos 0, fora da faixa 1, inválidos 1"},
+      {"a camera's fields, column 2", 5, 6, 2,
+       camera + "\n2026-12-15 10:00:03\n" + "x;" + L(5) + "\n" +
+           "2026-12-15 10:00:04;\"]I0" + L(7) + "\";C\n" + "\t" + L(4) +
+           "\tA\n" + "a;" + std::string(1100, 'b') + "\n",
+       "log1:4: \"2026-12-15 10:00:03\" inválido: não tem a coluna 2\n"
+       "log1:5: 00000000000055 repetido (lido antes na linha 1)\n"
+       "log1:6: ]I000000000000071 fora da faixa (7)\n"
+       "log1:7: 00000000000042 fora da faixa (4)\n"
+       "log1:8: \"a;bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb...\" inválido: "
+       "linha de 1102 bytes, longa demais para uma linha de campos\n"
+       "lidos 7, faltando 0, repetidos 1, fora da faixa 2, inválidos 2"},
+      {"fields without the column: a hint", 5, 6, 0, camera,
+       "faltando: 5 a 6 (2)\n"
+       "log1:1: \"2026-12-15 10:00:01;00000000000055;A\" inválido: não é "
+       "dígito na posição 5\n"
+       "log1:2: \"2026-12-15 10:00:02;00000000000068;B\" inválido: não é "
+       "dígito na posição 5\n"
+       "hint: nenhuma linha é um código, mas 2 linhas têm um na coluna 2 "
+       "(campos separados por ';', ',' ou tabulação)\n"
+       "lidos 2, faltando 2, repetidos 0, fora da faixa 0, inválidos 2"},
+      {"the wrong column: a hint", 5, 6, 3, camera,
+       "faltando: 5 a 6 (2)\n"
+       "log1:1: \"A\" inválido: não é dígito na posição 1\n"
+       "log1:2: \"B\" inválido: não é dígito na posição 1\n"
+       "hint: nenhuma linha é um código, mas 2 linhas têm um na coluna 2 "
+       "(campos separados por ';', ',' ou tabulação)\n"
+       "lidos 2, faltando 2, repetidos 0, fora da faixa 0, inválidos 2"},
+      {"one code among the fields: no hint", 5, 6, 0, camera + L(5) + "\n",
+       "faltando: 6\n"
+       "log1:1: \"2026-12-15 10:00:01;00000000000055;A\" inválido: não é "
+       "dígito na posição 5\n"
+       "log1:2: \"2026-12-15 10:00:02;00000000000068;B\" inválido: não é "
+       "dígito na posição 5\n"
+       "lidos 3, faltando 1, repetidos 0, fora da faixa 0, inválidos 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Report(c.first, c.last, {c.log}, 0, c.column), c.report);
+    EXPECT_EQ(Report(c.first, c.last, {c.log}, 1, c.column), c.report);
+    for (std::size_t cut = 1; cut < c.log.size(); ++cut) {
+      ASSERT_EQ(Report(c.first, c.last, {c.log}, 0, c.column,
+                       NoteStore::kInMemory, cut),
+                c.report)
+          << "cut at " << cut;
+    }
+  }
+}
+
+// Notes past what memory holds wait in a scratch file: the report is the
+// same, in the same order, with every repeat's first read.
+TEST(ScanVerifier, NotesPastWhatMemoryHoldsMakeTheSameReport) {
+  std::string log =
+      Lines(0, 20) + Lines(30, 40) + "x\n" + Lines(0, 5) + Lines(10, 12);
+  const std::string report = Report(0, 25, {log, Lines(7, 9)});
+  EXPECT_NE(report.find("log1:34: " + L(0) +
+                        " repetido (lido antes na "
+                        "linha 1)"),
+            std::string::npos);
+  EXPECT_NE(report.find("log2:1: " + L(7) +
+                        " repetido (lido antes em "
+                        "log1:8)"),
+            std::string::npos);
+  for (const std::size_t inMemory : {0u, 1u, 5u}) {
+    SCOPED_TRACE(inMemory);
+    EXPECT_EQ(Report(0, 25, {log, Lines(7, 9)}, 0, 0, inMemory), report);
   }
 }

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -146,6 +147,55 @@ class VerifyDialogTest : public QObject {
     QCOMPARE(lines.last(),
              QStringLiteral("lidos 150, faltando 1000, repetidos 0, fora da "
                             "faixa 0, inválidos 150"));
+  }
+
+  // A camera's log of fields: the dialog says which column holds the codes,
+  // and reads it once it is chosen, from a file in UTF-16 as well.
+  void readsTheColumnChosenAndSaysWhichToChoose() {
+    std::string log;
+    for (std::int32_t v = 5; v <= 9; ++v) {
+      log += "2026-12-15 10:00:0" + std::to_string(v) + ";" +
+             vantrel::SequenceLine(v) + ";A\r\n";
+    }
+    TVerifyDialog dialog(5, 9, PlentyOfMemory);
+    QSpinBox* column = dialog.Column();
+    QCOMPARE(column->accessibleName(), QStringLiteral("Coluna do código"));
+    QCOMPARE(column->value(), 0);
+    QCOMPARE(column->text(), QStringLiteral("a linha toda"));
+    bool labelled = false;
+    for (const QLabel* each : dialog.findChildren<QLabel*>()) {
+      labelled = labelled || each->buddy() == column;
+    }
+    QVERIFY(labelled);
+
+    dialog.Pasted()->setPlainText(QString::fromStdString(log));
+    dialog.CheckPastedButton()->click();
+    QVERIFY2(dialog.ReportText().endsWith(QStringLiteral(
+                 "Atenção: nenhuma linha é um código, mas 5 linhas têm um na "
+                 "coluna 2 (campos separados por ';', ',' ou tabulação). "
+                 "Escolha 2 em \"Coluna do código\" e confira de novo.")),
+             qPrintable(dialog.ReportText()));
+
+    column->setValue(2);
+    dialog.CheckPastedButton()->click();
+    QCOMPARE(dialog.ReportText(),
+             QStringLiteral("lidos 5, faltando 0, repetidos 0, fora da faixa "
+                            "0, inválidos 0"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("camera.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QString text = QString::fromStdString(log);
+    file.write("\xFF\xFE");
+    file.write(reinterpret_cast<const char*>(text.utf16()),
+               text.size() * 2);  // little endian on every test machine
+    file.close();
+    dialog.CheckFile(path);
+    QCOMPARE(dialog.ReportText(),
+             QStringLiteral("lidos 5, faltando 0, repetidos 0, fora da faixa "
+                            "0, inválidos 0"));
   }
 
   // The window's range goes to the dialog, and the reprint into the list as
