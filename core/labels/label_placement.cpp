@@ -35,6 +35,105 @@ std::string PlacementProblem(const PlacementOptions& options,
   return {};
 }
 
+PageSelection::PageSelection(PageRange range)
+    : PageSelection(std::vector<PageRange>{range}, PageParity::kAll) {}
+
+PageSelection::PageSelection(const std::vector<PageRange>& ranges,
+                             PageParity parity)
+    : parity_(parity) {
+  if (ranges.empty()) {
+    return;  // every page
+  }
+  ranges_.clear();
+  for (const PageRange& range : ranges) {
+    if (range.first <= range.last) {
+      ranges_.push_back(range);
+    }
+  }
+  // In order and merged where they overlap or meet, so that a page is
+  // found by one search and never held twice.
+  std::sort(
+      ranges_.begin(), ranges_.end(),
+      [](const PageRange& a, const PageRange& b) { return a.first < b.first; });
+  std::vector<PageRange> merged;
+  for (const PageRange& range : ranges_) {
+    if (!merged.empty() && (merged.back().last == UINT64_MAX ||
+                            range.first <= merged.back().last + 1)) {
+      merged.back().last = std::max(merged.back().last, range.last);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  ranges_ = std::move(merged);
+}
+
+bool PageSelection::OfParity(std::uint64_t page) const {
+  switch (parity_) {
+    case PageParity::kOdd:
+      return page % 2 == 0;
+    case PageParity::kEven:
+      return page % 2 == 1;
+    case PageParity::kAll:
+      break;
+  }
+  return true;
+}
+
+std::optional<std::uint64_t> PageSelection::NextFrom(std::uint64_t page) const {
+  // The first range that does not end before page.
+  auto range = std::lower_bound(
+      ranges_.begin(), ranges_.end(), page,
+      [](const PageRange& r, std::uint64_t p) { return r.last < p; });
+  for (; range != ranges_.end(); ++range) {
+    std::uint64_t candidate = std::max(page, range->first);
+    if (!OfParity(candidate)) {
+      if (candidate == range->last) {
+        continue;
+      }
+      ++candidate;
+    }
+    return candidate;
+  }
+  return std::nullopt;
+}
+
+bool PageSelection::Holds(std::uint64_t page) const {
+  const std::optional<std::uint64_t> next = NextFrom(page);
+  return next && *next == page;
+}
+
+bool PageSelection::HoldsAnyOf(std::uint64_t first, std::uint64_t last) const {
+  const std::optional<std::uint64_t> next = NextFrom(first);
+  return next && *next <= last;
+}
+
+std::uint64_t PageSelection::CountIn(std::uint64_t pages) const {
+  if (pages == 0) {
+    return 0;
+  }
+  // The pages of the parity among the first n.
+  const auto below = [this](std::uint64_t n) -> std::uint64_t {
+    switch (parity_) {
+      case PageParity::kOdd:
+        return n / 2 + n % 2;
+      case PageParity::kEven:
+        return n / 2;
+      case PageParity::kAll:
+        break;
+    }
+    return n;
+  };
+  std::uint64_t count = 0;
+  for (const PageRange& range : ranges_) {
+    if (range.first >= pages) {
+      break;
+    }
+    const std::uint64_t last = std::min(range.last, pages - 1);
+    count += below(last + 1) - below(range.first);
+  }
+  return count;
+}
+
 LabelPlacement::LabelPlacement(const LabelLayout& layout,
                                const PlacementOptions& options)
     : columns_(std::max(1, layout.columns)),

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/labels/label_layout.h"
 
@@ -59,6 +61,41 @@ struct PageRange {
 
   bool Holds(std::uint64_t page) const { return page >= first && page <= last; }
   bool operator==(const PageRange&) const = default;
+};
+
+// Odd or even pages as the user counts them, from 1: the job's first page
+// (0 here) is odd.
+enum class PageParity { kAll, kOdd, kEven };
+
+// The pages of a job to print, as a print dialog asks for them: some
+// ranges ("2,4", "1-2,5"), odd or even pages, or both (the odd pages of
+// 2-5 are 3 and 5). Each page is printed once, in the job's order, however
+// the ranges overlap or are ordered.
+class PageSelection {
+ public:
+  // Every page.
+  PageSelection() = default;
+  // The pages of one range; a range is a selection.
+  PageSelection(PageRange range);  // NOLINT(google-explicit-constructor)
+  // The pages of any of ranges (no range at all: every page) that are of
+  // parity. A range whose last page is below its first holds none.
+  PageSelection(const std::vector<PageRange>& ranges, PageParity parity);
+
+  bool Holds(std::uint64_t page) const;
+  // The first page held from page on; nothing when there is none.
+  std::optional<std::uint64_t> NextFrom(std::uint64_t page) const;
+  // Whether a page from first to last is held.
+  bool HoldsAnyOf(std::uint64_t first, std::uint64_t last) const;
+  // How many of a job's first pages are held.
+  std::uint64_t CountIn(std::uint64_t pages) const;
+
+  bool operator==(const PageSelection&) const = default;
+
+ private:
+  bool OfParity(std::uint64_t page) const;
+
+  std::vector<PageRange> ranges_{PageRange()};  // in order, apart
+  PageParity parity_ = PageParity::kAll;
 };
 
 class LabelPlacement {

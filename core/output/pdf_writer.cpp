@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 #include "core/labels/digit_outlines.h"
 #include "core/labels/number_text.h"
@@ -120,12 +121,13 @@ int OffsetBytes(std::uint64_t offset) {
 }  // namespace
 
 PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
-                               const PdfStructure& structure, PageRange pages)
+                               const PdfStructure& structure,
+                               PageSelection pages)
     : sink_(sink),
       layout_(settings.Layout()),
       symbol_(settings.Symbol()),
       placement_(settings.Placement()),
-      range_(pages),
+      selection_(std::move(pages)),
       fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
       sectionObjects_(std::max<std::size_t>(1, structure.xrefSectionObjects)) {
   buffer_.reserve(2 * kFlushBytes);
@@ -283,8 +285,8 @@ void PdfLabelWriter::Add(std::string_view line) {
     symbol_.Bars(line, bars_);  // throws with the reason
   }
   const auto copies = static_cast<std::uint64_t>(placement_.Options().copies);
-  if (placement_.Place(labels_).page > range_.last ||
-      placement_.Place(labels_ + copies - 1).page < range_.first) {
+  if (!selection_.HoldsAnyOf(placement_.Place(labels_).page,
+                             placement_.Place(labels_ + copies - 1).page)) {
     labels_ += copies;  // none on a page written
     return;
   }
@@ -293,7 +295,7 @@ void PdfLabelWriter::Add(std::string_view line) {
   }
   for (std::uint64_t copy = 0; copy < copies; ++copy) {
     const LabelPlace at = placement_.Place(labels_);
-    if (!range_.Holds(at.page)) {
+    if (!selection_.Holds(at.page)) {
       ++labels_;
       continue;
     }
@@ -315,7 +317,7 @@ void PdfLabelWriter::Add(std::string_view line) {
     ++onPage_;
     // A page ends as soon as the next label's place is on the next one, so
     // that it goes to the file before the next line is even offered.
-    if (placement_.Place(labels_).page != range_.first + pages_) {
+    if (placement_.Place(labels_).page != at.page) {
       EndPage();
     }
   }

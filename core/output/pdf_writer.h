@@ -46,12 +46,12 @@ class PdfLabelWriter {
  public:
   // Settings that are good (LabelSettings::Make), so nothing is refused
   // here.
-  // Only the job's pages that pages holds are written (the file's first
-  // page is the first of them); the labels before and after are counted,
-  // so each lands where it does in the whole job.
+  // Only the job's pages that pages holds are written, in the job's order
+  // (the file's first page is the first of them); the labels on the pages
+  // left out are counted, so each lands where it does in the whole job.
   PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
                  const PdfStructure& structure = PdfStructure(),
-                 PageRange pages = PageRange());
+                 PageSelection pages = PageSelection());
   PdfLabelWriter(const PdfLabelWriter&) = delete;
   PdfLabelWriter& operator=(const PdfLabelWriter&) = delete;
 
@@ -101,7 +101,7 @@ class PdfLabelWriter {
   LabelLayout layout_;
   SymbolLayout symbol_;
   LabelPlacement placement_;
-  PageRange range_;
+  PageSelection selection_;
   std::size_t fanOut_;
   Deflater deflater_;
   std::string compressed_;     // the last stream deflated

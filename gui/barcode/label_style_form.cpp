@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/barcode/label_style_form.h"
+#include "gui/modal/wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,6 +112,7 @@ TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
   connect(bearer_, &QComboBox::currentIndexChanged, this,
           &TLabelStyleForm::Update);
   connect(digits_, &QCheckBox::toggled, this, &TLabelStyleForm::Update);
+  GuardWheel(*this);
 }
 
 void TLabelStyleForm::SetStyle(const vantrel::LabelStyle& style) {

@@ -88,6 +88,10 @@ void PrintThroughCups(const CupsJob& job) {
   options.Add("print-scaling", "none");
   options.Add("fit-to-page", "false");
   options.Add("copies", std::to_string(std::max(1, job.copies)));
+  // CUPS's names for the dialog's "collate" and "reverse"; uncollated
+  // copies are left to the printer (a PDF queue makes one).
+  options.Add("Collate", job.collate ? "True" : "False");
+  options.Add("outputorder", job.lastPageFirst ? "reverse" : "normal");
   const int id =
       cupsPrintFile(queue.c_str(), job.pdfPath.c_str(), job.title.c_str(),
                     options.Count(), options.Get());

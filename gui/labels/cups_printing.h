@@ -13,6 +13,8 @@ struct CupsJob {
   double pageWidthMm = 0;
   double pageHeightMm = 0;
   int copies = 1;
+  bool collate = true;  // 1 2 3 1 2 3; not: 1 1 2 2 3 3
+  bool lastPageFirst = false;
 };
 
 // The page named to CUPS. A queue with a driver (PPD) takes PageSize, a

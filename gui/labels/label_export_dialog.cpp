@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,6 +26,7 @@
 #include "core/labels/number_text.h"
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
+#include "gui/labels/label_job.h"
 #include "gui/labels/label_preview.h"
 #include "gui/labels/paper_search_model.h"
 #include "gui/modal/message_box.h"
@@ -32,6 +34,7 @@
 #include "gui/modal/save_folders.h"
 #include "gui/modal/screen_fit.h"
 #include "gui/modal/settings_columns.h"
+#include "gui/modal/wheel_guard.h"
 
 namespace {
 
@@ -66,6 +69,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
     : QDialog(parent),
       form_(new TLabelStyleForm(proposed.style, this)),
       paper_(new QComboBox(this)),
+      found_(new TPaperSearchModel(paper_)),
       pageBox_(new QWidget(this)),
       pageWidth_(Field(pageBox_, "pageWidth")),
       pageHeight_(Field(pageBox_, "pageHeight")),
@@ -105,25 +109,26 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   paper_->setMinimumContentsLength(40);
   paper_->lineEdit()->setPlaceholderText(
       QStringLiteral("Digite para procurar: L7160, Zweckform, 70 x 37"));
-  auto* found = new TPaperSearchModel(paper_);
-  found->setSourceModel(paper_->model());
-  auto* completer = new QCompleter(found, paper_);
+  found_->setSourceModel(paper_->model());
+  auto* completer = new QCompleter(found_, paper_);
   completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
   completer->setMaxVisibleItems(15);
   paper_->setCompleter(completer);
   connect(paper_->lineEdit(), &QLineEdit::textEdited, completer,
-          [found, completer](const QString& text) {
-            found->SetWords(text);
+          [this, completer](const QString& text) {
+            found_->SetWords(text);
             completer->complete();
           });
-  // Text that names no paper gives way to the paper chosen when the field
-  // is left, so what it shows is always what the labels go on.
-  connect(paper_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-    const QString chosen = paper_->itemText(paper_->currentIndex());
-    if (paper_->lineEdit()->text() != chosen) {
-      paper_->lineEdit()->setText(chosen);
-    }
-  });
+  // Text typed that the search shows one paper for takes that paper when
+  // the field is left or Enter is pressed; text that names none gives way
+  // to the paper chosen, so what the field shows is always what the labels
+  // go on.
+  connect(paper_->lineEdit(), &QLineEdit::editingFinished, this,
+          &TLabelExportDialog::TakeTypedPaper);
+  // Enter in the search takes the paper found and stays in the dialog: the
+  // sheet changes what the labels look like, so they are not made before
+  // the user sees it.
+  paper_->lineEdit()->installEventFilter(this);
   columns_->setObjectName(QStringLiteral("columns"));
   rows_->setObjectName(QStringLiteral("rows"));
   for (QSpinBox* count : {columns_, rows_}) {
@@ -159,7 +164,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
                   static_cast<int>(vantrel::FillOrder::kColumns));
   order_->setCurrentIndex(std::max(
       0, order_->findData(static_cast<int>(proposed.placement.order))));
-  const bool hasSelection = lines.selected > 0;
+  const bool hasSelection = lines.selected > 0 || !lines.selectedText.empty();
   selection_->setEnabled(hasSelection);
   // A selection made before asking for labels is what they are for.
   (hasSelection ? selection_ : whole_)->setChecked(true);
@@ -254,6 +259,7 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   layout->addWidget(new TSettingsColumns({symbolBox, paperAndLines}, this), 1);
   layout->addWidget(buttons);
   FitToScreen(*this);
+  GuardWheel(*this);
 
   connect(useModule_, &QPushButton::clicked, this, [this] {
     auto* module = form_->findChild<TDecimalField*>(QStringLiteral("module"));
@@ -279,6 +285,30 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   connect(order_, &QComboBox::currentIndexChanged, this,
           &TLabelExportDialog::Update);
   Update();
+}
+
+bool TLabelExportDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == paper_->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      TakeTypedPaper();
+      paper_->lineEdit()->selectAll();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TLabelExportDialog::TakeTypedPaper() {
+  const QString typed = paper_->lineEdit()->text();
+  if (typed == paper_->itemText(paper_->currentIndex())) {
+    return;
+  }
+  found_->SetWords(typed);
+  if (found_->rowCount() == 1) {
+    paper_->setCurrentIndex(found_->mapToSource(found_->index(0, 0)).row());
+  }
+  paper_->lineEdit()->setText(paper_->itemText(paper_->currentIndex()));
 }
 
 QString TLabelExportDialog::FitText() const { return fit_->text(); }
@@ -430,14 +460,8 @@ void TLabelExportDialog::UpdateCount() {
   const bool sheet = layout.LabelsPerPage() > 1;
   skip_->setEnabled(sheet || skip_->value() != 0);
   order_->setEnabled(sheet);
-  const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-  count_->setText((labels == 1
-                       ? QStringLiteral("1 etiqueta")
-                       : QStringLiteral("%1 etiquetas")
-                             .arg(locale.toString(qulonglong{labels}))) +
-                  (pages == 1 ? QStringLiteral(" em 1 página")
-                              : QStringLiteral(" em %1 páginas")
-                                    .arg(locale.toString(qulonglong{pages}))));
+  count_->setText(LabelsText(labels) + QStringLiteral(" em ") +
+                  PagesText(pages));
 }
 
 std::optional<LabelJob> TLabelExportDialog::ReadOrRefuse() {

@@ -29,12 +29,14 @@ class QSpinBox;
 class QWidget;
 class TDecimalField;
 class TLabelStyleForm;
+class TPaperSearchModel;
 
 enum class LabelPurpose { kExport, kPrint };
 
-// The labels the job would make: the list's lines, and the selection's
-// (0 when nothing is selected), with their text for the preview (read in
-// place while the dialog is open; empty shows no label).
+// The lines the job would make labels of (those that are sequence lines)
+// in the list and in the selection (0 when nothing is selected), with
+// their text for the preview (read in place while the dialog is open;
+// empty shows no label).
 struct LabelLines {
   std::uint64_t whole = 0;
   std::uint64_t selected = 0;
@@ -86,6 +88,10 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   // the dialog stays open.
   void accept() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
   // "Visualizar...": the job's pages as the settings stand, or the
   // refusal OK would give.
   void Preview();
@@ -110,11 +116,15 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   vantrel::PaperChoice ChosenPaper(const vantrel::LabelLayout& figures) const;
   // The copies, skip and order as the fields show them.
   vantrel::PlacementOptions ChosenPlacement() const;
+  // The paper the search shows alone for the text typed, or back to the
+  // paper chosen.
+  void TakeTypedPaper();
   void Update();
   void UpdateCount();
 
   TLabelStyleForm* form_;
   QComboBox* paper_;
+  TPaperSearchModel* found_;
   QWidget* pageBox_;
   TDecimalField* pageWidth_;
   TDecimalField* pageHeight_;

@@ -61,7 +61,22 @@ QString InvalidLinesText(const ListCheck& check) {
                                   .arg(many, of, which);
 }
 
-bool AgreeToSkip(QWidget* parent, const ListCheck& check) {
+QString LabelsText(std::uint64_t labels) {
+  return labels == 1 ? QStringLiteral("1 etiqueta")
+                     : QStringLiteral("%1 etiquetas")
+                           .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                    .toString(qulonglong{labels}));
+}
+
+QString PagesText(std::uint64_t pages) {
+  return pages == 1 ? QStringLiteral("1 página")
+                    : QStringLiteral("%1 páginas")
+                          .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                   .toString(qulonglong{pages}));
+}
+
+bool AgreeToSkip(QWidget* parent, const ListCheck& check,
+                 std::uint64_t labels) {
   if (check.invalid == 0) {
     if (check.lines == 0) {
       TMessageBox::Show(parent, QMessageBox::Information,
@@ -82,9 +97,13 @@ bool AgreeToSkip(QWidget* parent, const ListCheck& check) {
   const auto answer = TMessageBox::Show(
       parent, QMessageBox::Question,
       InvalidLinesText(check) +
-          QStringLiteral("\n\nDeseja pular essas linhas e fazer as outras "
-                         "%1 etiquetas?")
-              .arg(QLocale().toString(qulonglong{check.Valid()})),
+          QStringLiteral("\n\nDeseja pular essas linhas e fazer %1 %2 %3?")
+              .arg(labels == 1 ? QStringLiteral("a") : QStringLiteral("as"),
+                   LabelsText(labels),
+                   check.Valid() == 1 ? QStringLiteral("da outra linha")
+                                      : QStringLiteral("das outras %1 linhas")
+                                            .arg(QLocale().toString(
+                                                qulonglong{check.Valid()}))),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   return answer == QMessageBox::Yes;
 }

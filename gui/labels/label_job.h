@@ -41,9 +41,15 @@ ListCheck CheckListLines(std::string_view text, std::uint64_t firstLine,
 // What the question says about the invalid lines: how many and which.
 QString InvalidLinesText(const ListCheck& check);
 
-// Asks whether to skip the invalid lines or stop, and says so when no
-// line is left; true to go on.
-bool AgreeToSkip(QWidget* parent, const ListCheck& check);
+// "1 etiqueta", "3.999.998 etiquetas"; "1 página", "2 páginas": the
+// dialog, the question and the preview count in these words.
+QString LabelsText(std::uint64_t labels);
+QString PagesText(std::uint64_t pages);
+
+// Asks whether to skip the invalid lines or stop, with the labels the
+// valid lines make (copies counted: the dialog's count), and says so when
+// no line is left; true to go on.
+bool AgreeToSkip(QWidget* parent, const ListCheck& check, std::uint64_t labels);
 
 // Hands every valid line of text to target; false when the user cancelled
 // (the target is then to be dropped).

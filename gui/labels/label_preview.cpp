@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "gui/labels/label_job.h"
 #include "gui/labels/label_printer.h"
 #include "gui/modal/screen_fit.h"
 
@@ -131,17 +132,8 @@ QString TLabelPreview::PageText() const {
   const std::uint64_t labels = pages_.Labels();
   const std::uint64_t pages = pages_.Pages();
   return QStringLiteral("de %1 · %2 nesta página · %3 em %4")
-      .arg(locale.toString(qulonglong{pages}),
-           labels_.size() == 1
-               ? QStringLiteral("1 etiqueta")
-               : QStringLiteral("%1 etiquetas")
-                     .arg(locale.toString(qulonglong{labels_.size()})),
-           labels == 1 ? QStringLiteral("1 etiqueta")
-                       : QStringLiteral("%1 etiquetas")
-                             .arg(locale.toString(qulonglong{labels})),
-           pages == 1 ? QStringLiteral("1 página")
-                      : QStringLiteral("%1 páginas")
-                            .arg(locale.toString(qulonglong{pages})));
+      .arg(locale.toString(qulonglong{pages}), LabelsText(labels_.size()),
+           LabelsText(labels), PagesText(pages));
 }
 
 double TLabelPreview::PixelsPerMm() const { return view_->Scale(); }

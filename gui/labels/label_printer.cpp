@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "gui/barcode/label_painter.h"
 #include "gui/modal/message_box.h"
@@ -57,24 +59,61 @@ QPageSize PrinterPageSize(const vantrel::LabelLayout& layout,
 
 namespace {
 
-// The pages the printer was asked for, within the job's; nothing when the
-// range holds none of them.
-std::optional<vantrel::PageRange> AskedPages(const QPrinter& printer,
-                                             std::uint64_t pages) {
-  vantrel::PageRange span;
-  span.last = pages == 0 ? 0 : pages - 1;
-  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-    const auto from = static_cast<std::uint64_t>(printer.fromPage());
-    const auto to = static_cast<std::uint64_t>(
-        std::max(printer.fromPage(), printer.toPage()));
-    if (from > pages) {
-      return std::nullopt;
+// Where Qt's print dialog on Unix leaves its CUPS options: names and
+// values in turn on the print engine (QCUPSSupport's key; no other engine
+// answers to it).
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// Odd or even pages as the user chose them. Qt's dialog sets CUPS's
+// "page-set" for a program that sends only the pages of its range, so it
+// counts from the range's first page: for a range starting on an even page
+// it swaps the two. Swapped back, the choice counts from the job's first
+// page, as the user sees them numbered.
+vantrel::PageParity AskedParity(const QPrinter& printer) {
+  const QStringList options =
+      printer.printEngine()->property(kCupsOptions).toStringList();
+  vantrel::PageParity parity = vantrel::PageParity::kAll;
+  for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+    if (options[i] == QLatin1String("page-set")) {
+      if (options[i + 1] == QLatin1String("odd")) {
+        parity = vantrel::PageParity::kOdd;
+      } else if (options[i + 1] == QLatin1String("even")) {
+        parity = vantrel::PageParity::kEven;
+      }
     }
-    span.first = from - 1;
-    span.last = std::min(span.last, to - 1);
   }
-  return span;
+  if (parity != vantrel::PageParity::kAll &&
+      printer.printRange() == QPrinter::PageRange &&
+      printer.fromPage() % 2 == 0) {
+    parity = parity == vantrel::PageParity::kOdd ? vantrel::PageParity::kEven
+                                                 : vantrel::PageParity::kOdd;
+  }
+  return parity;
 }
+
+}  // namespace
+
+vantrel::PageSelection AskedPages(const QPrinter& printer) {
+  std::vector<vantrel::PageRange> ranges;
+  if (printer.printRange() == QPrinter::PageRange) {
+    // Every range of "2,4" or "1-2,5", not only the first to the last.
+    for (const QPageRanges::Range& range : printer.pageRanges().toRangeList()) {
+      if (range.from > 0 && range.to >= range.from) {
+        ranges.push_back({static_cast<std::uint64_t>(range.from - 1),
+                          static_cast<std::uint64_t>(range.to - 1)});
+      }
+    }
+    if (ranges.empty() && printer.fromPage() > 0) {
+      ranges.push_back(
+          {static_cast<std::uint64_t>(printer.fromPage() - 1),
+           static_cast<std::uint64_t>(
+               std::max(printer.fromPage(), printer.toPage()) - 1)});
+    }
+  }
+  return vantrel::PageSelection(ranges, AskedParity(printer));
+}
+
+namespace {
 
 SaveFileRequest PrintFileRequest() {
   SaveFileRequest request;
@@ -127,7 +166,7 @@ void SetUpPrinter(QPrinter& printer, const vantrel::LabelLayout& layout) {
   printer.setCreator(QStringLiteral("Vantrel I2of5"));
 }
 
-std::optional<vantrel::PageRange> TLabelPrinter::Execute(
+std::optional<vantrel::PageSelection> TLabelPrinter::Execute(
     QWidget* parent, QPrinter& printer, const vantrel::LabelLayout& layout,
     std::uint64_t pages) {
   if (TInstalledPrinters::Names().isEmpty()) {
@@ -169,16 +208,24 @@ std::optional<vantrel::PageRange> TLabelPrinter::Execute(
   // The labels are laid out for this page: a size chosen in the dialog
   // would cut or misplace them.
   SetUpPrinter(printer, layout);
-  const std::optional<vantrel::PageRange> span = AskedPages(printer, pages);
-  if (!span) {
-    TMessageBox::Show(parent, QMessageBox::Warning,
-                      QStringLiteral("As etiquetas ocupam %1 páginas: a "
-                                     "página %2 não existe.")
-                          .arg(pages)
-                          .arg(printer.fromPage()),
-                      QMessageBox::Ok);
+  const vantrel::PageSelection asked = AskedPages(printer);
+  if (asked.CountIn(pages) == 0) {
+    const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    const QString held = pages == 1
+                             ? QStringLiteral("As etiquetas ocupam 1 página")
+                             : QStringLiteral("As etiquetas ocupam %1 páginas")
+                                   .arg(locale.toString(qulonglong{pages}));
+    TMessageBox::Show(
+        parent, QMessageBox::Warning,
+        printer.fromPage() > 0 &&
+                static_cast<std::uint64_t>(printer.fromPage()) > pages
+            ? held + QStringLiteral(": a página %1 não existe.")
+                         .arg(locale.toString(printer.fromPage()))
+            : held + QStringLiteral(", e nenhuma delas é das páginas pedidas."),
+        QMessageBox::Ok);
+    return std::nullopt;
   }
-  return span;
+  return asked;
 }
 
 void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
@@ -190,8 +237,8 @@ void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
 
 PrinterLabels::PrinterLabels(QPrinter& printer,
                              const vantrel::LabelSettings& settings,
-                             vantrel::PageRange pages)
-    : printer_(printer), settings_(settings), pages_(pages) {
+                             vantrel::PageSelection pages)
+    : printer_(printer), settings_(settings), pages_(std::move(pages)) {
   if (!painter_.begin(&printer_)) {
     throw std::runtime_error("Não foi possível iniciar a impressão");
   }
@@ -203,9 +250,10 @@ PrinterLabels::PrinterLabels(QPrinter& printer,
 void PrinterLabels::Add(std::string_view digits) {
   const vantrel::LabelPlacement& placement = settings_.Placement();
   const int copies = placement.Options().copies;
-  if (placement.Place(labels_).page > pages_.last ||
-      placement.Place(labels_ + static_cast<std::uint64_t>(copies) - 1).page <
-          pages_.first) {
+  if (!pages_.HoldsAnyOf(
+          placement.Place(labels_).page,
+          placement.Place(labels_ + static_cast<std::uint64_t>(copies) - 1)
+              .page)) {
     labels_ += static_cast<std::uint64_t>(copies);  // none on a page asked
     return;
   }

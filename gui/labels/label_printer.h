@@ -51,11 +51,16 @@ class TLabelPrinter : public TestSeam<TLabelPrinter> {
   // Says so when no printer is installed. Otherwise sets the printer's page
   // to the layout's, no margins, gray, and shows Qt's print dialog with a
   // page range of the job's pages. The pages to print when the user chose
-  // to print; nothing when not.
-  static std::optional<vantrel::PageRange> Execute(
+  // to print (said so, and nothing, when none of them is one of the job's);
+  // nothing when the user did not print.
+  static std::optional<vantrel::PageSelection> Execute(
       QWidget* parent, QPrinter& printer, const vantrel::LabelLayout& layout,
       std::uint64_t pages);
 };
+
+// The pages of the job the print dialog left on printer, counted from 0:
+// all of them, the ranges asked ("2,4"), odd or even pages.
+vantrel::PageSelection AskedPages(const QPrinter& printer);
 
 // Paints a label's symbol at its place on a page (LabelLayout::Label's
 // index), in millimetres from the page's top left corner: the printer's
@@ -68,9 +73,10 @@ void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
 class PrinterLabels : public LabelTarget {
  public:
   // Starts the print job of the pages pages holds; std::runtime_error when
-  // the printer will not.
+  // the printer will not. The copies and their collation are the
+  // printer's own (a driver makes them).
   PrinterLabels(QPrinter& printer, const vantrel::LabelSettings& settings,
-                vantrel::PageRange pages = {});
+                vantrel::PageSelection pages = {});
   // Drops a job that was not finished.
   ~PrinterLabels() override;
   PrinterLabels(const PrinterLabels&) = delete;
@@ -85,7 +91,7 @@ class PrinterLabels : public LabelTarget {
   QPrinter& printer_;
   vantrel::LabelSettings settings_;
   QPainter painter_;
-  vantrel::PageRange pages_;
+  vantrel::PageSelection pages_;
   std::uint64_t labels_ = 0;
   std::optional<std::uint64_t> page_;  // the page being painted
 };

@@ -10,7 +10,6 @@
 #include "core/output/output_sink.h"
 #include "core/output/pdf_writer.h"
 #include "core/platform/safe_file_writer.h"
-#include "core/sequence/line_splitter.h"
 #include "gui/barcode/barcode_settings.h"
 #ifdef VANTREL_HAVE_CUPS
 #include "gui/labels/cups_printing.h"
@@ -19,6 +18,7 @@
 #include "gui/labels/label_job.h"
 #include "gui/labels/label_printer.h"
 #include "gui/list/memo.h"
+#include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
 
 namespace {
@@ -32,7 +32,7 @@ class PdfLabels : public LabelTarget {
   vantrel::PdfLabelWriter& pdf_;
 };
 
-// The dialog, the settings remembered and the lines checked; the lines to
+// The lines checked, the dialog, the settings remembered; the lines to
 // make, or nothing when the user stopped. The job's settings come checked
 // from the dialog.
 struct Ready {
@@ -41,27 +41,31 @@ struct Ready {
   ListCheck check;
 };
 
-// The lines a span's labels come from, as the job will split them (an
-// empty end after the last line end is no line).
-std::uint64_t SpanLines(const ListSpan& span) {
-  std::uint64_t lines = 0;
-  vantrel::SplitLines(span.bytes, [&lines](std::string_view) {
-    ++lines;
-    return true;
-  });
-  return lines;
-}
-
 std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
                              const ListSpan& whole,
                              const std::optional<ListSpan>& selected) {
+  // Checked once, before the dialog: the labels it counts are those the
+  // valid lines make, as the question, the preview and the file have them.
+  ListCheck wholeCheck;
+  ListCheck selectedCheck;
+  {
+    ProgressBox progress(parent, QStringLiteral("Verificando"));
+    wholeCheck =
+        CheckListLines(whole.bytes, whole.firstLine, whole.lines, progress);
+    if (!wholeCheck.cancelled && selected) {
+      selectedCheck = CheckListLines(selected->bytes, selected->firstLine,
+                                     selected->lines, progress);
+    }
+  }
+  if (wholeCheck.cancelled || selectedCheck.cancelled) {
+    return std::nullopt;
+  }
   LabelProposal proposed;
   proposed.style = LoadBarcodeStyle();
   proposed.paper = LoadPaperChoice();
   proposed.placement = LoadPlacementOptions();
   proposed.fileName = QStringLiteral("Etiquetas.pdf");
-  const LabelLines lines{SpanLines(whole), selected ? SpanLines(*selected) : 0,
-                         whole.bytes,
+  const LabelLines lines{wholeCheck.Valid(), selectedCheck.Valid(), whole.bytes,
                          selected ? selected->bytes : std::string_view()};
   std::optional<LabelJob> job =
       TLabelExportDialog::Execute(parent, proposed, purpose, lines);
@@ -72,26 +76,26 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   SavePaperChoice(job->settings.Paper());
   SavePlacementOptions(job->settings.Placement().Options());
 
-  Ready ready{*job, job->selectionOnly && selected ? *selected : whole, {}};
-  {
-    ProgressBox progress(parent, QStringLiteral("Verificando"));
-    ready.check = CheckListLines(ready.span.bytes, ready.span.firstLine,
-                                 ready.span.lines, progress);
-  }
-  if (ready.check.cancelled || !AgreeToSkip(parent, ready.check)) {
+  const bool onlySelected = job->selectionOnly && selected;
+  Ready ready{*job, onlySelected ? *selected : whole,
+              onlySelected ? selectedCheck : wholeCheck};
+  if (!AgreeToSkip(
+          parent, ready.check,
+          ready.job.settings.Placement().Labels(ready.check.Valid()))) {
     return std::nullopt;
   }
   return ready;
 }
 
-// The job's pages (those of range) to a PDF file, saved safely: nothing
+// The job's pages (those pages holds) to a PDF file, saved safely: nothing
 // is left behind when the user cancels; true when written.
 bool WritePdf(QWidget* parent, const QString& fileName, const Ready& ready,
-              vantrel::PageRange range, const QString& progressTitle) {
+              const vantrel::PageSelection& pages,
+              const QString& progressTitle) {
   vantrel::SafeFileWriter file(fileName.toStdString());
   vantrel::SafeFileSink sink(file);
   vantrel::PdfLabelWriter pdf(sink, ready.job.settings, vantrel::PdfStructure(),
-                              range);
+                              pages);
   PdfLabels target(pdf);
   ProgressBox progress(parent, progressTitle, 300);
   if (!AddListLabels(ready.span.bytes, ready.check.Valid(), target, progress)) {
@@ -147,7 +151,7 @@ void ExportListLabels(QWidget* parent, const ListSpan& whole,
   if (!ready) {
     return;
   }
-  WritePdf(parent, ready->job.fileName, *ready, vantrel::PageRange(),
+  WritePdf(parent, ready->job.fileName, *ready, vantrel::PageSelection(),
            QStringLiteral("Exportando"));
 }
 
@@ -160,13 +164,26 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
   }
   QPrinter printer(QPrinter::HighResolution);
   const vantrel::LabelSettings& settings = ready->job.settings;
-  const std::optional<vantrel::PageRange> pages =
+  const std::optional<vantrel::PageSelection> pages =
       TLabelPrinter::Execute(parent, printer, settings.Layout(),
                              settings.Placement().Pages(ready->check.Valid()));
   if (!pages) {
     return;
   }
   if (printer.outputFormat() == QPrinter::PdfFormat) {
+    // A file holds each page once, in order: copies or the reverse order
+    // are for a printer, and a file that silently lacked them would be
+    // taken for what was asked.
+    if (printer.copyCount() > 1 ||
+        printer.pageOrder() == QPrinter::LastPageFirst) {
+      TMessageBox::Show(
+          parent, QMessageBox::Warning,
+          QStringLiteral("Um arquivo PDF guarda uma cópia de cada página, "
+                         "na ordem: peça 1 cópia, da primeira à última "
+                         "página, ou imprima numa impressora."),
+          QMessageBox::Ok);
+      return;
+    }
     // Qt's PDF writer rounds the page to whole points and paints black in
     // RGB: a file gets the export's own pages, exact and gray.
     WritePdf(parent, printer.outputFileName(), *ready, *pages,
@@ -174,7 +191,10 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     return;
   }
 #ifdef VANTREL_HAVE_CUPS
-  // The queue gets the export's own pages, exact and gray, as a file.
+  // The queue gets the export's own pages, exact and gray, as a file
+  // holding only the pages asked: each keeps its labels as the whole job
+  // places them, and CUPS is given no range or odd/even of its own (it
+  // would count the file's pages, not the job's). CUPS makes the copies.
   const QTemporaryDir folder;
   if (!folder.isValid()) {
     throw std::runtime_error(
@@ -188,7 +208,9 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
   PrintThroughCups({printer.printerName().toStdString(),
                     QFile::encodeName(pdf).toStdString(),
                     printer.docName().toStdString(), layout.pageWidthMm,
-                    layout.pageHeightMm, printer.copyCount()});
+                    layout.pageHeightMm, printer.copyCount(),
+                    printer.collateCopies(),
+                    printer.pageOrder() == QPrinter::LastPageFirst});
 #else
   PrinterLabels target(printer, settings, *pages);
   ProgressBox progress(parent, QStringLiteral("Imprimindo"), 300);

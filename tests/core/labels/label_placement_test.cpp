@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/labels/label_settings.h"
 #include "core/labels/paper_choice.h"
@@ -206,4 +207,61 @@ TEST(LabelPlacement, SettingsCheckItAgainstTheirPaper) {
   EXPECT_EQ(problem,
             "o código (72,25 mm) não cabe na etiqueta (70 mm); cabe com o "
             "módulo estreito de até 0,48 mm");
+}
+
+// The pages a print dialog asks for, counted from 0 here and from 1 by the
+// user: each page held once and in the job's order, whatever the ranges'
+// order and overlaps; odd and even as the user numbers the job's pages.
+TEST(PageSelection, HoldsTheRangesAndTheParityAsked) {
+  using vantrel::PageParity;
+  using vantrel::PageRange;
+  constexpr std::uint64_t kAll = UINT64_MAX;
+  const struct {
+    const char* name;
+    std::vector<PageRange> ranges;
+    PageParity parity;
+    std::vector<std::uint64_t> held;  // of a job of 6 pages
+  } cases[] = {
+      {"all", {}, PageParity::kAll, {0, 1, 2, 3, 4, 5}},
+      {"2,4", {{1, 1}, {3, 3}}, PageParity::kAll, {1, 3}},
+      {"1-2,5", {{0, 1}, {4, 4}}, PageParity::kAll, {0, 1, 4}},
+      {"5,1-2 overlapping 2-3",
+       {{4, 4}, {0, 1}, {1, 2}},
+       PageParity::kAll,
+       {0, 1, 2, 4}},
+      {"odd", {}, PageParity::kOdd, {0, 2, 4}},
+      {"even", {}, PageParity::kEven, {1, 3, 5}},
+      {"odd of 2-5", {{1, 4}}, PageParity::kOdd, {2, 4}},
+      {"even of 2-5", {{1, 4}}, PageParity::kEven, {1, 3}},
+      {"odd of 2,4", {{1, 1}, {3, 3}}, PageParity::kOdd, {}},
+      {"past the end", {{4, kAll}}, PageParity::kAll, {4, 5}},
+      {"7-9", {{6, 8}}, PageParity::kAll, {}},
+      {"backwards", {{3, 1}}, PageParity::kAll, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vantrel::PageSelection selection(c.ranges, c.parity);
+    std::vector<std::uint64_t> held;
+    for (std::uint64_t page = 0; page < 6; ++page) {
+      if (selection.Holds(page)) {
+        held.push_back(page);
+      }
+    }
+    EXPECT_EQ(held, c.held);
+    EXPECT_EQ(selection.CountIn(6), c.held.size());
+    // Walking with NextFrom meets the same pages.
+    std::vector<std::uint64_t> walked;
+    for (auto next = selection.NextFrom(0); next && *next < 6;
+         next = selection.NextFrom(*next + 1)) {
+      walked.push_back(*next);
+    }
+    EXPECT_EQ(walked, c.held);
+    EXPECT_EQ(selection.HoldsAnyOf(0, 5), !c.held.empty());
+  }
+  // Ranges to the last page of the widest job: no overflow at the end.
+  const vantrel::PageSelection tail({{kAll - 2, kAll}}, PageParity::kAll);
+  EXPECT_TRUE(tail.Holds(kAll));
+  EXPECT_EQ(tail.NextFrom(kAll), kAll);
+  EXPECT_FALSE(vantrel::PageSelection({{0, 0}}, PageParity::kAll).NextFrom(1));
+  EXPECT_EQ(vantrel::PageSelection().CountIn(0), 0u);
 }

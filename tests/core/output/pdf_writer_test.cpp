@@ -371,9 +371,10 @@ TEST(PdfLabelWriter, CopiesAndSkipPlaceEachLabelAsThePlacementSays) {
   }
 }
 
-// A page range (a jammed page printed again) writes those pages of the
-// job only, each label where the whole job has it; a range past the end
-// stops at the job's last page.
+// A page range (a jammed page printed again), several ranges or odd pages
+// write those pages of the job only, each once and in the job's order,
+// each label where the whole job has it; a range past the end stops at the
+// job's last page.
 TEST(PdfLabelWriter, APageRangeWritesThosePagesAsTheWholeJobHasThem) {
   LabelStyle style;
   style.moduleMm = 0.33;
@@ -384,18 +385,25 @@ TEST(PdfLabelWriter, APageRangeWritesThosePagesAsTheWholeJobHasThem) {
       style, vantrel::CustomSheet(vantrel::A4Sheet(3, 10)), options);
   // 40 lines, 80 labels from the sixth place: pages of 25, 30 and 25.
   const struct {
-    vantrel::PageRange range;
-    std::vector<std::size_t> labels;  // each page's
-    std::uint64_t firstLabel;         // of the job, copies counted
+    vantrel::PageSelection range;
+    std::vector<std::size_t> labels;         // each page's
+    std::vector<std::uint64_t> firstLabels;  // of each, copies counted
   } cases[] = {
-      {{0, UINT64_MAX}, {25, 30, 25}, 0},
-      {{1, 1}, {30}, 25},
-      {{1, 2}, {30, 25}, 25},
-      {{2, 9}, {25}, 55},
-      {{0, 0}, {25}, 0},
+      {vantrel::PageRange{0, UINT64_MAX}, {25, 30, 25}, {0, 25, 55}},
+      {vantrel::PageRange{1, 1}, {30}, {25}},
+      {vantrel::PageRange{1, 2}, {30, 25}, {25, 55}},
+      {vantrel::PageRange{2, 9}, {25}, {55}},
+      {vantrel::PageRange{0, 0}, {25}, {0}},
+      {vantrel::PageSelection({{2, 2}, {0, 0}}, vantrel::PageParity::kAll),
+       {25, 25},
+       {0, 55}},
+      {vantrel::PageSelection({}, vantrel::PageParity::kOdd),
+       {25, 25},
+       {0, 55}},
+      {vantrel::PageSelection({}, vantrel::PageParity::kEven), {30}, {25}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.range.first);
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     vantrel::StringSink sink;
     vantrel::PdfLabelWriter writer(sink, settings, vantrel::PdfStructure(),
                                    c.range);
@@ -406,8 +414,8 @@ TEST(PdfLabelWriter, APageRangeWritesThosePagesAsTheWholeJobHasThem) {
     EXPECT_EQ(writer.Labels(), 80u);
     const auto pages = vantrel::test::ReadPdfPages(sink.Bytes());
     ASSERT_EQ(pages.size(), c.labels.size());
-    std::uint64_t n = c.firstLabel;
     for (std::size_t p = 0; p < pages.size(); ++p) {
+      std::uint64_t n = c.firstLabels[p];
       const auto painted = vantrel::test::PaintedLabels(pages[p]);
       ASSERT_EQ(painted.size(), c.labels[p]);
       for (const auto& label : painted) {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <map>
@@ -140,6 +141,76 @@ class LabelExportDialogTest : public QObject {
     QTest::keyClick(paper->lineEdit(), Qt::Key_Tab);
     QCOMPARE(paper->currentData().toString(), QStringLiteral("symbol"));
     QCOMPARE(paper->lineEdit()->text(), paper->itemText(0));
+  }
+
+  // The field's own example typed and Enter pressed with the one match
+  // showing takes that sheet, and the dialog stays for it to be seen; with
+  // several matches and none picked, Enter keeps the sheet chosen.
+  void enterTakesTheOneMatchShown() {
+    const struct {
+      const char* typed;
+      const char* key;
+    } cases[] = {
+        {"L7160", "Avery L7160"}, {"zweckform", "symbol"},  // many: none taken
+    };
+    for (const auto& c : cases) {
+      TLabelExportDialog dialog(Proposed(vantrel::SymbolPage()),
+                                LabelPurpose::kExport, {});
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      QComboBox* paper = dialog.Paper();
+      paper->lineEdit()->setFocus();
+      paper->lineEdit()->selectAll();
+      QTest::keyClicks(paper->lineEdit(), QString::fromUtf8(c.typed));
+      QCompleter* completer = paper->completer();
+      QTRY_VERIFY(completer->popup()->isVisible());
+      QCOMPARE(completer->model()->rowCount() == 1,
+               std::string(c.key) != "symbol");
+      QTest::keyClick(completer->popup(), Qt::Key_Return);
+      QCOMPARE(paper->currentData().toString(), QString::fromUtf8(c.key));
+      QCOMPARE(paper->lineEdit()->text(),
+               paper->itemText(paper->currentIndex()));
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(dialog.result(), int{QDialog::Rejected});
+    }
+  }
+
+  // The wheel over the paper list, a number field or the symbol's bearer
+  // box that the user has not clicked changes nothing (it scrolls the
+  // dialog); once one has the focus, the wheel is its own.
+  void wheelChangesOnlyTheFieldInUse() {
+    TLabelExportDialog dialog(Proposed(FirstSheet()), LabelPurpose::kExport,
+                              Counted(100, 0));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.findChild<TDecimalField*>(QStringLiteral("module"))->setFocus();
+    // Down for a list (the next item), up for a number (one more).
+    const auto wheel = [](QWidget* widget) {
+      const int delta = qobject_cast<QSpinBox*>(widget) ? 120 : -120;
+      const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+      QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(widget, &event);
+    };
+    QComboBox* paper = dialog.Paper();
+    const int sheet = paper->currentIndex();
+    auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+    auto* bearer = dialog.Form()->findChild<QComboBox*>();
+    QVERIFY(bearer);
+    bearer->setCurrentIndex(0);
+    for (QWidget* over :
+         {static_cast<QWidget*>(paper),
+          static_cast<QWidget*>(paper->lineEdit()),
+          static_cast<QWidget*>(copies), static_cast<QWidget*>(bearer)}) {
+      wheel(over);
+    }
+    QCOMPARE(paper->currentIndex(), sheet);
+    QCOMPARE(copies->value(), 1);
+    QCOMPARE(bearer->currentIndex(), 0);
+    QVERIFY(!paper->hasFocus() && !copies->hasFocus());
+    copies->setFocus();
+    wheel(copies);
+    QCOMPARE(copies->value(), 2);
   }
 
   // The default symbol is 72,25 mm wide (144,5 modules); a 3-column A4

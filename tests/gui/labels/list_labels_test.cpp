@@ -4,17 +4,24 @@
 // skipped or the export stopped, a cancel that leaves nothing, the same bars
 // as vantrel-seq and the preview, and a printer's pages drawn to the same
 // millimetres.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -32,6 +39,7 @@
 #include "gui/barcode/barcode_settings.h"
 #include "gui/barcode/barcode_symbol.h"
 #include "gui/labels/label_export_dialog.h"
+#include "gui/labels/label_preview.h"
 #include "gui/labels/label_printer.h"
 #include "gui/modal/progress.h"
 #include "gui/window/main.h"
@@ -295,6 +303,27 @@ class ListLabelsTest : public QObject {
     });
   }
 
+  // Acts on the next modal window of type T once it is up (polled: boxes
+  // before it come and go).
+  template <typename T>
+  static void WhenModal(const std::function<void(T&)>& act, int tries = 500) {
+    QTimer::singleShot(10, [act, tries] {
+      if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        act(*modal);
+      } else if (tries > 0) {
+        WhenModal<T>(act, tries - 1);
+      }
+    });
+  }
+
+  // The pages of a PDF from any writer, as qpdf counts them.
+  static int PageCountOf(const QString& pdf) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), pdf});
+    qpdf.waitForFinished(30000);
+    return qpdf.readAllStandardOutput().trimmed().toInt();
+  }
+
   static int PageCount(const QByteArray& pdf) {
     return static_cast<int>(
         vantrel::test::ReadPdfPages(pdf.toStdString()).size());
@@ -512,13 +541,14 @@ class ListLabelsTest : public QObject {
     } cases[] = {
         {lines, QMessageBox::Yes,
          "2 de 10 linhas não são linhas da sequência (linhas 2, 5).\n\n"
-         "Deseja pular essas linhas e fazer as outras 8 etiquetas?",
+         "Deseja pular essas linhas e fazer as 8 etiquetas das outras 8 "
+         "linhas?",
          8},
         {lines, QMessageBox::No, {}, -1},
         {many, QMessageBox::Yes,
          "7 de 12 linhas não são linhas da sequência (linhas 1, 2, 3, 4, 5 "
-         "e outras).\n\nDeseja pular essas linhas e fazer as outras 5 "
-         "etiquetas?",
+         "e outras).\n\nDeseja pular essas linhas e fazer as 5 etiquetas "
+         "das outras 5 linhas?",
          5},
     };
     int n = 0;
@@ -631,7 +661,7 @@ class ListLabelsTest : public QObject {
     QCOMPARE(box.text,
              QStringLiteral("1 de 4 linhas não é uma linha da sequência "
                             "(linha 4).\n\nDeseja pular essas linhas e fazer "
-                            "as outras 3 etiquetas?"));
+                            "as 3 etiquetas das outras 3 linhas?"));
     ExpectLabels(Path("sel.pdf"),
                  vantrel::SymbolPageLayout(vantrel::SymbolLayout(SmallStyle())),
                  {lines[2], lines[4], lines[5]});
@@ -961,6 +991,154 @@ class ListLabelsTest : public QObject {
       }
     }
 #endif
+  }
+
+  // Qt's own print dialog, its page choices made as a user makes them, to
+  // the test's CUPS queue: a 5-page job (one label a page) prints exactly
+  // the pages asked, each once, in order; odd pages count from the job's
+  // first page also in a range that starts on an even page; collated
+  // copies repeat the pages asked.
+  void printsThePageChoicesOfThePrintDialog() {
+#ifndef VANTREL_HAVE_CUPS
+    QSKIP("printing goes through CUPS on Linux only");
+#else
+    if (!cups_.problem.isEmpty()) {
+      QSKIP(qPrintable(QStringLiteral("no CUPS queue of the test's own: ") +
+                       cups_.problem));
+    }
+    const QStringList lines = Range(6100, 5);
+    SetList(ListOf(lines));
+    const LabelJob job = Job(SmallStyle(), vantrel::RollPage(100, 50));
+    const struct {
+      const char* pages;  // "": all
+      int parity;         // the dialog's page set: 0 all, 1 odd, 2 even
+      int copies;
+      bool reverse;
+      QList<int> printed;  // the lines, page by page
+    } cases[] = {
+        {"2,4", 0, 1, false, {1, 3}},       {"", 1, 1, false, {0, 2, 4}},
+        {"1-2,5", 0, 1, false, {0, 1, 4}},  {"2-5", 1, 1, false, {2, 4}},
+        {"2,4", 0, 2, false, {1, 3, 1, 3}}, {"", 2, 1, true, {3, 1}},
+    };
+    for (const auto& c : cases) {
+      const QString label = QStringLiteral("pages \"%1\" set %2 copies %3")
+                                .arg(QString::fromLatin1(c.pages))
+                                .arg(c.parity)
+                                .arg(c.copies);
+      const QDir out(cups_.outFolder);
+      const QStringList before = out.entryList({QStringLiteral("*.pdf")});
+      Answer(job);
+      TInstalledPrinters::SetNextAnswer(
+          [this] { return QStringList{cups_.queue}; });
+      bool chosen = false;
+      WhenModal<QPrintDialog>([&](QPrintDialog& dialog) {
+        auto* printers =
+            dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* ranges =
+            dialog.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
+        auto* pages =
+            dialog.findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"));
+        auto* set =
+            dialog.findChild<QComboBox*>(QStringLiteral("pageSetCombo"));
+        auto* copies = dialog.findChild<QSpinBox*>(QStringLiteral("copies"));
+        auto* collate = dialog.findChild<QCheckBox*>(QStringLiteral("collate"));
+        auto* reverse = dialog.findChild<QCheckBox*>(QStringLiteral("reverse"));
+        if (!printers || !ranges || !pages || !set || !copies || !collate ||
+            !reverse) {
+          dialog.reject();
+          return;
+        }
+        printers->setCurrentIndex(printers->findText(cups_.queue));
+        if (*c.pages != 0) {
+          ranges->setChecked(true);
+          pages->setText(QString::fromLatin1(c.pages));
+        }
+        set->setCurrentIndex(c.parity);
+        copies->setValue(c.copies);
+        collate->setChecked(true);
+        reverse->setChecked(c.reverse);
+        chosen = true;
+        dialog.accept();
+      });
+      // The window's keys are its own again once the last dialog is gone.
+      form_->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+      QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+      QVERIFY2(chosen, "Qt's print dialog has not the fields looked for");
+      QString written;
+      QElapsedTimer waited;
+      waited.start();
+      while (written.isEmpty() && waited.elapsed() < 60000) {
+        QTest::qWait(200);
+        for (const QString& name : out.entryList({QStringLiteral("*.pdf")})) {
+          if (!before.contains(name)) {
+            written = out.filePath(name);
+          }
+        }
+      }
+      QVERIFY2(!written.isEmpty(), qPrintable(label));
+      QTest::qWait(500);  // the last bytes
+      const QByteArray bytes = ReadFile(written);
+      QFile::remove(written);
+      const QString copy = Path(QStringLiteral("cups-choice.pdf"));
+      QFile file(copy);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+      file.close();
+      QCOMPARE(PageCountOf(copy), static_cast<int>(c.printed.size()));
+      if (!kHaveReaders) {
+        continue;
+      }
+      for (qsizetype page = 0; page < c.printed.size(); ++page) {
+        const QImage image =
+            Rasterise(copy, static_cast<int>(page) + 1, 300, dir_->path());
+        if (image.isNull()) {
+          QSKIP("pdftoppm was not found: the pages are not read back");
+        }
+        QVERIFY2(ReadBoth(Crop(image, job.settings.Layout().Label(0), 300)) ==
+                     lines[c.printed[page]],
+                 qPrintable(label + QStringLiteral(" page %1").arg(page + 1)));
+      }
+    }
+#endif
+  }
+
+  // With invalid lines and copies 2 the dialog, the question, the preview
+  // and the printed file count the same labels: the valid lines' twice.
+  void countsAgreeWithInvalidLinesAndCopies() {
+    QStringList lines = Range(700, 8);
+    for (const int bad : {2, 5, 7}) {
+      lines[bad] = QStringLiteral("x");
+    }
+    SetList(ListOf(lines));
+    QString dialogCount;
+    QString previewCount;
+    WhenModal<TLabelExportDialog>([&](TLabelExportDialog& dialog) {
+      dialog.Paper()->setCurrentIndex(
+          dialog.Paper()->findData(QStringLiteral("symbol")));
+      dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+      dialogCount = dialog.CountText();
+      WhenModal<TLabelPreview>([&](TLabelPreview& preview) {
+        previewCount = preview.PageText();
+        preview.reject();
+      });
+      dialog.Preview();
+      dialog.accept();
+    });
+    BoxSeen box;
+    AnswerNextBox(&box, QMessageBox::Yes);
+    const QString printed = Path(QStringLiteral("contagem.pdf"));
+    PrintTo(printed);
+    QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(dialogCount, QStringLiteral("10 etiquetas em 10 páginas"));
+    QVERIFY2(
+        previewCount.endsWith(QStringLiteral("10 etiquetas em 10 páginas")),
+        qPrintable(previewCount));
+    QCOMPARE(box.text,
+             QStringLiteral("3 de 8 linhas não são linhas da sequência "
+                            "(linhas 3, 6, 8).\n\nDeseja pular essas linhas e "
+                            "fazer as 10 etiquetas das outras 5 linhas?"));
+    QCOMPARE(PageCount(ReadFile(printed)), 10);
   }
 
   // The page a printer is given: exact millimetres for a driver (which
