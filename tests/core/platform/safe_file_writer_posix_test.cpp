@@ -5,22 +5,27 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -512,4 +517,281 @@ TEST_F(SafeWriter, AFullFileSystemSaysWhyAndKeepsTheEarlierFile) {
   EXPECT_EQ(reason, vantrel::test::SystemText(ENOSPC));
   EXPECT_EQ(kept, "earlier list\r\n");
   EXPECT_EQ(entries, std::set<std::string>{"lista.txt"});
+}
+
+namespace {
+
+// A tmpfs of its own at folder, with the given options ("size=2m"); false
+// where this process may not mount one.
+bool MountSmall(const fs::path& folder, const char* options) {
+  fs::create_directories(folder);
+  return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+}
+
+std::string SaveFailure(const std::string& path, const std::string& bytes) {
+  try {
+    WriteSequenceFile(path, bytes);
+  } catch (const StreamWriteError& e) {
+    return std::string(e.what()) + ": " + e.Reason();
+  } catch (const SequenceError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// Sets $TMPDIR for one scope.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const fs::path& folder) {
+    if (const char* old = std::getenv("TMPDIR")) {
+      old_ = old;
+    }
+    ::setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TemporaryFolder() {
+    if (old_) {
+      ::setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+// Written in place, a save that runs out of room puts the old bytes back
+// before it says so: with the copy beside the file (it has another hard
+// link), and with the copy in $TMPDIR (its folder takes no new file: no
+// inode left).
+TEST_F(SafeWriter, AFailedSaveInPlaceLeavesTheOldBytesAndNothingElse) {
+  const std::string list = SequenceText(0, 9);
+  const struct {
+    const char* what;
+    const char* options;
+    bool hardLink;
+  } cases[] = {
+      {"another hard link", "size=2m", true},
+      {"a folder that takes no new file", "size=2m,nr_inodes=3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path small = dir_.Path() / "small";
+    const fs::path aside = dir_.Path() / "aside";
+    fs::create_directories(aside);
+    if (!MountSmall(small, c.options)) {
+      GTEST_SKIP() << "cannot mount a small tmpfs here ("
+                   << std::strerror(errno) << ")";
+    }
+    const std::string path = (small / "lista.txt").string();
+    Put(path, list);
+    std::set<std::string> names = {"lista.txt"};
+    if (c.hardLink) {
+      fs::create_hard_link(path, small / "outra.txt");
+      names.insert("outra.txt");
+    } else {
+      // Every inode is taken: no new file here, not even the copy.
+      for (int i = 0;
+           ::close(::open((small / ("f" + std::to_string(i))).c_str(),
+                          O_WRONLY | O_CREAT, 0600)) == 0;
+           ++i) {
+        names.insert("f" + std::to_string(i));
+      }
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string failure;
+    {
+      const TemporaryFolder tmp(aside);
+      failure = SaveFailure(path, SequenceText(0, 199999));
+    }
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    const std::string kept = Read(path);
+    const std::string other =
+        c.hardLink ? Read((small / "outra.txt").string()) : list;
+    const std::set<std::string> entries = EntriesIn(small);
+    ::umount2(small.c_str(), MNT_DETACH);
+    EXPECT_EQ(failure,
+              "Stream write error: " + vantrel::test::SystemText(ENOSPC));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(kept, list);
+    EXPECT_EQ(other, list);
+    EXPECT_EQ(entries, names);
+    EXPECT_EQ(EntriesIn(aside), std::set<std::string>{});
+    fs::remove_all(aside);
+  }
+}
+
+// Where a copy fits nowhere (not beside the file, not in $TMPDIR, not in
+// /tmp), the file is not touched, and the refusal says why.
+TEST_F(SafeWriter, NoRoomForTheOldContentsCopyRefusesBeforeTouchingIt) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to mount over /tmp in a namespace of its own";
+  }
+  const fs::path small = dir_.Path() / "small";
+  fs::create_directories(small);
+  const std::string path = (small / "lista.txt").string();
+  const std::string old(1200 * 1024, '7');
+  const int result = InChild(static_cast<uid_t>(-1), [&] {
+    // /tmp is replaced by a full one for this child alone.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        !MountSmall(small, "size=2m") ||
+        ::mount("tmpfs", "/tmp", "tmpfs", 0, "size=4k") != 0) {
+      return 77;
+    }
+    ::unsetenv("TMPDIR");
+    vantrel::test::WriteFile(small / "lista.txt", old);
+    fs::create_hard_link(path, small / "outra.txt");
+    const std::string message = SaveFailure(path, "new");
+    const std::string expected =
+        "\"" + path +
+        "\" só pode ser regravado no próprio lugar, e não foi possível "
+        "guardar antes uma cópia do conteúdo atual (" +
+        vantrel::test::SystemText(ENOSPC) + "); o arquivo não foi alterado";
+    if (message != expected) {
+      std::fprintf(stderr, "message: %s\n", message.c_str());
+      return 1;
+    }
+    if (vantrel::test::ReadFile(small / "lista.txt") != old ||
+        EntriesIn(small) != std::set<std::string>{"lista.txt", "outra.txt"} ||
+        !EntriesIn("/tmp").empty()) {
+      return 2;
+    }
+    return 0;
+  });
+  if (result == 77) {
+    GTEST_SKIP() << "cannot mount in a namespace of its own here";
+  }
+  EXPECT_EQ(result, 0);
+}
+
+// A save killed while it writes in place leaves the old content whole in
+// its copy, which no later save removes.
+TEST_F(SafeWriter, AKilledSaveInPlaceLeavesTheOldContentInItsCopy) {
+  const std::string path = Path("lista.txt");
+  Put(path, "the list before");
+  fs::create_hard_link(path, Path("outra.txt"));
+  int toParent[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    SafeFileWriter writer(path);
+    writer.Write(std::string(1 << 20, 'x'));
+    char c = 's';
+    (void)!::write(toParent[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  char c = 0;
+  ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ::close(toParent[0]);
+  ::close(toParent[1]);
+  WriteSequenceFile(Path("other.txt"), "1");
+  std::set<std::string> copies = Entries();
+  copies.erase("lista.txt");
+  copies.erase("outra.txt");
+  copies.erase("other.txt");
+  ASSERT_EQ(copies.size(), 1u);
+  const std::string copy = *copies.begin();
+  EXPECT_TRUE(
+      copy.starts_with(".vantrel-anterior-" + std::to_string(pid) + "-"))
+      << copy;
+  EXPECT_EQ(Read(Path(copy)), "the list before");
+}
+
+namespace {
+
+// What a command printed, or "(failed)" when it did not end well.
+std::string Output(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return "(failed)";
+  }
+  std::string text;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+    text.append(buffer, n);
+  }
+  return ::pclose(pipe) == 0 ? text : "(failed)";
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string Attribute(const fs::path& path, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+  return n < 0 ? "(none)" : value.substr(0, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+// `cp -a` keeps a file's ACL and attributes: so does a replacing save. The
+// mode alone would give the owning group the ACL mask (write, here), and a
+// folder's default ACL must not slip onto a file that had none.
+TEST_F(SafeWriter, AReplacedFileKeepsItsAclAndAttributes) {
+  if (Output("command -v setfacl getfacl") == "(failed)") {
+    GTEST_SKIP() << "setfacl and getfacl (Debian's acl) are not installed";
+  }
+  fs::path root = dir_.Path();
+  Put(Path("probe"), "x");
+  if (::setxattr(Path("probe").c_str(), "user.probe", "1", 1, 0) != 0) {
+    root = dir_.Path() / "tmpfs";
+    if (!MountSmall(root, "size=1m")) {
+      GTEST_SKIP() << "no file system with user attributes here";
+    }
+  }
+  const struct {
+    const char* what;
+    const char* onFile;    // setfacl's arguments for the file, or ""
+    const char* onFolder;  // and for its folder, after the file is made
+  } cases[] = {
+      {"a named user's entry and an attribute", "-m u:nobody:rw", ""},
+      {"a folder's default ACL, the file without one", "",
+       "-d -m u:nobody:rwx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = root / "folder";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    const fs::path file = folder / "lista.txt";
+    Put(file.string(), "old");
+    ::chmod(file.c_str(), 0640);
+    ASSERT_EQ(::setxattr(file.c_str(), "user.origem", "gráfica", 8, 0), 0);
+    if (*c.onFile) {
+      ASSERT_NE(Output(std::string("setfacl ") + c.onFile + " " + Quoted(file)),
+                "(failed)");
+    }
+    if (*c.onFolder) {
+      ASSERT_NE(
+          Output(std::string("setfacl ") + c.onFolder + " " + Quoted(folder)),
+          "(failed)");
+    }
+    const std::string acl = Output("getfacl -cp " + Quoted(file));
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    WriteSequenceFile(file.string(), "new");
+
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+    EXPECT_EQ(Read(file.string()), "new");
+    EXPECT_EQ(Output("getfacl -cp " + Quoted(file)), acl);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Attribute(file, "user.origem"), std::string("gráfica", 8));
+    EXPECT_EQ(EntriesIn(folder), std::set<std::string>{"lista.txt"});
+  }
+  if (root != dir_.Path()) {
+    ::umount2(root.c_str(), MNT_DETACH);
+  }
 }
