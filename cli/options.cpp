@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -33,7 +34,7 @@ constexpr const char* kDescription =
     "Escreve cada número de PRIMEIRO a ÚLTIMO (0 a 999999999) como uma\n"
     "linha da sequência: 13 dígitos com zeros à esquerda e o dígito\n"
     "verificador, cada linha terminada em CR LF. ÚLTIMO abaixo de PRIMEIRO\n"
-    "não escreve nada.\n"
+    "é recusado (código 2) antes de qualquer arquivo ser aberto.\n"
     "\n"
     "As opções vêm em qualquer ordem, como --opção VALOR ou --opção=VALOR;\n"
     "depois de '--', todo argumento é PRIMEIRO, ÚLTIMO ou ARQUIVO. Um\n"
@@ -789,14 +790,18 @@ std::optional<Options> ToOptions(const Table& table, std::string& problem) {
       return std::nullopt;
     }
   }
+  // A reversed range has no number: every mode refuses it alike, before a
+  // file is opened (an existing one would otherwise be emptied).
+  if (!fromList && options.last < options.first) {
+    return fail("ÚLTIMO (" + std::to_string(options.last) +
+                ") está abaixo de PRIMEIRO (" + std::to_string(options.first) +
+                "): a faixa não tem números, e nada foi escrito");
+  }
   options.mode = labels   ? Mode::kLabels
                  : t.name ? Mode::kName
                           : Mode::kSequence;
   if (!labels) {
     return options;
-  }
-  if (!fromList && options.last < options.first) {
-    return fail("ÚLTIMO está abaixo de PRIMEIRO: não há etiquetas a escrever");
   }
   if (std::string message = CheckLabelOptions(options.labels);
       !message.empty()) {
