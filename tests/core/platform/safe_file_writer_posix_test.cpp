@@ -628,26 +628,21 @@ TEST_F(SafeWriter, AFailedSaveInPlaceLeavesTheOldBytesAndNothingElse) {
 }
 
 // Where a copy fits nowhere (not beside the file, not in $TMPDIR, not in
-// /tmp), the file is not touched, and the refusal says why.
+// /tmp), the file is not touched, and the refusal says why. The child's /tmp
+// is a small file system of its own holding the file, in a mount namespace
+// of its own.
 TEST_F(SafeWriter, NoRoomForTheOldContentsCopyRefusesBeforeTouchingIt) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "needs root, to mount over /tmp in a namespace of its own";
-  }
-  const fs::path small = dir_.Path() / "small";
-  fs::create_directories(small);
-  const std::string path = (small / "lista.txt").string();
   const std::string old(1200 * 1024, '7');
   const int result = InChild(static_cast<uid_t>(-1), [&] {
-    // /tmp is replaced by a full one for this child alone.
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        !MountSmall(small, "size=2m") ||
-        ::mount("tmpfs", "/tmp", "tmpfs", 0, "size=4k") != 0) {
+        !MountSmall("/tmp", "size=2m")) {
       return 77;
     }
     ::unsetenv("TMPDIR");
-    vantrel::test::WriteFile(small / "lista.txt", old);
-    fs::create_hard_link(path, small / "outra.txt");
+    const std::string path = "/tmp/lista.txt";
+    vantrel::test::WriteFile(path, old);
+    fs::create_hard_link(path, "/tmp/outra.txt");
     const std::string message = SaveFailure(path, "new");
     const std::string expected =
         "\"" + path +
@@ -658,15 +653,14 @@ TEST_F(SafeWriter, NoRoomForTheOldContentsCopyRefusesBeforeTouchingIt) {
       std::fprintf(stderr, "message: %s\n", message.c_str());
       return 1;
     }
-    if (vantrel::test::ReadFile(small / "lista.txt") != old ||
-        EntriesIn(small) != std::set<std::string>{"lista.txt", "outra.txt"} ||
-        !EntriesIn("/tmp").empty()) {
-      return 2;
-    }
-    return 0;
+    return vantrel::test::ReadFile(path) == old &&
+                   EntriesIn("/tmp") ==
+                       std::set<std::string>{"lista.txt", "outra.txt"}
+               ? 0
+               : 2;
   });
   if (result == 77) {
-    GTEST_SKIP() << "cannot mount in a namespace of its own here";
+    GTEST_SKIP() << "cannot mount in a mount namespace of its own here";
   }
   EXPECT_EQ(result, 0);
 }
