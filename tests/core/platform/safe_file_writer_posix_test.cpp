@@ -595,11 +595,16 @@ TEST_F(SafeWriter, AFailedSaveInPlaceLeavesTheOldBytesAndNothingElse) {
       names.insert("outra.txt");
     } else {
       // Every inode is taken: no new file here, not even the copy.
-      for (int i = 0;
-           ::close(::open((small / ("f" + std::to_string(i))).c_str(),
-                          O_WRONLY | O_CREAT, 0600)) == 0;
-           ++i) {
-        names.insert("f" + std::to_string(i));
+      for (int i = 0;; ++i) {
+        // Appended, not "f" + ...: GCC 12 warns falsely on that (-Wrestrict).
+        std::string name = "f";
+        name += std::to_string(i);
+        const int fd = ::open((small / name).c_str(), O_WRONLY | O_CREAT, 0600);
+        if (fd < 0) {
+          break;
+        }
+        ::close(fd);
+        names.insert(name);
       }
     }
     struct stat before {};
@@ -675,20 +680,29 @@ TEST_F(SafeWriter, AKilledSaveInPlaceLeavesTheOldContentInItsCopy) {
   ASSERT_EQ(::pipe(toParent), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    SafeFileWriter writer(path);
-    writer.Write(std::string(1 << 20, 'x'));
-    char c = 's';
-    (void)!::write(toParent[1], &c, 1);
-    ::pause();
-    ::_exit(0);
+    // Nothing may leave the child but its exit: a failure here would
+    // otherwise go on running the parent's tests.
+    ::close(toParent[0]);
+    try {
+      SafeFileWriter writer(path);
+      writer.Write(std::string(1 << 20, 'x'));
+      char c = 's';
+      (void)!::write(toParent[1], &c, 1);
+      ::pause();
+    } catch (...) {
+    }
+    ::_exit(1);
   }
   ASSERT_GT(pid, 0);
+  // The parent's own write end closed: a child that fails before it
+  // signals ends the read instead of leaving it waiting for ever.
+  ::close(toParent[1]);
   char c = 0;
-  ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+  const ssize_t signalled = ::read(toParent[0], &c, 1);
+  ::close(toParent[0]);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
-  ::close(toParent[0]);
-  ::close(toParent[1]);
+  ASSERT_EQ(signalled, 1) << "the child could not start writing in place";
   WriteSequenceFile(Path("other.txt"), "1");
   std::set<std::string> copies = Entries();
   copies.erase("lista.txt");
@@ -718,7 +732,12 @@ std::string Output(const std::string& command) {
   return ::pclose(pipe) == 0 ? text : "(failed)";
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "'";  // appended: GCC 12 warns falsely on "'" + ...
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 std::string Attribute(const fs::path& path, const char* name) {
   std::string value(256, '\0');
