@@ -238,7 +238,14 @@ int InChild(uid_t uid, const std::function<int()>& body) {
          ::setresuid(uid, uid, uid) != 0)) {
       ::_exit(90);
     }
-    ::_exit(body());
+    // An exception must not leave the child: it would go on running the
+    // parent's tests there.
+    int result = 91;
+    try {
+      result = body();
+    } catch (...) {
+    }
+    ::_exit(result);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -528,6 +535,23 @@ bool MountSmall(const fs::path& folder, const char* options) {
   return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
 }
 
+// Takes a mount away at the end of its scope, also when an assertion ends
+// the test early: a mount left behind would keep the scratch folder.
+class Unmounted {
+ public:
+  explicit Unmounted(fs::path folder) : folder_(std::move(folder)) {}
+  ~Unmounted() {
+    if (!folder_.empty()) {
+      ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+  }
+  Unmounted(const Unmounted&) = delete;
+  Unmounted& operator=(const Unmounted&) = delete;
+
+ private:
+  fs::path folder_;
+};
+
 std::string SaveFailure(const std::string& path, const std::string& bytes) {
   try {
     WriteSequenceFile(path, bytes);
@@ -587,6 +611,7 @@ TEST_F(SafeWriter, AFailedSaveInPlaceLeavesTheOldBytesAndNothingElse) {
       GTEST_SKIP() << "cannot mount a small tmpfs here ("
                    << std::strerror(errno) << ")";
     }
+    const Unmounted unmounted(small);
     const std::string path = (small / "lista.txt").string();
     Put(path, list);
     std::set<std::string> names = {"lista.txt"};
@@ -620,7 +645,6 @@ TEST_F(SafeWriter, AFailedSaveInPlaceLeavesTheOldBytesAndNothingElse) {
     const std::string other =
         c.hardLink ? Read((small / "outra.txt").string()) : list;
     const std::set<std::string> entries = EntriesIn(small);
-    ::umount2(small.c_str(), MNT_DETACH);
     EXPECT_EQ(failure,
               "Stream write error: " + vantrel::test::SystemText(ENOSPC));
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -638,10 +662,15 @@ TEST_F(SafeWriter, AFailedSaveInPlaceLeavesTheOldBytesAndNothingElse) {
 // of its own.
 TEST_F(SafeWriter, NoRoomForTheOldContentsCopyRefusesBeforeTouchingIt) {
   const std::string old(1200 * 1024, '7');
+  int why[2];  // the child's errno when it cannot mount
+  ASSERT_EQ(::pipe(why), 0);
   const int result = InChild(static_cast<uid_t>(-1), [&] {
+    ::close(why[0]);
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         !MountSmall("/tmp", "size=2m")) {
+      const int error = errno;
+      (void)!::write(why[1], &error, sizeof error);
       return 77;
     }
     ::unsetenv("TMPDIR");
@@ -664,8 +693,14 @@ TEST_F(SafeWriter, NoRoomForTheOldContentsCopyRefusesBeforeTouchingIt) {
                ? 0
                : 2;
   });
+  ::close(why[1]);
+  int error = 0;
+  const bool told = ::read(why[0], &error, sizeof error) == sizeof error;
+  ::close(why[0]);
   if (result == 77) {
-    GTEST_SKIP() << "cannot mount in a mount namespace of its own here";
+    GTEST_SKIP() << "cannot mount a small /tmp in a mount namespace of its "
+                    "own here ("
+                 << (told ? std::strerror(error) : "no reason given") << ")";
   }
   EXPECT_EQ(result, 0);
 }
@@ -754,12 +789,30 @@ TEST_F(SafeWriter, AReplacedFileKeepsItsAclAndAttributes) {
   if (Output("command -v setfacl getfacl") == "(failed)") {
     GTEST_SKIP() << "setfacl and getfacl (Debian's acl) are not installed";
   }
+  // A file system that keeps user attributes: the scratch folder's, else a
+  // tmpfs (since Linux 6.6).
+  const auto takesAttributes = [](const fs::path& folder) {
+    const fs::path probe = folder / "probe";
+    vantrel::test::WriteFile(probe, "x");
+    const bool takes = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    const int error = errno;
+    fs::remove(probe);
+    errno = error;
+    return takes;
+  };
   fs::path root = dir_.Path();
-  Put(Path("probe"), "x");
-  if (::setxattr(Path("probe").c_str(), "user.probe", "1", 1, 0) != 0) {
+  std::optional<Unmounted> unmounted;
+  if (!takesAttributes(root)) {
     root = dir_.Path() / "tmpfs";
     if (!MountSmall(root, "size=1m")) {
-      GTEST_SKIP() << "no file system with user attributes here";
+      GTEST_SKIP() << "the scratch folder keeps no user attributes, and no "
+                      "tmpfs can be mounted here ("
+                   << std::strerror(errno) << ")";
+    }
+    unmounted.emplace(root);
+    if (!takesAttributes(root)) {
+      GTEST_SKIP() << "no file system here keeps user attributes ("
+                   << std::strerror(errno) << ")";
     }
   }
   const struct {
@@ -803,8 +856,5 @@ TEST_F(SafeWriter, AReplacedFileKeepsItsAclAndAttributes) {
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(Attribute(file, "user.origem"), std::string("gráfica", 8));
     EXPECT_EQ(EntriesIn(folder), std::set<std::string>{"lista.txt"});
-  }
-  if (root != dir_.Path()) {
-    ::umount2(root.c_str(), MNT_DETACH);
   }
 }
