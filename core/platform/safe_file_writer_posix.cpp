@@ -561,34 +561,41 @@ void SafeFileWriter::Open(const std::string& path) {
   if (!SameFile(readable, st)) {
     FailCreate(fullPath_, EAGAIN);  // replaced under us while we looked
   }
-  int failed = 0;
-  if (where) {
-    old_.copy = CopyAside(where->folder.get(), source.get(), old_.name);
-    if (old_.copy >= 0) {
-      old_.folder = where->folder.release();
-      old_.path = InFolder(where->folderPath, old_.name);
-    }
-    failed = errno;
-  }
-  for (const std::string& temporary : TemporaryFolders()) {
-    if (old_.copy >= 0) {
-      break;
-    }
-    Descriptor folder(
-        ::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    old_.copy = folder.get() < 0
-                    ? -1
-                    : CopyAside(folder.get(), source.get(), old_.name);
-    if (old_.copy >= 0) {
-      old_.folder = folder.release();
-      old_.path = InFolder(temporary, old_.name);
-    } else if (failed == 0 || errno == ENOSPC || errno == EDQUOT) {
-      // No room tells more than a folder that is not there.
+  // The copy, once made, is dropped again if anything below throws: the
+  // constructor's failure runs no destructor.
+  try {
+    int failed = 0;
+    if (where) {
+      old_.copy = CopyAside(where->folder.get(), source.get(), old_.name);
+      if (old_.copy >= 0) {
+        old_.folder = where->folder.release();
+        old_.path = InFolder(where->folderPath, old_.name);
+      }
       failed = errno;
     }
-  }
-  if (old_.copy < 0) {
-    throw InPlaceCopyError(fullPath_, WriteFailureReason(failed));
+    for (const std::string& temporary : TemporaryFolders()) {
+      if (old_.copy >= 0) {
+        break;
+      }
+      Descriptor folder(
+          ::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      old_.copy = folder.get() < 0
+                      ? -1
+                      : CopyAside(folder.get(), source.get(), old_.name);
+      if (old_.copy >= 0) {
+        old_.folder = folder.release();
+        old_.path = InFolder(temporary, old_.name);
+      } else if (failed == 0 || errno == ENOSPC || errno == EDQUOT) {
+        // No room tells more than a folder that is not there.
+        failed = errno;
+      }
+    }
+    if (old_.copy < 0) {
+      throw InPlaceCopyError(fullPath_, WriteFailureReason(failed));
+    }
+  } catch (...) {
+    DropOldContent();
+    throw;
   }
   old_.target = ::fcntl(writable.get(), F_DUPFD_CLOEXEC, 0);
   if (old_.target < 0) {
