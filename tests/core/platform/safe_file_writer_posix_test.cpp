@@ -466,6 +466,64 @@ TEST_F(SafeWriter, HardLinkedFilesAreWrittenInPlace) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
+// Written in place, a write cut short (here: the file size limit, set once
+// the old content's copy is made) puts the old content back; where even
+// that is cut short, the copy stays and the failure names it.
+TEST_F(SafeWriter, AFailedWriteInPlacePutsTheOldContentBackOrNamesItsCopy) {
+  const struct {
+    const char* what;
+    std::size_t oldSize;
+    bool putBack;
+  } cases[] = {
+      {"old content under the limit", 3000, true},
+      {"old content over the limit", 6000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : Entries()) {
+      fs::remove(Path(name));
+    }
+    const std::string path = Path("a.txt");
+    const std::string old(c.oldSize, '5');
+    Put(path, old);
+    fs::create_hard_link(path, Path("b.txt"));
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    std::string reason = "(no error)";
+    try {
+      SafeFileWriter writer(path);
+      rlimit small = saved;
+      small.rlim_cur = 4096;
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      writer.Write(std::string(16384, 'x'));
+      writer.Commit();
+    } catch (const StreamWriteError& e) {
+      reason = e.Reason();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    std::set<std::string> copies = Entries();
+    copies.erase("a.txt");
+    copies.erase("b.txt");
+    if (c.putBack) {
+      EXPECT_EQ(reason, vantrel::test::SystemText(EFBIG));
+      EXPECT_EQ(Read(path), old);
+      EXPECT_EQ(copies, std::set<std::string>{});
+    } else {
+      ASSERT_EQ(copies.size(), 1u);
+      const std::string copy = Path(*copies.begin());
+      EXPECT_EQ(reason, vantrel::test::SystemText(EFBIG) +
+                            "; o conteúdo anterior não pôde ser reposto e "
+                            "está guardado em \"" +
+                            copy + "\"");
+      EXPECT_EQ(Read(copy), old);
+    }
+  }
+}
+
 // Another user's file in a shared folder: replacing it would give it to the
 // saving user (a group-writable folder) or be refused at the very end (a
 // sticky one). It is written in place and keeps its owner.
