@@ -37,7 +37,7 @@ constexpr const char* kDescription =
     "Escreve cada número de PRIMEIRO a ÚLTIMO (0 a 999999999) como uma\n"
     "linha da sequência: 13 dígitos com zeros à esquerda e o dígito\n"
     "verificador, cada linha terminada em CR LF. ÚLTIMO abaixo de PRIMEIRO\n"
-    "não escreve nada.\n"
+    "é recusado (código 2) antes de qualquer arquivo ser aberto.\n"
     "\n"
     "As opções vêm em qualquer ordem, como --opção VALOR ou --opção=VALOR;\n"
     "depois de '--', todo argumento é PRIMEIRO, ÚLTIMO ou ARQUIVO. Um\n"
@@ -827,6 +827,14 @@ bool ReadRange(const std::vector<std::string>& values, Options& options,
   }
   options.first = *first;
   options.last = *last;
+  // A reversed range has no number: every mode refuses it alike, before a
+  // file is opened (an existing one would otherwise be emptied).
+  if (options.last < options.first) {
+    problem = "ÚLTIMO (" + std::to_string(options.last) +
+              ") está abaixo de PRIMEIRO (" + std::to_string(options.first) +
+              "): a faixa não tem números, e nada foi escrito";
+    return false;
+  }
   return true;
 }
 
@@ -852,10 +860,6 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
       if (!ReadRange(values, options, problem)) {
         return std::nullopt;
       }
-      if (options.last < options.first) {
-        return fail(
-            "ÚLTIMO está abaixo de PRIMEIRO: não há números a conferir");
-      }
       options.verify.logs.assign(values.begin() + 2, values.end());
       return options;
     default:
@@ -876,9 +880,6 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
   }
   if (!labels) {
     return options;
-  }
-  if (!fromList && options.last < options.first) {
-    return fail("ÚLTIMO está abaixo de PRIMEIRO: não há etiquetas a escrever");
   }
   if (std::string message = CheckLabelOptions(options.labels);
       !message.empty()) {

@@ -50,6 +50,9 @@ packages=(
   libzint-dev libzxing-dev libzbar-dev poppler-utils
   # tests only: labels in a printer's dots rasterised without smoothing
   ghostscript
+  # tests only: setfacl and getfacl, to check that a replaced file keeps its
+  # ACL entries
+  acl
   # tests and benchmark only: PDF structure check (qpdf), the label
   # benchmark's reference (zint) and its memory figures (GNU time)
   qpdf zint time

@@ -39,6 +39,18 @@ class StreamWriteError : public SequenceError {
   std::string reason_;
 };
 
+// A file that can only be written in place, and whose content could not be
+// copied aside first: refused before anything was written. The system's
+// description of why comes inside the text.
+class InPlaceCopyError : public SequenceError {
+ public:
+  InPlaceCopyError(const std::string& fullPath, const std::string& systemText)
+      : SequenceError("\"" + fullPath +
+                      "\" só pode ser regravado no próprio lugar, e não foi "
+                      "possível guardar antes uma cópia do conteúdo atual (" +
+                      systemText + "); o arquivo não foi alterado") {}
+};
+
 // The message of a failure that ended an action, as text to show: running
 // out of memory is said in words, not as the library's type name.
 std::string FailureMessage(const std::exception& failure);

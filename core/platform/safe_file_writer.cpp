@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/platform/safe_file_writer_shared.h"
 
@@ -99,6 +100,11 @@ std::string TempName(unsigned long processId) {
          RandomSuffix();
 }
 
+std::string OldContentName(unsigned long processId) {
+  return ".vantrel-anterior-" + std::to_string(processId) + '-' +
+         RandomSuffix();
+}
+
 unsigned long TempNameOwner(std::string_view name) {
   if (!name.starts_with(kTempPrefix)) {
     return 0;
@@ -145,7 +151,17 @@ void SafeFileWriter::FailWrite() {
   // Before Abort(), whose own calls would overwrite it.
   const SystemError error = LastError();
   Abort();
-  throw StreamWriteError(WriteFailureReason(error));
+  std::string reason = WriteFailureReason(error);
+  if (!keptCopy_.empty()) {
+    // The old content could not be written back: the user must learn where
+    // it is.
+    reason += (reason.empty() ? "" : "; ") +
+              std::string(
+                  "o conteúdo anterior não pôde ser reposto e está "
+                  "guardado em \"") +
+              keptCopy_ + "\"";
+  }
+  throw StreamWriteError(std::move(reason));
 }
 
 }  // namespace vantrel

@@ -22,13 +22,18 @@ namespace vantrel {
 // instead, decided before the first byte, where replacing it is impossible
 // or would change it in other ways: a device or a FIFO, a folder where no new
 // file may be made, a file with other hard links (they keep seeing the same
-// content), one whose owner or group the new file could not take, or one
-// the sticky bit of its folder keeps us from replacing. Only there can a
-// failure leave a partly written file. A FIFO nobody reads is refused at
-// once rather than waited on. Until Commit() the new file has no name (or,
-// where the file system cannot do that, a name that tells whose it is, which
-// the next save into that folder removes once its process is gone): neither
-// Abort(), the destructor nor a killed process leaves anything behind.
+// content), one whose owner, group, ACL or extended attributes the new file
+// could not take, or one the sticky bit of its folder keeps us from
+// replacing. A regular file written in place first has its content copied
+// aside (beside it, else in $TMPDIR or /tmp), and any failure, Abort() and
+// the destructor put those bytes back before anything is reported; where no
+// copy can be kept, the constructor refuses with InPlaceCopyError before the
+// file is touched. Only a device or a FIFO can be left partly written. A
+// FIFO nobody reads is refused at once rather than waited on. Until Commit()
+// the new file has no name (or, where the file system cannot do that, a name
+// that tells whose it is, which the next save into that folder removes once its
+// process is gone): neither Abort(), the destructor nor a killed process leaves
+// anything behind.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(const std::string& path);
@@ -51,6 +56,9 @@ class SafeFileWriter {
 
   std::string fullPath_;  // for messages
   bool committed_ = false;
+  // Where the old content stayed when putting it back failed; empty when it
+  // was put back or nothing was written in place.
+  std::string keptCopy_;
 #ifdef _WIN32
   std::string target_;  // the file's final path, links resolved
   std::string temp_;    // empty when writing in place
@@ -62,6 +70,22 @@ class SafeFileWriter {
   std::string temp_;      // a named new file in folder_, if the system has no
                           // unnamed one
   bool unnamed_ = false;  // fd_ is a new file without a name yet
+  // A regular file written in place: its old content, copied aside until
+  // the new content is whole.
+  struct OldContent {
+    int copy = -1;     // the copy, open for reading
+    int folder = -1;   // the copy's folder
+    std::string name;  // the copy's name there
+    std::string path;  // its full path, for messages
+    int target = -1;   // the file itself, to write the copy back into
+  };
+  OldContent old_;
+  // Puts the old content back where a save in place did not end well;
+  // keeps the copy where that fails.
+  void PutOldContentBack() noexcept;
+  // Closes the copy of the old content and removes it, unless its name was
+  // cleared.
+  void DropOldContent() noexcept;
 #endif
 };
 

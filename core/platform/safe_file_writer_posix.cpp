@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SafeFileWriter on POSIX: the kernel finds the target; a new file without
-// a name in the target's real folder, fsync, then a name and rename().
+// a name in the target's real folder, fsync, then a name and rename(). Where
+// the file must be written in place, a copy of its content aside first.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/platform/safe_file_writer.h"
 #include "core/platform/safe_file_writer_shared.h"
@@ -116,6 +123,7 @@ int OpenInPlace(const std::string& path, const std::string& fullPath,
 // name left).
 struct Location {
   Descriptor folder;
+  std::string folderPath;  // as it was opened, for messages
   std::string name;
 };
 
@@ -135,7 +143,7 @@ std::optional<Location> Locate(int fd, const struct stat& st,
         !S_ISREG(there.st_mode) || !SameFile(there, st)) {
       return std::nullopt;
     }
-    return Location{std::move(folder), name};
+    return Location{std::move(folder), folderPath, name};
   };
   const auto [folderPath, name] = SplitLast(path);
   if (auto found = at(folderPath, name)) {
@@ -168,19 +176,191 @@ bool StickyKeepsUsOut(int folder, const struct stat& st) {
          dir.st_uid != me;
 }
 
+// An open file's extended attributes, name and value: the ACL among them
+// (system.posix_acl_access). None on a file system that keeps none; nothing
+// when they cannot be read.
+using Attributes = std::map<std::string, std::string>;
+
+std::optional<Attributes> AttributesOf(int fd) {
+  Attributes all;
+#ifdef __linux__
+  std::string names;
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      return errno == ENOTSUP ? std::optional<Attributes>(all) : std::nullopt;
+    }
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) {
+      return std::nullopt;  // ERANGE: one was added meanwhile
+    }
+  }
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    std::string value;
+    for (;;) {
+      const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+      if (size < 0) {
+        if (errno == ENODATA) {
+          break;  // removed meanwhile
+        }
+        return std::nullopt;
+      }
+      value.resize(static_cast<std::size_t>(size));
+      const ssize_t got =
+          ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+      if (got >= 0) {
+        value.resize(static_cast<std::size_t>(got));
+        all.emplace(name, std::move(value));
+        break;
+      }
+      if (errno != ERANGE) {
+        return std::nullopt;
+      }
+    }
+  }
+#else
+  (void)fd;
+#endif
+  return all;
+}
+
+// Gives fd exactly the attributes wanted, as `cp -a` does: the old file's
+// ACL and attributes, and none of those a new file picks up on its own (a
+// folder's default ACL).
+void SetAttributes(int fd, const Attributes& wanted) {
+#ifdef __linux__
+  const std::optional<Attributes> present = AttributesOf(fd);
+  if (present) {
+    for (const auto& [name, value] : *present) {
+      if (!wanted.contains(name)) {
+        ::fremovexattr(fd, name.c_str());
+      }
+    }
+  }
+  for (const auto& [name, value] : wanted) {
+    if (!present || !present->contains(name) || present->at(name) != value) {
+      ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+    }
+  }
+#else
+  (void)fd;
+  (void)wanted;
+#endif
+}
+
 // The replacement takes the replaced file's owner (only root may give a file
 // away; for anyone else it is already theirs), its group (which its owner
-// may pick among their own) and then its mode: chown() clears the
-// set-user-ID bits, so the mode goes last. True when the new file now looks
-// like the old one; what counts is the result, since some file systems
-// refuse these calls yet give every file the same owner and mode anyway.
-bool TakeOwnerAndMode(int fd, const struct stat& st) {
+// may pick among their own), its ACL and extended attributes, and then its
+// mode: chown() clears the set-user-ID bits and the file capabilities, so
+// the attributes come after it, and the mode last. An ACL's mask shows as
+// the mode's group bits: the mode alone, without the ACL, would give the
+// owning group what the mask allows the named entries (often write). True
+// when the new file now looks like the old one; what counts is the result,
+// since some file systems refuse these calls yet give every file the same
+// owner and mode anyway.
+bool TakeOwnerModeAndAttributes(int fd, int old, const struct stat& st) {
+  const std::optional<Attributes> attributes = AttributesOf(old);
+  if (!attributes) {
+    return false;
+  }
   [[maybe_unused]] const int owned = ::fchown(fd, st.st_uid, st.st_gid);
+  SetAttributes(fd, *attributes);
   [[maybe_unused]] const int moded = ::fchmod(fd, st.st_mode & 07777);
   struct stat now {};
   return ::fstat(fd, &now) == 0 && now.st_uid == st.st_uid &&
          now.st_gid == st.st_gid &&
-         (now.st_mode & 07777) == (st.st_mode & 07777);
+         (now.st_mode & 07777) == (st.st_mode & 07777) &&
+         AttributesOf(fd) == attributes;
+}
+
+// Copies all of from, from its start, over the start of to; false with errno
+// set when a read or a write fails. Offsets of their own, so that neither
+// descriptor's position matters.
+bool CopyContent(int from, int to) {
+  char buffer[64 * 1024];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (got == 0) {
+      return true;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::pwrite(
+          to, buffer + done, static_cast<std::size_t>(got - done), at + done);
+      if (put < 0 && errno == EINTR) {
+        continue;
+      }
+      if (put <= 0) {
+        if (put == 0) {
+          errno = ENOSPC;
+        }
+        return false;
+      }
+      done += put;
+    }
+    at += got;
+  }
+}
+
+// A copy of source's content in folder, written and synced: its descriptor,
+// open for reading, and its name; -1 with errno set when the folder cannot
+// hold it (no room, no new file allowed), leaving nothing there.
+int CopyAside(int folder, int source, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate =
+        OldContentName(static_cast<unsigned long>(::getpid()));
+    const int fd = ::openat(folder, candidate.c_str(),
+                            O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) {
+        continue;
+      }
+      return -1;
+    }
+    if (CopyContent(source, fd) && ::fsync(fd) == 0) {
+      name = std::move(candidate);
+      return fd;
+    }
+    const int error = errno;
+    ::close(fd);
+    ::unlinkat(folder, candidate.c_str(), 0);
+    errno = error;
+    return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The temporary folders a copy may go to when the file's own folder takes
+// none: $TMPDIR, then /tmp.
+std::vector<std::string> TemporaryFolders() {
+  std::vector<std::string> folders;
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir != nullptr && tmpdir[0] == '/') {
+    folders.emplace_back(tmpdir);
+  }
+  if (folders.empty() || folders.front() != "/tmp") {
+    folders.emplace_back("/tmp");
+  }
+  return folders;
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  const std::string full = FullPathOf(folder);
+  return full + (full.ends_with('/') ? "" : "/") + name;
 }
 
 // Named new files that a save killed before its end left in folder: ours by
@@ -351,14 +531,15 @@ void SafeFileWriter::Open(const std::string& path) {
   if (where && st.st_nlink == 1 && !StickyKeepsUsOut(where->folder.get(), st)) {
     const int folder = where->folder.get();
     const int fd = CreateNew(folder, 0600, temp_, unnamed_);
-    if (fd >= 0 && TakeOwnerAndMode(fd, st)) {
+    if (fd >= 0 && TakeOwnerModeAndAttributes(fd, writable.get(), st)) {
       fd_ = fd;
       folder_ = where->folder.release();
       name_ = std::move(where->name);
       return;
     }
-    // The new file cannot look like the old one (another owner or group):
-    // no byte was written, so writing in place is still a clean choice.
+    // The new file cannot look like the old one (another owner or group,
+    // an attribute it may not take): no byte was written, so writing in
+    // place is still a clean choice.
     if (fd >= 0) {
       ::close(fd);
     }
@@ -368,8 +549,64 @@ void SafeFileWriter::Open(const std::string& path) {
     }
     unnamed_ = false;
   }
+  // Written in place: its content goes aside first, beside it where its
+  // folder takes a new file, else in a temporary folder; with no copy
+  // anywhere, the file is left alone.
+  Descriptor source(::open(self.empty() ? path.c_str() : self.c_str(),
+                           O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat readable {};
+  if (source.get() < 0 || ::fstat(source.get(), &readable) != 0) {
+    throw InPlaceCopyError(fullPath_, WriteFailureReason(errno));
+  }
+  if (!SameFile(readable, st)) {
+    FailCreate(fullPath_, EAGAIN);  // replaced under us while we looked
+  }
+  // The copy, once made, is dropped again if anything below throws: the
+  // constructor's failure runs no destructor.
+  try {
+    int failed = 0;
+    if (where) {
+      old_.copy = CopyAside(where->folder.get(), source.get(), old_.name);
+      if (old_.copy >= 0) {
+        old_.folder = where->folder.release();
+        old_.path = InFolder(where->folderPath, old_.name);
+      }
+      failed = errno;
+    }
+    for (const std::string& temporary : TemporaryFolders()) {
+      if (old_.copy >= 0) {
+        break;
+      }
+      Descriptor folder(
+          ::open(temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      old_.copy = folder.get() < 0
+                      ? -1
+                      : CopyAside(folder.get(), source.get(), old_.name);
+      if (old_.copy >= 0) {
+        old_.folder = folder.release();
+        old_.path = InFolder(temporary, old_.name);
+      } else if (failed == 0 || errno == ENOSPC || errno == EDQUOT) {
+        // No room tells more than a folder that is not there.
+        failed = errno;
+      }
+    }
+    if (old_.copy < 0) {
+      throw InPlaceCopyError(fullPath_, WriteFailureReason(failed));
+    }
+  } catch (...) {
+    DropOldContent();
+    throw;
+  }
+  old_.target = ::fcntl(writable.get(), F_DUPFD_CLOEXEC, 0);
+  if (old_.target < 0) {
+    const int error = errno;
+    DropOldContent();
+    FailCreate(fullPath_, error);
+  }
   if (::ftruncate(writable.get(), 0) != 0) {
-    FailCreate(fullPath_, errno);
+    const int error = errno;
+    DropOldContent();
+    FailCreate(fullPath_, error);
   }
   fd_ = writable.release();
 }
@@ -385,7 +622,9 @@ void SafeFileWriter::Commit() {
     throw StreamWriteError();
   }
   const bool replacing = folder_ >= 0;
-  if (replacing && ::fsync(fd_) != 0) {
+  // The copy of the old content goes only once the new one is on the disk.
+  const bool inPlace = old_.copy >= 0;
+  if ((replacing || inPlace) && ::fsync(fd_) != 0) {
     FailWrite();
   }
   if (unnamed_) {
@@ -439,10 +678,14 @@ void SafeFileWriter::Commit() {
     }
     ::close(std::exchange(folder_, -1));
   }
+  DropOldContent();
   committed_ = true;
 }
 
 void SafeFileWriter::Abort() noexcept {
+  if (old_.copy >= 0) {
+    PutOldContentBack();
+  }
   if (fd_ >= 0) {
     ::close(std::exchange(fd_, -1));
   }
@@ -454,6 +697,37 @@ void SafeFileWriter::Abort() noexcept {
   if (folder_ >= 0) {
     ::close(std::exchange(folder_, -1));
   }
+}
+
+}  // namespace vantrel
+
+namespace vantrel {
+
+void SafeFileWriter::PutOldContentBack() noexcept {
+  if (::ftruncate(old_.target, 0) == 0 && CopyContent(old_.copy, old_.target) &&
+      ::fsync(old_.target) == 0) {
+    DropOldContent();
+    return;
+  }
+  // The copy is now the only whole old content: it stays where it is.
+  keptCopy_ = old_.path;
+  old_.name.clear();
+  DropOldContent();
+}
+
+void SafeFileWriter::DropOldContent() noexcept {
+  for (int* fd : {&old_.copy, &old_.target}) {
+    if (*fd >= 0) {
+      ::close(std::exchange(*fd, -1));
+    }
+  }
+  if (old_.folder >= 0) {
+    if (!old_.name.empty()) {
+      ::unlinkat(old_.folder, old_.name.c_str(), 0);
+    }
+    ::close(std::exchange(old_.folder, -1));
+  }
+  old_ = {};
 }
 
 }  // namespace vantrel

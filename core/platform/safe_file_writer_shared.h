@@ -54,6 +54,11 @@ std::string WriteFailureReason(SystemError error);
 // moment, as in ".vantrel-save-1234-k3x9qa".
 std::string TempName(unsigned long processId);
 
+// A name for the copy of a file's old content kept while the file is
+// written in place, as in ".vantrel-anterior-1234-k3x9qa". Unlike TempName's,
+// no later save removes it: after a killed save it may be the only copy.
+std::string OldContentName(unsigned long processId);
+
 // Saves as they go on a file system that has no unnamed files (on Linux:
 // no O_TMPFILE), so that tests reach that path on any file system.
 void SetUnnamedFilesRefused(bool refused);

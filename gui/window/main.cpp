@@ -276,6 +276,12 @@ void TForm1::ConnectList() {
 
 void TForm1::ConnectActions() {
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  // Edit2 drops its own notes when it changes; this one is about both.
+  connect(Edit1, &QSpinBox::valueChanged, this, [this] {
+    if (!rangeNote_.isEmpty() && Edit2->toolTip() == rangeNote_) {
+      Edit2->setToolTip({});
+    }
+  });
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
   connect(actions_.preview, &QAction::triggered, this, &TForm1::ShowPreview);
   connect(actions_.nextInvalid, &QAction::triggered, this,
@@ -310,6 +316,17 @@ void TForm1::Button1Click() {
       if (const std::optional<QString> why = generation.Run(first, last)) {
         SaveActions(this, *JvSaveDialog1)
             .OfferStraightToFile(first, last, *why);
+      } else if (last < first) {
+        // The empty list is what was asked for, and stays; a save would
+        // then empty a file, so the user hears of it before, without a box
+        // to dismiss.
+        rangeNote_ = QStringLiteral(
+                         "O último número (%1) está abaixo do primeiro "
+                         "(%2): a lista gerada ficou vazia, e salvá-la "
+                         "grava um arquivo vazio.")
+                         .arg(last)
+                         .arg(first);
+        Edit2->ShowNote(rangeNote_);
       }
     });
   }

@@ -114,6 +114,10 @@ class TForm1 : public QWidget {
   // context menu.
   WindowActions actions_;
 
+  // The note an empty range left on Edit2; a change of either field takes
+  // it away.
+  QString rangeNote_;
+
   // Set while an action runs: a long one lets events through (its progress
   // box), and a second click must not start inside it.
   bool acting_ = false;

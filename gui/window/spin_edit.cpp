@@ -264,20 +264,20 @@ void TEdit::PasteText(const QString& text) {
   const PasteResult result =
       PasteIntoNumber(edit->text(), start, length, text, maximum());
   if (!result.Taken()) {
-    Refuse(result.why);
+    ShowNote(result.why);
     return;
   }
   // Through the line edit, so that Ctrl+Z takes the paste back.
   edit->insert(result.digits);
 }
 
-void TEdit::Refuse(const QString& why) {
-  setToolTip(why);
+void TEdit::ShowNote(const QString& text) {
+  setToolTip(text);
   // Shown from the event loop, after the focus and activation changes a
   // closing menu leaves behind: any of them would hide it at once.
-  QTimer::singleShot(0, this, [this, why] {
-    if (toolTip() == why) {
-      QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+  QTimer::singleShot(0, this, [this, text] {
+    if (toolTip() == text) {
+      QToolTip::showText(mapToGlobal(QPoint(0, height())), text, this);
     }
   });
 }
@@ -309,13 +309,13 @@ void TEdit::TellIfPutBack(const QString& typed) {
   // The user did not type the value now used: say so, as a refused paste
   // does.
   const QString used = lineEdit()->text();
-  Refuse(typed.trimmed().isEmpty()
-             ? QStringLiteral("O campo estava vazio: voltou ao valor "
-                              "anterior, %1.")
-                   .arg(used)
-             : QStringLiteral("\u201C%1\u201D não é um número de 0 a %2: o "
-                              "campo voltou ao valor anterior, %3.")
-                   .arg(typed.trimmed(), textFromValue(maximum()), used));
+  ShowNote(typed.trimmed().isEmpty()
+               ? QStringLiteral("O campo estava vazio: voltou ao valor "
+                                "anterior, %1.")
+                     .arg(used)
+               : QStringLiteral("\u201C%1\u201D não é um número de 0 a %2: o "
+                                "campo voltou ao valor anterior, %3.")
+                     .arg(typed.trimmed(), textFromValue(maximum()), used));
 }
 
 TUpDown::TUpDown(QWidget* parent)

@@ -33,6 +33,11 @@ class TEdit : public QSpinBox {
   // the field as it was and says why in its tool tip, shown at once.
   void PasteText(const QString& text);
 
+  // Says something about the value in the field's tool tip, shown at once,
+  // without taking the focus or asking anything; the next value the field
+  // takes clears it.
+  void ShowNote(const QString& text);
+
  protected:
   void focusInEvent(QFocusEvent* event) override;
   // Leaving the field puts text that is no number back to the last value.
@@ -44,7 +49,6 @@ class TEdit : public QSpinBox {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void Refuse(const QString& why);
   // Says so when the text the user left, `typed`, was no number and the
   // field has gone back to its last value.
   void TellIfPutBack(const QString& typed);

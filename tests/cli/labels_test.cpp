@@ -384,7 +384,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.pdf", "--from", "l.txt", "0", "9"},
        "'--from' e PRIMEIRO ÚLTIMO não podem ser usados juntos"},
       {{"--labels", "x.pdf", "9", "0"},
-       "ÚLTIMO está abaixo de PRIMEIRO: não há etiquetas a escrever"},
+       "ÚLTIMO (0) está abaixo de PRIMEIRO (9): a faixa não tem números, e "
+       "nada foi escrito"},
       {{"--labels", "x.svg", "0", "9"},
        "um arquivo SVG tem uma só etiqueta: PRIMEIRO e ÚLTIMO devem ser "
        "iguais, ou escreva um PDF"},

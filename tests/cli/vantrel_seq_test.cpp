@@ -21,9 +21,14 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <cerrno>
 #endif
@@ -81,10 +86,29 @@ TEST_F(VantrelSeq, WritesTheSequenceToStandardOutput) {
 
   r = Run({"0999999990", "999999999"});  // leading zeros are still digits
   EXPECT_EQ(r.out, vantrel::SequenceText(999999990, 999999999));
+}
 
-  r = Run({"12", "11"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "");
+// A reversed range has no numbers: every mode refuses it alike, before any
+// file is opened, so an existing file of that name stays as it was.
+TEST_F(VantrelSeq, LastBelowFirstIsRefusedByEveryModeAndTouchesNoFile) {
+  const std::string earlier = "00000000000055\r\n00000000000063\r\n";
+  const std::vector<std::string> calls[] = {
+      {"5", "3"},
+      {"-o", "k.txt", "5", "3"},
+      {"5", "3", "--output=k.txt"},
+      {"-o", "-", "5", "3"},
+      {"--name", "5", "3"},
+      {"--labels", "k.txt", "5", "3"},
+  };
+  for (const auto& args : calls) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    vantrel::test::WriteFile(Dir() / "k.txt", earlier);
+    vantrel::test::ExpectBadCall(Run(args),
+                                 "ÚLTIMO (3) está abaixo de PRIMEIRO (5): a "
+                                 "faixa não tem números, e nada foi escrito");
+    EXPECT_EQ(Read("k.txt"), earlier);
+    EXPECT_EQ(tmp_.Entries(), std::set<std::string>{"k.txt"});
+  }
 }
 
 TEST_F(VantrelSeq, NameHelpAndVersion) {
@@ -341,6 +365,81 @@ TEST_F(VantrelSeq, FifoReaderThatLeavesEarlyIsAWriteError) {
   EXPECT_EQ(r.err, "vantrel-seq: Stream write error.\nvantrel-seq: motivo: " +
                        vantrel::test::SystemText(EPIPE) + "\n");
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A list with a second hard link is written in place: on a file system too
+// small for the new list, both names keep the old bytes and nothing is left
+// beside them.
+TEST_F(VantrelSeq, AFullDiskNeverCostsAListWrittenInPlace) {
+  const fs::path small = Dir() / "small";
+  fs::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=2m") != 0) {
+    GTEST_SKIP() << "cannot mount a 2 MB tmpfs here (" << std::strerror(errno)
+                 << ")";
+  }
+  const std::string list = vantrel::SequenceText(0, 9);
+  vantrel::test::WriteFile(small / "lista.txt", list);
+  fs::create_hard_link(small / "lista.txt", small / "copia.txt");
+  const ProcessResult r = Run({"-o", "small/lista.txt", "0", "199999"});
+  const std::string first = vantrel::test::ReadFile(small / "lista.txt");
+  const std::string second = vantrel::test::ReadFile(small / "copia.txt");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(small)) {
+    names.insert(entry.path().filename().string());
+  }
+  ::umount2(small.c_str(), MNT_DETACH);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vantrel-seq: Stream write error.\nvantrel-seq: motivo: " +
+                       vantrel::test::SystemText(ENOSPC) + "\n");
+  EXPECT_EQ(first, list);
+  EXPECT_EQ(second, list);
+  EXPECT_EQ(names, (std::set<std::string>{"copia.txt", "lista.txt"}));
+}
+
+// -o replaces a file as `cp -a` would copy it: a named user's ACL entry and
+// a user attribute stay, and the owning group gains nothing.
+TEST_F(VantrelSeq, AReplacedFileKeepsItsAclAndAttributes) {
+  const fs::path file = Dir() / "lista.txt";
+  vantrel::test::WriteFile(file, "earlier\r\n");
+  ::chmod(file.c_str(), 0640);
+  if (::setxattr(file.c_str(), "user.cliente", "ACME", 4, 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no user attributes ("
+                 << std::strerror(errno) << ")";
+  }
+  const std::string quoted = "'" + file.string() + "'";
+  if (std::system(("setfacl -m u:nobody:rw " + quoted).c_str()) != 0) {
+    GTEST_SKIP() << "setfacl (Debian's acl) is missing or this file system "
+                    "keeps no ACL";
+  }
+  const auto acl = [&] {
+    std::string text;
+    if (FILE* pipe = ::popen(("getfacl -cp " + quoted).c_str(), "r")) {
+      char buffer[1024];
+      while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        text.append(buffer, n);
+      }
+      ::pclose(pipe);
+    }
+    return text;
+  };
+  const std::string before = acl();
+  ASSERT_NE(before.find("user:nobody:rw-"), std::string::npos) << before;
+  ASSERT_NE(before.find("group::r--"), std::string::npos) << before;
+  struct stat old {};
+  ASSERT_EQ(::stat(file.c_str(), &old), 0);
+
+  const ProcessResult r = Run({"-o", "lista.txt", "5", "12"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("lista.txt"), vantrel::SequenceText(5, 12));
+  struct stat now {};
+  ASSERT_EQ(::stat(file.c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, old.st_ino);
+  EXPECT_EQ(now.st_mode, old.st_mode);
+  EXPECT_EQ(acl(), before);
+  char value[16] = {};
+  EXPECT_EQ(::getxattr(file.c_str(), "user.cliente", value, sizeof value), 4);
+  EXPECT_EQ(std::string(value), "ACME");
 }
 
 #endif

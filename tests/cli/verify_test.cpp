@@ -136,7 +136,8 @@ TEST_F(Verify, BadCommandLinesAndUnreadableLogsExitTwo) {
       {{"--verify"}, "faltam PRIMEIRO e ÚLTIMO"},
       {{"--verify", "5"}, "falta ÚLTIMO"},
       {{"--verify", "5", "3"},
-       "ÚLTIMO está abaixo de PRIMEIRO: não há números a conferir"},
+       "ÚLTIMO (3) está abaixo de PRIMEIRO (5): a faixa não tem números, e "
+       "nada foi escrito"},
       {{"--verify", "5", "1000000000"},
        "'1000000000' está fora de 0..999999999"},
       {{"--verify", "-1", "3"}, "'-1' está fora de 0..999999999"},

@@ -5,22 +5,27 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -233,7 +238,14 @@ int InChild(uid_t uid, const std::function<int()>& body) {
          ::setresuid(uid, uid, uid) != 0)) {
       ::_exit(90);
     }
-    ::_exit(body());
+    // An exception must not leave the child: it would go on running the
+    // parent's tests there.
+    int result = 91;
+    try {
+      result = body();
+    } catch (...) {
+    }
+    ::_exit(result);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -454,6 +466,64 @@ TEST_F(SafeWriter, HardLinkedFilesAreWrittenInPlace) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
+// Written in place, a write cut short (here: the file size limit, set once
+// the old content's copy is made) puts the old content back; where even
+// that is cut short, the copy stays and the failure names it.
+TEST_F(SafeWriter, AFailedWriteInPlacePutsTheOldContentBackOrNamesItsCopy) {
+  const struct {
+    const char* what;
+    std::size_t oldSize;
+    bool putBack;
+  } cases[] = {
+      {"old content under the limit", 3000, true},
+      {"old content over the limit", 6000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : Entries()) {
+      fs::remove(Path(name));
+    }
+    const std::string path = Path("a.txt");
+    const std::string old(c.oldSize, '5');
+    Put(path, old);
+    fs::create_hard_link(path, Path("b.txt"));
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    std::string reason = "(no error)";
+    try {
+      SafeFileWriter writer(path);
+      rlimit small = saved;
+      small.rlim_cur = 4096;
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      writer.Write(std::string(16384, 'x'));
+      writer.Commit();
+    } catch (const StreamWriteError& e) {
+      reason = e.Reason();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    std::set<std::string> copies = Entries();
+    copies.erase("a.txt");
+    copies.erase("b.txt");
+    if (c.putBack) {
+      EXPECT_EQ(reason, vantrel::test::SystemText(EFBIG));
+      EXPECT_EQ(Read(path), old);
+      EXPECT_EQ(copies, std::set<std::string>{});
+    } else {
+      ASSERT_EQ(copies.size(), 1u);
+      const std::string copy = Path(*copies.begin());
+      EXPECT_EQ(reason, vantrel::test::SystemText(EFBIG) +
+                            "; o conteúdo anterior não pôde ser reposto e "
+                            "está guardado em \"" +
+                            copy + "\"");
+      EXPECT_EQ(Read(copy), old);
+    }
+  }
+}
+
 // Another user's file in a shared folder: replacing it would give it to the
 // saving user (a group-writable folder) or be refused at the very end (a
 // sticky one). It is written in place and keeps its owner.
@@ -512,4 +582,337 @@ TEST_F(SafeWriter, AFullFileSystemSaysWhyAndKeepsTheEarlierFile) {
   EXPECT_EQ(reason, vantrel::test::SystemText(ENOSPC));
   EXPECT_EQ(kept, "earlier list\r\n");
   EXPECT_EQ(entries, std::set<std::string>{"lista.txt"});
+}
+
+namespace {
+
+// A tmpfs of its own at folder, with the given options ("size=2m"); false
+// where this process may not mount one.
+bool MountSmall(const fs::path& folder, const char* options) {
+  fs::create_directories(folder);
+  return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+}
+
+// Takes a mount away at the end of its scope, also when an assertion ends
+// the test early: a mount left behind would keep the scratch folder.
+class Unmounted {
+ public:
+  explicit Unmounted(fs::path folder) : folder_(std::move(folder)) {}
+  ~Unmounted() {
+    if (!folder_.empty()) {
+      ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+  }
+  Unmounted(const Unmounted&) = delete;
+  Unmounted& operator=(const Unmounted&) = delete;
+
+ private:
+  fs::path folder_;
+};
+
+std::string SaveFailure(const std::string& path, const std::string& bytes) {
+  try {
+    WriteSequenceFile(path, bytes);
+  } catch (const StreamWriteError& e) {
+    return std::string(e.what()) + ": " + e.Reason();
+  } catch (const SequenceError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// Sets $TMPDIR for one scope.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const fs::path& folder) {
+    if (const char* old = std::getenv("TMPDIR")) {
+      old_ = old;
+    }
+    ::setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TemporaryFolder() {
+    if (old_) {
+      ::setenv("TMPDIR", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+// Written in place, a save that runs out of room puts the old bytes back
+// before it says so: with the copy beside the file (it has another hard
+// link), and with the copy in $TMPDIR (its folder takes no new file: no
+// inode left).
+TEST_F(SafeWriter, AFailedSaveInPlaceLeavesTheOldBytesAndNothingElse) {
+  const std::string list = SequenceText(0, 9);
+  const struct {
+    const char* what;
+    const char* options;
+    bool hardLink;
+  } cases[] = {
+      {"another hard link", "size=2m", true},
+      {"a folder that takes no new file", "size=2m,nr_inodes=3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path small = dir_.Path() / "small";
+    const fs::path aside = dir_.Path() / "aside";
+    fs::create_directories(aside);
+    if (!MountSmall(small, c.options)) {
+      GTEST_SKIP() << "cannot mount a small tmpfs here ("
+                   << std::strerror(errno) << ")";
+    }
+    const Unmounted unmounted(small);
+    const std::string path = (small / "lista.txt").string();
+    Put(path, list);
+    std::set<std::string> names = {"lista.txt"};
+    if (c.hardLink) {
+      fs::create_hard_link(path, small / "outra.txt");
+      names.insert("outra.txt");
+    } else {
+      // Every inode is taken: no new file here, not even the copy.
+      for (int i = 0;; ++i) {
+        // Appended, not "f" + ...: GCC 12 warns falsely on that (-Wrestrict).
+        std::string name = "f";
+        name += std::to_string(i);
+        const int fd = ::open((small / name).c_str(), O_WRONLY | O_CREAT, 0600);
+        if (fd < 0) {
+          break;
+        }
+        ::close(fd);
+        names.insert(name);
+      }
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string failure;
+    {
+      const TemporaryFolder tmp(aside);
+      failure = SaveFailure(path, SequenceText(0, 199999));
+    }
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    const std::string kept = Read(path);
+    const std::string other =
+        c.hardLink ? Read((small / "outra.txt").string()) : list;
+    const std::set<std::string> entries = EntriesIn(small);
+    EXPECT_EQ(failure,
+              "Stream write error: " + vantrel::test::SystemText(ENOSPC));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(kept, list);
+    EXPECT_EQ(other, list);
+    EXPECT_EQ(entries, names);
+    EXPECT_EQ(EntriesIn(aside), std::set<std::string>{});
+    fs::remove_all(aside);
+  }
+}
+
+// Where a copy fits nowhere (not beside the file, not in $TMPDIR, not in
+// /tmp), the file is not touched, and the refusal says why. The child's /tmp
+// is a small file system of its own holding the file, in a mount namespace
+// of its own.
+TEST_F(SafeWriter, NoRoomForTheOldContentsCopyRefusesBeforeTouchingIt) {
+  const std::string old(1200 * 1024, '7');
+  int why[2];  // the child's errno when it cannot mount
+  ASSERT_EQ(::pipe(why), 0);
+  const int result = InChild(static_cast<uid_t>(-1), [&] {
+    ::close(why[0]);
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        !MountSmall("/tmp", "size=2m")) {
+      const int error = errno;
+      (void)!::write(why[1], &error, sizeof error);
+      return 77;
+    }
+    ::unsetenv("TMPDIR");
+    const std::string path = "/tmp/lista.txt";
+    vantrel::test::WriteFile(path, old);
+    fs::create_hard_link(path, "/tmp/outra.txt");
+    const std::string message = SaveFailure(path, "new");
+    const std::string expected =
+        "\"" + path +
+        "\" só pode ser regravado no próprio lugar, e não foi possível "
+        "guardar antes uma cópia do conteúdo atual (" +
+        vantrel::test::SystemText(ENOSPC) + "); o arquivo não foi alterado";
+    if (message != expected) {
+      std::fprintf(stderr, "message: %s\n", message.c_str());
+      return 1;
+    }
+    return vantrel::test::ReadFile(path) == old &&
+                   EntriesIn("/tmp") ==
+                       std::set<std::string>{"lista.txt", "outra.txt"}
+               ? 0
+               : 2;
+  });
+  ::close(why[1]);
+  int error = 0;
+  const bool told = ::read(why[0], &error, sizeof error) == sizeof error;
+  ::close(why[0]);
+  if (result == 77) {
+    GTEST_SKIP() << "cannot mount a small /tmp in a mount namespace of its "
+                    "own here ("
+                 << (told ? std::strerror(error) : "no reason given") << ")";
+  }
+  EXPECT_EQ(result, 0);
+}
+
+// A save killed while it writes in place leaves the old content whole in
+// its copy, which no later save removes.
+TEST_F(SafeWriter, AKilledSaveInPlaceLeavesTheOldContentInItsCopy) {
+  const std::string path = Path("lista.txt");
+  Put(path, "the list before");
+  fs::create_hard_link(path, Path("outra.txt"));
+  int toParent[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Nothing may leave the child but its exit: a failure here would
+    // otherwise go on running the parent's tests.
+    ::close(toParent[0]);
+    try {
+      SafeFileWriter writer(path);
+      writer.Write(std::string(1 << 20, 'x'));
+      char c = 's';
+      (void)!::write(toParent[1], &c, 1);
+      ::pause();
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  ASSERT_GT(pid, 0);
+  // The parent's own write end closed: a child that fails before it
+  // signals ends the read instead of leaving it waiting for ever.
+  ::close(toParent[1]);
+  char c = 0;
+  const ssize_t signalled = ::read(toParent[0], &c, 1);
+  ::close(toParent[0]);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  ASSERT_EQ(signalled, 1) << "the child could not start writing in place";
+  WriteSequenceFile(Path("other.txt"), "1");
+  std::set<std::string> copies = Entries();
+  copies.erase("lista.txt");
+  copies.erase("outra.txt");
+  copies.erase("other.txt");
+  ASSERT_EQ(copies.size(), 1u);
+  const std::string copy = *copies.begin();
+  EXPECT_TRUE(
+      copy.starts_with(".vantrel-anterior-" + std::to_string(pid) + "-"))
+      << copy;
+  EXPECT_EQ(Read(Path(copy)), "the list before");
+}
+
+namespace {
+
+// What a command printed, or "(failed)" when it did not end well.
+std::string Output(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return "(failed)";
+  }
+  std::string text;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+    text.append(buffer, n);
+  }
+  return ::pclose(pipe) == 0 ? text : "(failed)";
+}
+
+std::string Quoted(const fs::path& path) {
+  std::string quoted = "'";  // appended: GCC 12 warns falsely on "'" + ...
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
+
+std::string Attribute(const fs::path& path, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+  return n < 0 ? "(none)" : value.substr(0, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+// `cp -a` keeps a file's ACL and attributes: so does a replacing save. The
+// mode alone would give the owning group the ACL mask (write, here), and a
+// folder's default ACL must not slip onto a file that had none.
+TEST_F(SafeWriter, AReplacedFileKeepsItsAclAndAttributes) {
+  if (Output("command -v setfacl getfacl") == "(failed)") {
+    GTEST_SKIP() << "setfacl and getfacl (Debian's acl) are not installed";
+  }
+  // A file system that keeps user attributes: the scratch folder's, else a
+  // tmpfs (since Linux 6.6).
+  const auto takesAttributes = [](const fs::path& folder) {
+    const fs::path probe = folder / "probe";
+    vantrel::test::WriteFile(probe, "x");
+    const bool takes = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    const int error = errno;
+    fs::remove(probe);
+    errno = error;
+    return takes;
+  };
+  fs::path root = dir_.Path();
+  std::optional<Unmounted> unmounted;
+  if (!takesAttributes(root)) {
+    root = dir_.Path() / "tmpfs";
+    if (!MountSmall(root, "size=1m")) {
+      GTEST_SKIP() << "the scratch folder keeps no user attributes, and no "
+                      "tmpfs can be mounted here ("
+                   << std::strerror(errno) << ")";
+    }
+    unmounted.emplace(root);
+    if (!takesAttributes(root)) {
+      GTEST_SKIP() << "no file system here keeps user attributes ("
+                   << std::strerror(errno) << ")";
+    }
+  }
+  const struct {
+    const char* what;
+    const char* onFile;    // setfacl's arguments for the file, or ""
+    const char* onFolder;  // and for its folder, after the file is made
+  } cases[] = {
+      {"a named user's entry and an attribute", "-m u:nobody:rw", ""},
+      {"a folder's default ACL, the file without one", "",
+       "-d -m u:nobody:rwx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = root / "folder";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    const fs::path file = folder / "lista.txt";
+    Put(file.string(), "old");
+    ::chmod(file.c_str(), 0640);
+    ASSERT_EQ(::setxattr(file.c_str(), "user.origem", "gráfica", 8, 0), 0);
+    if (*c.onFile) {
+      ASSERT_NE(Output(std::string("setfacl ") + c.onFile + " " + Quoted(file)),
+                "(failed)");
+    }
+    if (*c.onFolder) {
+      ASSERT_NE(
+          Output(std::string("setfacl ") + c.onFolder + " " + Quoted(folder)),
+          "(failed)");
+    }
+    const std::string acl = Output("getfacl -cp " + Quoted(file));
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    WriteSequenceFile(file.string(), "new");
+
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+    EXPECT_EQ(Read(file.string()), "new");
+    EXPECT_EQ(Output("getfacl -cp " + Quoted(file)), acl);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Attribute(file, "user.origem"), std::string("gráfica", 8));
+    EXPECT_EQ(EntriesIn(folder), std::set<std::string>{"lista.txt"});
+  }
 }

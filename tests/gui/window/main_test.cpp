@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <functional>
@@ -309,8 +310,22 @@ class WindowTest : public QObject {
     SetRange(9, 8);
     Generate();
     QCOMPARE(form_->Memo1->Lines(), 1L);
+    // Said before the save, in the last number's tool tip: no box to close.
+    const QString note = QStringLiteral(
+        "O último número (8) está abaixo do primeiro (9): a lista gerada "
+        "ficou vazia, e salvá-la grava um arquivo vazio.");
+    QCOMPARE(form_->Edit2->toolTip(), note);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), note);
     Save(path);
     QCOMPARE(ReadFile(path), QByteArray());
+    // A change of either field takes the note away; a range with numbers
+    // leaves none.
+    form_->JvUpDown1->SetPosition(8);
+    QCOMPARE(form_->Edit2->toolTip(), QString());
+    Generate();
+    QCOMPARE(form_->Edit2->toolTip(), QString());
+    QCOMPARE(form_->Memo1->Lines(), 2L);
   }
 
   void cancelledSaveChangesNothing() {
