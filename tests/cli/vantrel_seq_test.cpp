@@ -406,7 +406,10 @@ TEST_F(VantrelSeq, AReplacedFileKeepsItsAclAndAttributes) {
     GTEST_SKIP() << "this file system keeps no user attributes ("
                  << std::strerror(errno) << ")";
   }
-  const std::string quoted = "'" + file.string() + "'";
+  // Appended piece by piece: GCC 12 sees a false overlap in
+  // `"'" + std::string(...)` and warns.
+  std::string quoted(1, '\'');
+  quoted.append(file.string()).append(1, '\'');
   if (std::system(("setfacl -m u:nobody:rw " + quoted).c_str()) != 0) {
     GTEST_SKIP() << "setfacl (Debian's acl) is missing or this file system "
                     "keeps no ACL";
