@@ -96,6 +96,15 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   setWindowTitle(purpose == LabelPurpose::kExport
                      ? QStringLiteral("Exportar lista em etiquetas (PDF)")
                      : QStringLiteral("Imprimir etiquetas da lista"));
+  SetUpPaperSearch();
+  SetUpFields(proposed, lines);
+  ShowFigures(proposed);
+  LayOut(purpose);
+  Connect();
+  Update();
+}
+
+void TLabelExportDialog::SetUpPaperSearch() {
   paper_->setObjectName(QStringLiteral("paper"));
   for (const vantrel::PaperEntry& entry : vantrel::PaperEntries()) {
     paper_->addItem(Utf8(entry.name), Utf8(entry.key));
@@ -129,6 +138,10 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   // sheet changes what the labels look like, so they are not made before
   // the user sees it.
   paper_->lineEdit()->installEventFilter(this);
+}
+
+void TLabelExportDialog::SetUpFields(const LabelProposal& proposed,
+                                     const LabelLines& lines) {
   columns_->setObjectName(QStringLiteral("columns"));
   rows_->setObjectName(QStringLiteral("rows"));
   for (QSpinBox* count : {columns_, rows_}) {
@@ -168,7 +181,9 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   selection_->setEnabled(hasSelection);
   // A selection made before asking for labels is what they are for.
   (hasSelection ? selection_ : whole_)->setChecked(true);
+}
 
+void TLabelExportDialog::ShowFigures(const LabelProposal& proposed) {
   // The figures of a page and of a custom sheet; a fresh dialog starts
   // from a roll label and the common A4 sheet.
   vantrel::LabelLayout start = proposed.paper.figures;
@@ -187,7 +202,9 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   gapY_->SetValue(start.gapYMm);
   paper_->setCurrentIndex(
       std::max(0, paper_->findData(Utf8(vantrel::PaperKey(proposed.paper)))));
+}
 
+void TLabelExportDialog::LayOut(LabelPurpose purpose) {
   auto* page = new QFormLayout(pageBox_);
   page->setContentsMargins(0, 0, 0, 0);
   page->addRow(QStringLiteral("Largura da página (mm):"), pageWidth_);
@@ -260,7 +277,9 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   layout->addWidget(buttons);
   FitToScreen(*this);
   GuardWheel(*this);
+}
 
+void TLabelExportDialog::Connect() {
   connect(useModule_, &QPushButton::clicked, this, [this] {
     auto* module = form_->findChild<TDecimalField*>(QStringLiteral("module"));
     module->SetValue(offeredModule_);
@@ -284,7 +303,6 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   }
   connect(order_, &QComboBox::currentIndexChanged, this,
           &TLabelExportDialog::Update);
-  Update();
 }
 
 bool TLabelExportDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -104,6 +104,18 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
                                          LabelLines lines);
 
  private:
+  // The constructor's steps, in order.
+  // The paper list, searched by words as they are typed.
+  void SetUpPaperSearch();
+  // Names, ranges and first values of the fields; the lines to label.
+  void SetUpFields(const LabelProposal& proposed, const LabelLines& lines);
+  // The figures of a page and of a custom sheet, and the paper proposed.
+  void ShowFigures(const LabelProposal& proposed);
+  // The groups, side by side where the screen allows, and the buttons.
+  void LayOut(LabelPurpose purpose);
+  // Every change of a setting updates the fit and the count.
+  void Connect();
+
   // The job as typed; nothing, and problem set, when something is wrong,
   // and field to the field at fault when there is one. The focus stays.
   // offer, when given, gets the largest module that would make the symbol
