@@ -11,10 +11,11 @@ Usage: bench/verify_memory.py [BUILD_DIR] [FOLDER]
 """
 import os
 import subprocess
-import sys
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build"
-folder = sys.argv[2] if len(sys.argv) > 2 else build
+from ratio_support import argument
+
+build = argument(1, "build")
+folder = argument(2, build)
 seq_bin = os.path.abspath(f"{build}/bin/vantrel-seq")
 log = os.path.join(folder, "bench-verify-foreign.txt")
 report = os.path.join(folder, "bench-verify-foreign-report.txt")

@@ -18,14 +18,15 @@ Usage: bench/verify_ratio.py [BUILD_DIR] [RUNS] [FOLDER]
 import os
 import random
 import resource
-import statistics
 import subprocess
 import sys
 import time
 
-build = sys.argv[1] if len(sys.argv) > 1 else "build"
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-folder = sys.argv[3] if len(sys.argv) > 3 else build
+from ratio_support import argument, interleaved, medians
+
+build = argument(1, "build")
+runs = argument(2, 5, int)
+folder = argument(3, build)
 seq_bin = os.path.abspath(f"{build}/bin/vantrel-seq")
 numbers = 10_000_000
 share = numbers // 100  # 1 %
@@ -94,12 +95,8 @@ def run(name, measure_memory=False):
     return elapsed, cpu
 
 
-times = {name: [] for name in commands}
-cpus = {name: [] for name in commands}
-order = list(commands)
-shuffle = random.Random(20261216)
 try:
-    for name in order:
+    for name in commands:
         run(name)
     with open(shell_out + ".dups", "rb") as f:
         dups = sum(1 for _ in f)
@@ -107,12 +104,7 @@ try:
         lost = sum(1 for _ in f)
     if dups != share or lost != share:
         sys.exit(f"the shell found {dups} repeats and {lost} missing")
-    for _ in range(runs):
-        shuffle.shuffle(order)
-        for name in order:
-            elapsed, cpu = run(name)
-            times[name].append(elapsed)
-            cpus[name].append(cpu)
+    results = interleaved(commands, run, runs, 20261216, warm_up=False)
     peak = {name: run(name, measure_memory=True) for name in commands}
 finally:
     for path in (expected, log, shell_out + ".dups", shell_out + ".missing",
@@ -120,8 +112,8 @@ finally:
         if os.path.exists(path):
             os.remove(path)
 
-med = {name: statistics.median(t) for name, t in times.items()}
-cpu = {name: statistics.median(t) for name, t in cpus.items()}
+med = medians(results, 0)
+cpu = medians(results, 1)
 bitmap = (numbers + 63) // 64 * 8
 print(f"{scans:,} scans of {numbers:,} numbers ({scans * line / 1e6:.0f} MB), "
       f"1 % missing and 1 % repeated; median of {runs} runs")
