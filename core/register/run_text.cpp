@@ -81,7 +81,9 @@ std::string NumbersText(NumberRange numbers) {
 }
 
 std::string HistoryCsvHeader() {
-  return CsvLine({"série", "primeiro", "último", "números", "tipo", "destino",
+  // The byte order mark: how a spreadsheet knows the file is UTF-8.
+  return "\xEF\xBB\xBF" +
+         CsvLine({"série", "primeiro", "último", "números", "tipo", "destino",
                   "estação", "usuário", "quando", "situação"});
 }
 

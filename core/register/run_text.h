@@ -21,9 +21,10 @@ std::string RunTimeText(std::int64_t when);
 // "150 a 199", or "150" alone.
 std::string NumbersText(NumberRange numbers);
 
-// The history's header and one run a line, fields separated by ';' and
-// quoted where they hold one, lines ending in CR LF; a run of several
-// ranges shows its lowest and highest number and how many it wrote.
+// The history's header (after UTF-8's byte order mark) and one run a line,
+// fields separated by ';' and quoted where they hold one, lines ending in CR
+// LF; a run of several ranges shows its lowest and highest number and how many
+// it wrote.
 std::string HistoryCsvHeader();
 std::string HistoryCsvLine(const RunRecord& run);
 

@@ -18,7 +18,7 @@ RunRecord ARun() {
 
 TEST(RunText, HistoryIsASpreadsheetsCsv) {
   EXPECT_EQ(HistoryCsvHeader(),
-            "série;primeiro;último;números;tipo;destino;estação;usuário;"
+            "\xEF\xBB\xBFsérie;primeiro;último;números;tipo;destino;estação;usuário;"
             "quando;situação\r\n");
   const std::string when = RunTimeText(0);
   EXPECT_EQ(HistoryCsvLine(ARun()),
