@@ -56,8 +56,8 @@ int RunInSeries(const Options& options, RunKind kind,
   if (!taken.run) {
     for (std::size_t i = 0; i < taken.takenBefore.size(); ++i) {
       if (i == kRunsNamed) {
-        Printf(err, "vantrel-seq: e mais %zu faixas já dadas\n",
-               taken.takenBefore.size() - i);
+        Printf(err, "vantrel-seq: e mais %s faixas já dadas\n",
+               std::to_string(taken.takenBefore.size() - i).c_str());
         break;
       }
       Printf(err, "vantrel-seq: %s\n",

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -71,8 +72,12 @@ class Statement {
     return *this;
   }
   Statement& Bind(int at, const std::string& text) {
+    // SQLITE_TRANSIENT (SQLite keeps its own copy), without the header's
+    // C cast.
+    const auto transient = reinterpret_cast<sqlite3_destructor_type>(
+        static_cast<std::intptr_t>(-1));
     Check(sqlite3_bind_text(stmt_, at, text.data(),
-                            static_cast<int>(text.size()), SQLITE_TRANSIENT));
+                            static_cast<int>(text.size()), transient));
     return *this;
   }
   // True while there is a row.
