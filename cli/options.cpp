@@ -31,10 +31,10 @@ constexpr const char* kUsage =
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] --from "
     "LISTA\n"
     "  ou: vantrel-seq --sheets [PALAVRA...]\n"
-    "  ou: vantrel-seq --series SÉRIE [-o ARQUIVO | --labels ETIQUETAS.pdf]\n"
+    "  ou: vantrel-seq --series NOME [-o ARQUIVO | --labels ETIQUETAS.pdf]\n"
     "                  [--reprint] (PRIMEIRO ÚLTIMO | --next N)\n"
-    "  ou: vantrel-seq --verify --series SÉRIE [LOG...]\n"
-    "  ou: vantrel-seq --history [--series SÉRIE]\n";
+    "  ou: vantrel-seq --verify --series NOME [LOG...]\n"
+    "  ou: vantrel-seq --history [--series NOME]\n";
 
 constexpr const char* kDescription =
     "Escreve cada número de PRIMEIRO a ÚLTIMO (0 a 999999999) como uma\n"
@@ -404,14 +404,14 @@ const std::vector<Row>& Rows() {
 
     // The register of runs.
     r.push_back(
-        {"--series", "SÉRIE", kSeriesGroup, Kind::kOption, nullptr,
+        {"--series", "NOME", kSeriesGroup, Kind::kOption, nullptr,
          "a sequência ou as etiquetas são uma tiragem\n"
-         "da SÉRIE: antes de escrever, os números são\n"
-         "conferidos com as tiragens anteriores e\n"
-         "registrados; números já dados recusam a\n"
-         "tiragem (sai com 1) e nada é escrito. Com\n"
-         "--verify, confere contra todos os números\n"
-         "que a série deu",
+         "da série NOME: antes de escrever, os\n"
+         "números são conferidos com as tiragens\n"
+         "anteriores e registrados; números já dados\n"
+         "recusam a tiragem (sai com 1) e nada é\n"
+         "escrito. Com --verify, confere contra todos\n"
+         "os números que a série deu",
          [](const std::string& text, const std::string& shown, Options& o) {
            if (text.empty()) {
              return "o nome da série de " + Quoted(shown) + " está vazio";
