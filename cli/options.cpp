@@ -31,7 +31,11 @@ constexpr const char* kUsage =
     "ÚLTIMO\n"
     "  ou: vantrel-seq --labels ETIQUETAS.pdf [OPÇÕES DAS ETIQUETAS] --from "
     "LISTA\n"
-    "  ou: vantrel-seq --sheets [PALAVRA...]\n";
+    "  ou: vantrel-seq --sheets [PALAVRA...]\n"
+    "  ou: vantrel-seq --series NOME [-o ARQUIVO | --labels ETIQUETAS.pdf]\n"
+    "                  [--reprint] (PRIMEIRO ÚLTIMO | --next N)\n"
+    "  ou: vantrel-seq --verify --series NOME [LOG...]\n"
+    "  ou: vantrel-seq --history [--series NOME]\n";
 
 constexpr const char* kDescription =
     "Escreve cada número de PRIMEIRO a ÚLTIMO (0 a 999999999) como uma\n"
@@ -54,17 +58,22 @@ constexpr const char* kFooter =
     "0,33 0 23\n"
     "  vantrel-seq --labels rolo.pdf --page 100x50 --bearer caixa 5 12\n"
     "  vantrel-seq --verify 0 999 leituras.txt   confere as leituras\n"
+    "  vantrel-seq --series \"Cliente A\" --next 500 -o lista.txt\n"
+    "                                            os 500 seguintes da série\n"
     "\n"
     "Códigos de saída: 0 deu certo; 1 uma escrita falhou, --check ou\n"
     "--from achou linhas que não são da sequência, ou --verify achou\n"
-    "números faltando, repetidos, fora da faixa ou inválidos, ou --sheets\n"
-    "não achou folha; 2 a linha de comando está errada, ou um arquivo não\n"
-    "pôde ser lido.";
+    "números faltando, repetidos, fora da faixa ou inválidos, --sheets\n"
+    "não achou folha, ou números da --series já foram dados; 2 a linha de\n"
+    "comando está errada, um arquivo não pôde ser lido ou o registro não\n"
+    "pôde ser usado.";
 
 // The help's groups, shown in the order their first row comes in.
 constexpr const char* kModeGroup =
     "Modos (um de cada vez; sem nenhum, a sequência)";
 constexpr const char* kMainGroup = "Opções";
+constexpr const char* kSeriesGroup =
+    "O registro de tiragens (sem --series nada é registrado)";
 constexpr const char* kLabelGroup =
     "Opções das etiquetas (medidas em mm, com ',' ou '.' como separador "
     "decimal)";
@@ -361,6 +370,15 @@ const std::vector<Row>& Rows() {
                    o.sheetQuery = text;
                    return std::string();
                  }});
+    r.push_back({"--history", nullptr, kModeGroup, Kind::kMode, nullptr,
+                 "mostra as tiragens do registro (só as da\n"
+                 "--series, se dada), uma por linha, em CSV com\n"
+                 "';': série, primeiro, último, números, tipo,\n"
+                 "destino, estação, usuário, quando, situação",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.mode = Mode::kHistory;
+                   return std::string();
+                 }});
 
     r.push_back({"-o,--output", "ARQUIVO", kMainGroup, Kind::kPlainOnly,
                  nullptr,
@@ -403,6 +421,56 @@ const std::vector<Row>& Rows() {
          "entrada padrão) em vez de PRIMEIRO ÚLTIMO",
          [](const std::string& text, const std::string& shown, Options& o) {
            return FileName(text, shown, o.labels.from);
+         }});
+
+    // The register of runs.
+    r.push_back(
+        {"--series", "NOME", kSeriesGroup, Kind::kOption, nullptr,
+         "a sequência ou as etiquetas são uma tiragem\n"
+         "da série NOME: antes de escrever, os\n"
+         "números são conferidos com as tiragens\n"
+         "anteriores e registrados; números já dados\n"
+         "recusam a tiragem (sai com 1) e nada é\n"
+         "escrito. Com --verify, confere contra todos\n"
+         "os números que a série deu",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           if (text.empty()) {
+             return "o nome da série de " + Quoted(shown) + " está vazio";
+           }
+           o.series = text;
+           return std::string();
+         }});
+    r.push_back(
+        {"--next", "N", kSeriesGroup, Kind::kOption, "--series",
+         "no lugar de PRIMEIRO ÚLTIMO: os N números\n"
+         "seguintes ao mais alto que a série já deu",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           bool fits = true;
+           const std::optional<int> n = ParseCount(text, fits);
+           if (!n) {
+             return NotWholeNumber(shown, text);
+           }
+           if (!fits || *n < 1 || *n > kMaxValue) {
+             return Quoted(shown) + " aceita de 1 a " +
+                    std::to_string(kMaxValue) + ", não " + Quoted(text);
+           }
+           o.next = static_cast<std::uint32_t>(*n);
+           return std::string();
+         }});
+    r.push_back({"--reprint", nullptr, kSeriesGroup, Kind::kOption, "--series",
+                 "imprime de novo números já dados, e a\n"
+                 "tiragem fica registrada como reimpressão",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.reprint = true;
+                   return std::string();
+                 }});
+    r.push_back(
+        {"--register", "ARQUIVO", kSeriesGroup, Kind::kOption, nullptr,
+         "o registro a usar (também VANTREL_REGISTER);\n"
+         "o padrão é registro.sqlite na pasta de\n"
+         "dados do usuário",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           return FileName(text, shown, o.registerPath);
          }});
 
     // The labels' style: the preset, then every size over it.
@@ -845,9 +913,30 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
     problem = std::move(message);
     return std::nullopt;
   };
+  const bool series = !options.series.empty();
+  const bool writes =
+      options.mode == Mode::kSequence || options.mode == Mode::kLabels;
+  if (series && !writes && options.mode != Mode::kVerify &&
+      options.mode != Mode::kHistory) {
+    return fail(
+        "'--series' vale só com a sequência, --labels, --verify e --history");
+  }
+  if (!options.registerPath.empty() && !series &&
+      options.mode != Mode::kHistory) {
+    return fail("'--register' só vale com '--series' ou '--history'");
+  }
+  if ((options.next || options.reprint) && !writes) {
+    return fail(
+        "'--next' e '--reprint' valem só com a sequência e com --labels");
+  }
   switch (options.mode) {
     case Mode::kCheck:
       options.checkFiles = values;
+      return options;
+    case Mode::kHistory:
+      if (!values.empty()) {
+        return fail("argumento a mais " + Quoted(values[0]));
+      }
       return options;
     case Mode::kSheets:
       // The words may come as one argument ("70 x 37") or as several.
@@ -857,6 +946,11 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
       }
       return options;
     case Mode::kVerify:
+      if (series) {
+        // The series' numbers are the range: every value is a log.
+        options.verify.logs = values;
+        return options;
+      }
       if (!ReadRange(values, options, problem)) {
         return std::nullopt;
       }
@@ -870,7 +964,20 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
   if (fromList && !values.empty()) {
     return fail("'--from' e PRIMEIRO ÚLTIMO não podem ser usados juntos");
   }
-  if (!fromList) {
+  if (fromList && series) {
+    return fail(
+        "'--series' e '--from' não podem ser usados juntos: dê PRIMEIRO "
+        "ÚLTIMO ou --next");
+  }
+  if (options.next) {
+    if (!values.empty()) {
+      return fail("'--next' e PRIMEIRO ÚLTIMO não podem ser usados juntos");
+    }
+    // As many numbers as the register will give: what the label checks
+    // below need to know; the register says which.
+    options.first = 0;
+    options.last = static_cast<std::int32_t>(*options.next - 1);
+  } else if (!fromList) {
     if (values.size() > 2) {
       return fail("argumento a mais " + Quoted(values[2]));
     }

@@ -20,6 +20,7 @@ enum class Mode {
   kVerify,
   kLabels,
   kSheets,
+  kHistory,
   kHelp,
   kVersion
 };
@@ -38,6 +39,13 @@ struct Options {
   LabelOptions labels;
   // kSheets: the words the sheets listed must hold.
   std::string sheetQuery;
+  // --series: the sequence or the labels are a run of it, taken in the
+  // register first; --verify checks against all it gave out; --history
+  // lists only its runs. Empty: no register is opened.
+  std::string series;
+  std::string registerPath;  // --register; empty: VANTREL_REGISTER, default
+  std::optional<std::uint32_t> next;  // --next N in place of FIRST LAST
+  bool reprint = false;
 };
 
 // The options, or nothing and the problem in the words the user reads

@@ -10,14 +10,17 @@
 
 #include "cli/check.h"
 #include "cli/console_text.h"
+#include "cli/history.h"
 #include "cli/labels.h"
 #include "cli/options.h"
+#include "cli/series_run.h"
 #include "cli/sheet_list.h"
 #include "cli/verify.h"
 #include "core/platform/errors.h"
 #include "core/platform/process_setup.h"
 #include "core/platform/safe_file_writer.h"
 #include "core/platform/write_all.h"
+#include "core/register/register_error.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequence_file.h"
 
@@ -31,6 +34,8 @@ using vantrel::cli::Mode;
 using vantrel::cli::Options;
 
 constexpr int kUsageError = 2;
+// A register that cannot be used, as a file that cannot be read.
+constexpr int kRegisterTrouble = 2;
 
 // Standard output takes the bytes as they are; a reader that went away
 // (`| head`) ends the run quietly, like any other filter.
@@ -49,6 +54,18 @@ void WriteSequenceToStandardOutput(std::int32_t first, std::int32_t last) {
   }
 }
 
+int WriteSequence(const std::string& output, std::int32_t first,
+                  std::int32_t last) {
+  if (output.empty() || output == "-") {
+    WriteSequenceToStandardOutput(first, last);
+  } else {
+    vantrel::SafeFileWriter writer(output);
+    vantrel::WriteSequenceRange(writer, first, last);
+    writer.Commit();
+  }
+  return 0;
+}
+
 int Execute(const Options& options) {
   switch (options.mode) {
     case Mode::kHelp:
@@ -65,22 +82,39 @@ int Execute(const Options& options) {
     case Mode::kCheck:
       return vantrel::cli::RunCheck(options.checkFiles, stdout, stderr);
     case Mode::kVerify:
+      if (!options.series.empty()) {
+        return vantrel::cli::RunSeriesVerify(options.registerPath,
+                                             options.series, options.verify,
+                                             stdout, stderr);
+      }
       return vantrel::cli::RunVerify(options.first, options.last,
                                      options.verify, stdout, stderr);
+    case Mode::kHistory:
+      return vantrel::cli::RunHistory(options.registerPath, options.series);
     case Mode::kLabels:
+      if (!options.series.empty()) {
+        return vantrel::cli::RunInSeries(
+            options, vantrel::RunKind::kLabels,
+            vantrel::cli::RunDestination(options.labels.output), stderr,
+            [&](std::int32_t first, std::int32_t last) {
+              return vantrel::cli::RunLabels(options.labels, first, last,
+                                             stderr);
+            });
+      }
       return vantrel::cli::RunLabels(options.labels, options.first,
                                      options.last, stderr);
     case Mode::kSheets:
       return vantrel::cli::RunSheetList(options.sheetQuery, stdout, stderr);
     case Mode::kSequence:
-      if (options.output.empty() || options.output == "-") {
-        WriteSequenceToStandardOutput(options.first, options.last);
-      } else {
-        vantrel::SafeFileWriter writer(options.output);
-        vantrel::WriteSequenceRange(writer, options.first, options.last);
-        writer.Commit();
+      if (!options.series.empty()) {
+        return vantrel::cli::RunInSeries(
+            options, vantrel::RunKind::kList,
+            vantrel::cli::RunDestination(options.output), stderr,
+            [&](std::int32_t first, std::int32_t last) {
+              return WriteSequence(options.output, first, last);
+            });
       }
-      return 0;
+      return WriteSequence(options.output, options.first, options.last);
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -99,6 +133,10 @@ int Run(const std::vector<std::string>& args) {
       return kUsageError;
     }
     return Execute(*options);
+  } catch (const vantrel::RegisterError& e) {
+    vantrel::cli::Printf(stderr, "vantrel-seq: %s\n",
+                         vantrel::ErrorBoxText(e.what()).c_str());
+    return kRegisterTrouble;
   } catch (const std::exception& e) {
     vantrel::cli::Printf(
         stderr, "vantrel-seq: %s\n",

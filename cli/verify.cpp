@@ -13,6 +13,9 @@
 #include "cli/console_text.h"
 #include "core/platform/system_memory.h"
 #include "core/platform/text_blocks.h"
+#include "core/register/register.h"
+#include "core/register/register_path.h"
+#include "core/register/sqlite_store.h"
 #include "core/sequence/sequence.h"
 #include "core/verify/missing_lines.h"
 #include "core/verify/scan_report.h"
@@ -73,6 +76,7 @@ int RunVerify(std::int32_t first, std::int32_t last,
     return kTrouble;
   }
 
+  verifier->LeaveOut(options.leftOut);
   bool unreadable = false;
   for (const std::string& log : logs) {
     const int error = ReadTextBlocks(log, [&](std::string_view text) {
@@ -123,6 +127,28 @@ int RunVerify(std::int32_t first, std::int32_t last,
     return kTrouble;
   }
   return verifier->Totals().Clean() ? 0 : kNotClean;
+}
+
+int RunSeriesVerify(const std::string& registerPath, const std::string& series,
+                    const VerifyOptions& options, std::FILE* out,
+                    std::FILE* err) {
+  const std::string path = RegisterPath(registerPath);
+  std::vector<NumberRange> given;
+  if (auto store = SqliteStore::Open(path, RegisterOpen::kRead)) {
+    given = Register(std::move(store)).GivenOut(series);
+  }
+  if (given.empty()) {
+    Printf(err,
+           "vantrel-seq: a série \"%s\" não deu números no registro "
+           "\"%s\"\n",
+           series.c_str(), path.c_str());
+    return kTrouble;
+  }
+  VerifyOptions between = options;
+  for (std::size_t i = 1; i < given.size(); ++i) {
+    between.leftOut.push_back({given[i - 1].last + 1, given[i].first - 1});
+  }
+  return RunVerify(given.front().first, given.back().last, between, out, err);
 }
 
 }  // namespace vantrel::cli

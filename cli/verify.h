@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/verify/scan_verifier.h"
+
 namespace vantrel::cli {
 
 // What --verify reads besides FIRST and LAST.
@@ -18,6 +20,8 @@ struct VerifyOptions {
   int column = 0;
   // The scanner's logs; none, or "-", means standard input.
   std::vector<std::string> logs;
+  // Numbers of the range never given out (see ScanVerifier::LeaveOut).
+  std::vector<NumberRun> leftOut;
 };
 
 // Checks the logs against first..last (first <= last, as the command line
@@ -37,5 +41,14 @@ struct VerifyOptions {
 // written.
 int RunVerify(std::int32_t first, std::int32_t last,
               const VerifyOptions& options, std::FILE* out, std::FILE* err);
+
+// The same check against every number a series of the register gave out:
+// its lowest to its highest, less the numbers between its runs that no
+// run took, which are outside the range when read. A series with no
+// numbers is said on err (exit 2); a register that cannot be read throws
+// RegisterError.
+int RunSeriesVerify(const std::string& registerPath, const std::string& series,
+                    const VerifyOptions& options, std::FILE* out,
+                    std::FILE* err);
 
 }  // namespace vantrel::cli

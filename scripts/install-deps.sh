@@ -10,6 +10,8 @@ packages=(
   g++ cmake make googletest libgtest-dev libbenchmark-dev
   # the label PDFs' compression
   zlib1g-dev
+  # the register of runs (an SQLite file)
+  libsqlite3-dev
   # the window
   qt6-base-dev libgl-dev
   # QScintilla, built from Debian's source with the project's patches
@@ -60,6 +62,9 @@ packages=(
   fonts-ocr-b python3-fonttools
   # the Windows build of the core and vantrel-seq, and running its tests
   g++-mingw-w64-x86-64-posix wine wine64 ninja-build
+  # SQLite for Windows: its one-file source made from Debian's source tree
+  # by SQLite's own build, which runs tclsh (scripts/build-sqlite-windows.sh)
+  tcl
   # Qt for Windows built from Debian's sources (scripts/build-qt-windows.sh)
   ccache
   # the Windows installer

@@ -18,14 +18,15 @@ shift || true
 qt_prefix="$(scripts/build-qt-windows.sh)"
 qsci_prefix="$(scripts/build-qscintilla.sh --windows "$qt_prefix")"
 zlib_prefix="$(scripts/build-zlib-windows.sh)"
+sqlite_prefix="$(scripts/build-sqlite-windows.sh)"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
 # CMake remembers where it found each of Qt's packages; when Qt or
 # QScintilla was rebuilt under a new key, the build folder's cache starts
 # anew, or the program would still link the old ones.
-if [[ "$(cat "$build/prefixes" 2>/dev/null || true)" != "$qt_prefix $qsci_prefix $zlib_prefix" ]]; then
+if [[ "$(cat "$build/prefixes" 2>/dev/null || true)" != "$qt_prefix $qsci_prefix $zlib_prefix $sqlite_prefix" ]]; then
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-  echo "$qt_prefix $qsci_prefix $zlib_prefix" >"$build/prefixes"
+  echo "$qt_prefix $qsci_prefix $zlib_prefix $sqlite_prefix" >"$build/prefixes"
 fi
 
 # A Wine of its own inside the build folder: nothing of the user's ~/.wine
@@ -71,7 +72,7 @@ wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
 
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-vantrel.cmake \
-  -DCMAKE_PREFIX_PATH="$qsci_prefix;$qt_prefix;$zlib_prefix" \
+  -DCMAKE_PREFIX_PATH="$qsci_prefix;$qt_prefix;$zlib_prefix;$sqlite_prefix" \
   -DQScintilla_DIR="$qsci_prefix/lib/cmake/QScintilla" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DVANTREL_GUI=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON "$@"

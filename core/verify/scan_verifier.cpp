@@ -96,6 +96,35 @@ std::string ScanVerifier::MemoryProblem(
          "programas.";
 }
 
+void ScanVerifier::LeaveOut(const std::vector<NumberRun>& runs) {
+  for (const NumberRun& run : runs) {
+    if (run.first < first_ || run.last > last_ || run.last < run.first ||
+        (!leftOut_.empty() && run.first <= leftOut_.back().last)) {
+      throw std::invalid_argument("the numbers left out are not in order");
+    }
+    leftOut_.push_back(run);
+    // Marked as read, so that Finish and the missing runs pass them by.
+    std::uint64_t at = static_cast<std::uint64_t>(run.first - first_);
+    const std::uint64_t end = at + run.Count();
+    for (; at < end && at % 64 != 0; ++at) {
+      read_[static_cast<std::size_t>(at / 64)] |= std::uint64_t{1} << (at % 64);
+    }
+    for (; at + 64 <= end; at += 64) {
+      read_[static_cast<std::size_t>(at / 64)] = ~std::uint64_t{0};
+    }
+    for (; at < end; ++at) {
+      read_[static_cast<std::size_t>(at / 64)] |= std::uint64_t{1} << (at % 64);
+    }
+  }
+}
+
+bool ScanVerifier::IsLeftOut(std::int64_t value) const {
+  const auto after = std::upper_bound(
+      leftOut_.begin(), leftOut_.end(), value,
+      [](std::int64_t v, const NumberRun& run) { return v < run.first; });
+  return after != leftOut_.begin() && value <= std::prev(after)->last;
+}
+
 void ScanVerifier::EndLog() {
   lines_.Finish([this](const LogLine& line) { Line(line); });
   ++log_;
@@ -205,7 +234,8 @@ void ScanVerifier::Invalid(std::string_view shown, const LineCheck& check) {
 }
 
 void ScanVerifier::Number(std::int64_t value, std::string_view code) {
-  if (value < first_ || value > last_) {
+  if (value < first_ || value > last_ ||
+      (!leftOut_.empty() && IsLeftOut(value))) {
     ++totals_.outside;
     NoteNumber(keptOutside_, ScanProblem::kOutside, value, code);
     return;

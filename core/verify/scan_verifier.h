@@ -76,6 +76,12 @@ class ScanVerifier {
   static std::string MemoryProblem(std::int32_t first, std::int32_t last,
                                    std::optional<std::uint64_t> available);
 
+  // Numbers of the range that were never given out (a series' range has
+  // gaps between its runs): read, they are outside the range; never read,
+  // they are not missing. Ascending, disjoint and inside the range; before
+  // the first Feed.
+  void LeaveOut(const std::vector<NumberRun>& runs);
+
   // The logs one after another: Feed a log's bytes in blocks of any size,
   // then EndLog; the next log's lines count from 1 again.
   void Feed(std::string_view block) {
@@ -142,6 +148,7 @@ class ScanVerifier {
   // code: what the line holds in the column read, without blanks around.
   void Code(std::string_view code);
   void Invalid(std::string_view shown, const LineCheck& check);
+  bool IsLeftOut(std::int64_t value) const;
   void Number(std::int64_t value, std::string_view code);
   // A number out of the range or read again, kept while its kind has room.
   void NoteNumber(std::uint64_t& kept, ScanProblem problem, std::int64_t value,
@@ -167,6 +174,7 @@ class ScanVerifier {
   std::uint64_t keptOutside_ = 0;
   std::uint64_t keptInvalid_ = 0;
   std::vector<FirstReads> firstReads_;
+  std::vector<NumberRun> leftOut_;
   bool finished_ = false;
 };
 

@@ -283,3 +283,41 @@ TEST_F(Verify, ColumnReadsTheCodeFromALineOfFields) {
     vantrel::test::ExpectBadCall(Run(c.args), c.message);
   }
 }
+
+// A series gave out 100..199 and 250..300; the scans lack 120 and 260 and
+// hold 220, which no run of it gave out.
+TEST_F(Verify, AgainstEverythingASeriesGaveOut) {
+  const std::string reg = vantrel::test::ToUtf8(tmp_.Path() / "r.sqlite");
+  for (const char* range : {"100 199", "250 300"}) {
+    const std::string text(range);
+    const std::string first = text.substr(0, 3);
+    const std::string last = text.substr(4);
+    ASSERT_EQ(
+        Run({"--register", reg, "--series", "Cliente A", first, last}).exitCode,
+        0);
+  }
+  std::string log;
+  for (std::int32_t v = 100; v <= 300; ++v) {
+    if (v != 120 && v != 260 && (v <= 199 || v >= 250)) {
+      log += vantrel::SequenceLine(v) + "\r\n";
+    }
+  }
+  Write("scans.txt", log + vantrel::SequenceLine(220) + "\r\n");
+  const ProcessResult r = Run(
+      {"--register", reg, "--verify", "--series", "Cliente A", "scans.txt"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(
+      r.out,
+      "faltando: 120\nfaltando: 260\nscans.txt:150: " +
+          vantrel::SequenceLine(220) +
+          " fora da faixa (220)\nlidos 150, faltando 2, repetidos 0, fora "
+          "da faixa 1, inválidos 0\n");
+
+  const ProcessResult none =
+      Run({"--register", reg, "--verify", "--series", "B", "scans.txt"});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_EQ(none.err,
+            "vantrel-seq: a série \"B\" não deu números no "
+            "registro \"" +
+                reg + "\"\n");
+}

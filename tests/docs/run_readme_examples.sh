@@ -11,6 +11,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
 export PATH="$bin:$PATH"
+# The examples' series go to a register of their own, never the user's.
+export VANTREL_REGISTER="$work/registro.sqlite"
 
 failed=0
 ran=0

@@ -195,6 +195,35 @@ TEST(ScanVerifier, RunsCrossWordEdgesOfTheBitmap) {
             "0");
 }
 
+TEST(ScanVerifier, NumbersLeftOutAreOutsideAndNeverMissing) {
+  // A series gave out 0..69 and 200..400: 70..199 (across words) never.
+  ScanVerifier verifier(0, 400);
+  verifier.LeaveOut({{70, 199}});
+  verifier.Feed(Lines(0, 9) + Lines(12, 69) + Lines(150, 150) +
+                Lines(200, 400) + Lines(70, 70));
+  verifier.EndLog();
+  verifier.Finish();
+  std::string missing;
+  verifier.ForEachMissingRun([&](const NumberRun& run) {
+    missing += MissingRunText(run) + "\n";
+    return true;
+  });
+  EXPECT_EQ(missing, "faltando: 10 a 11 (2)\n");
+  std::vector<ScanNote> notes;
+  verifier.ForEachNote([&](const ScanNote& note) {
+    notes.push_back(note);
+    return true;
+  });
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].problem, ScanProblem::kOutside);
+  EXPECT_EQ(notes[0].value, 150);
+  EXPECT_EQ(notes[1].value, 70);
+  EXPECT_EQ(ScanSummaryText(verifier.Totals()),
+            "lidos 271, faltando 2, repetidos 0, fora da faixa 2, inválidos "
+            "0");
+  EXPECT_THROW(verifier.LeaveOut({{300, 500}}), std::invalid_argument);
+}
+
 TEST(ScanVerifier, ALineOfAnyLengthCostsNoMoreThanAShortOne) {
   ScanVerifier verifier(0, 0);
   const std::string chunk(1 << 16, '7');

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A register that cannot be used, or a request it cannot take, in the words
+// the user reads (naming the register). Thrown before the job writes
+// anything.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vantrel {
+
+class RegisterError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace vantrel
