@@ -17,9 +17,10 @@ RunRecord ARun() {
 }
 
 TEST(RunText, HistoryIsASpreadsheetsCsv) {
-  EXPECT_EQ(HistoryCsvHeader(),
-            "\xEF\xBB\xBFsérie;primeiro;último;números;tipo;destino;estação;usuário;"
-            "quando;situação\r\n");
+  EXPECT_EQ(
+      HistoryCsvHeader(),
+      "\xEF\xBB\xBFsérie;primeiro;último;números;tipo;destino;estação;usuário;"
+      "quando;situação\r\n");
   const std::string when = RunTimeText(0);
   EXPECT_EQ(HistoryCsvLine(ARun()),
             "Cliente A;100;199;100;etiquetas;"
