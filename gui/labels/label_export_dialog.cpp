@@ -104,6 +104,14 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
   Update();
 }
 
+TLabelExportDialog::~TLabelExportDialog() {
+  // The search field outlives this part of the dialog (QWidget deletes its
+  // children later) and loses the focus on the way: its signals must no
+  // longer reach a dialog that is half gone.
+  paper_->lineEdit()->removeEventFilter(this);
+  disconnect(paper_->lineEdit(), nullptr, this, nullptr);
+}
+
 void TLabelExportDialog::SetUpPaperSearch() {
   paper_->setObjectName(QStringLiteral("paper"));
   for (const vantrel::PaperEntry& entry : vantrel::PaperEntries()) {

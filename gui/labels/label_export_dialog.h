@@ -72,6 +72,7 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   // With a selection, it starts on the selected lines.
   TLabelExportDialog(const LabelProposal& proposed, LabelPurpose purpose,
                      LabelLines lines, QWidget* parent = nullptr);
+  ~TLabelExportDialog() override;
 
   // The choice as accepted; nothing before.
   const std::optional<LabelJob>& Job() const { return job_; }
