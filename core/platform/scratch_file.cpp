@@ -16,17 +16,24 @@ std::FILE* OpenScratchFile() {
   wchar_t folder[MAX_PATH + 1];
   wchar_t name[MAX_PATH + 1];
   const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
-  if (length == 0 || length > MAX_PATH ||
-      ::GetTempFileNameW(folder, L"vsq", 0, name) == 0) {
+  if (length == 0 || length > MAX_PATH) {
     errno = EACCES;
     return nullptr;
   }
-  // 'D': the system removes the file once it is closed.
-  std::FILE* file = _wfopen(name, L"w+bD");
-  if (file == nullptr) {
+  // A name made by another program at the same moment can be taken between
+  // its making and its opening: a few tries, each with a new name.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (::GetTempFileNameW(folder, L"vsq", 0, name) == 0) {
+      continue;
+    }
+    // 'D': the system removes the file once it is closed.
+    if (std::FILE* file = _wfopen(name, L"w+bD")) {
+      return file;
+    }
     ::DeleteFileW(name);
   }
-  return file;
+  errno = EACCES;
+  return nullptr;
 #else
   return std::tmpfile();
 #endif
