@@ -129,7 +129,7 @@ for feature in printsupport widgets testlib; do
 done
 step_done
 
-step "qtbase: build (about 20 minutes on 2 cores when ccache is cold)" \
+step "qtbase: build (20 to 40 minutes on 2 cores when ccache is cold)" \
   "$work/logs/qtbase-build.log"
 build_with_ninja "$work/build/qtbase"
 step_done
