@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/labels/label_export_dialog.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -188,6 +189,12 @@ void TLabelExportDialog::SetUpFields(const LabelProposal& proposed,
                   static_cast<int>(vantrel::FillOrder::kColumns));
   order_->addItem(QStringLiteral("Pilhas (cortar e empilhar)"),
                   static_cast<int>(vantrel::FillOrder::kStack));
+  // As wide as "Coluna por coluna" (fourteen average letters): the dialog
+  // fits a 640-pixel screen, and the open list shows the piles' long name
+  // whole.
+  order_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  order_->setMinimumContentsLength(14);
+  order_->view()->setMinimumWidth(order_->view()->sizeHintForColumn(0));
   order_->setCurrentIndex(std::max(
       0, order_->findData(static_cast<int>(proposed.placement.order))));
   stackSheets_->setObjectName(QStringLiteral("stackSheets"));

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -546,6 +548,15 @@ class LabelExportDialogTest : public QObject {
     QCOMPARE(order->currentText(),
              QStringLiteral("Pilhas (cortar e empilhar)"));
     QVERIFY(blocks->isEnabled());
+    // The closed list is kept narrow for small screens, yet shows the
+    // other orders whole.
+    QStyleOptionComboBox option;
+    option.initFrom(order);
+    option.rect = QRect(QPoint(), order->sizeHint());
+    const QRect field = order->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, order);
+    QVERIFY(field.width() >= order->fontMetrics().horizontalAdvance(
+                                 QStringLiteral("Coluna por coluna")));
     QCOMPARE(blocks->text(), QStringLiteral("Todas"));  // one block
     blocks->setValue(2);
     marks->setChecked(true);
