@@ -12,6 +12,7 @@
 #include "cli/console_text.h"
 #include "cli/list_file.h"
 #include "cli/standard_output.h"
+#include "core/labels/label_symbol.h"
 #include "core/output/output_sink.h"
 #include "core/output/pdf_writer.h"
 #include "core/output/svg_writer.h"
@@ -35,12 +36,66 @@ bool EndsWithSvg(const std::string& name) {
   return tail == ".svg";
 }
 
+// The file's name without its folders and extension: what a slug calls
+// the job when it is not a series'.
+std::string JobName(const std::string& file) {
+  if (file == "-") {
+    return {};
+  }
+  const std::size_t slash = file.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    name.erase(dot);
+  }
+  return name;
+}
+
+// Cut and stack, sheet by sheet: each place's label from the placement,
+// its line from lineOf (the job's line number, from 0).
+template <typename LineOf>
+void AddPageByPage(PdfLabelWriter& pdf, const LabelPlacement& placement,
+                   LineOf&& lineOf) {
+  const std::uint64_t pages = placement.JobPages().value_or(0);
+  const auto copies = static_cast<std::uint64_t>(placement.Options().copies);
+  for (std::uint64_t page = 0; page < pages; ++page) {
+    for (int index = 0; index < placement.PlacesPerPage(); ++index) {
+      if (const std::optional<std::uint64_t> label =
+              placement.LabelAt({page, index})) {
+        pdf.AddAt(*label, lineOf(*label / copies));
+      }
+    }
+  }
+}
+
+// A valid list line kept as its 14 digits' value, and back.
+std::uint64_t LineValue(std::string_view digits) {
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+std::string ValueLine(std::uint64_t value) {
+  std::string line(SymbolLayout::kLabelDigits, '0');
+  for (auto c = line.rbegin(); c != line.rend() && value != 0; ++c) {
+    *c = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return line;
+}
+
 }  // namespace
 
-std::string CheckLabelOptions(LabelOptions& options) {
+std::string CheckLabelOptions(LabelOptions& options,
+                              const std::string& series) {
   std::string problem;
+  SheetMarks marks = options.marks;
+  marks.slug = options.placement.order == FillOrder::kStack && !options.noSlug;
+  marks.name = series.empty() ? JobName(options.output) : series;
   options.settings = LabelSettings::Make(options.style, options.paper,
-                                         options.placement, problem);
+                                         options.placement, marks, problem);
   options.svg = EndsWithSvg(options.output);
   return problem;
 }
@@ -48,9 +103,17 @@ std::string CheckLabelOptions(LabelOptions& options) {
 int RunLabels(const LabelOptions& options, std::int32_t first,
               std::int32_t last, std::FILE* err) {
   const LabelSettings& settings = options.settings.value();
-  for (const std::string& warning : StyleWarnings(settings.Style())) {
+  std::vector<std::string> warnings = StyleWarnings(settings.Style());
+  if (!options.svg) {
+    if (std::string slug = SlugWarning(settings.Layout(), settings.Marks());
+        !slug.empty()) {
+      warnings.push_back(std::move(slug));
+    }
+  }
+  for (const std::string& warning : warnings) {
     Printf(err, "vantrel-seq: aviso: %s\n", warning.c_str());
   }
+  const bool byPage = settings.Placement().PageByPage();
   // "-" is standard output, which the PDF writer streams to as to a file.
   std::optional<SafeFileWriter> file;
   std::unique_ptr<OutputSink> out;
@@ -74,14 +137,28 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
   }
 
   std::optional<PdfLabelWriter> pdf;
-  if (!options.svg) {
-    pdf.emplace(sink, settings);
-  }
   if (options.from.empty()) {
-    for (std::int64_t value = first; value <= last; ++value) {
-      pdf->Add(SequenceLine(static_cast<std::int32_t>(value)));
+    const auto lines =
+        static_cast<std::uint64_t>(std::int64_t{last} - first + 1);
+    const LabelSettings job = settings.ForLines(lines);
+    pdf.emplace(sink, job);
+    if (byPage) {
+      AddPageByPage(*pdf, job.Placement(), [first](std::uint64_t line) {
+        return SequenceLine(
+            static_cast<std::int32_t>(first + static_cast<std::int64_t>(line)));
+      });
+    } else {
+      for (std::int64_t value = first; value <= last; ++value) {
+        pdf->Add(SequenceLine(static_cast<std::int32_t>(value)));
+      }
     }
   } else {
+    // In rows or columns the labels are written as the list is read; cut
+    // and stack needs every line before its first sheet.
+    if (!options.svg && !byPage) {
+      pdf.emplace(sink, settings);
+    }
+    std::vector<std::uint64_t> held;
     bool invalid = false;
     std::uint64_t lines = 0;
     std::string firstLine;
@@ -96,7 +173,10 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
                    LineProblemText(check).c_str());
           } else if (!invalid && pdf) {
             pdf->Add(digits);
-          } else if (lines == 1) {
+          } else if (!invalid && byPage && !options.svg) {
+            held.push_back(LineValue(digits));
+          }
+          if (lines == 1) {
             firstLine = digits;
           }
           return true;
@@ -125,6 +205,13 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
       WriteLabelsSvg(sink, settings, std::vector<std::string_view>{firstLine});
       commit();
       return 0;
+    }
+    if (byPage) {
+      const LabelSettings job = settings.ForLines(held.size());
+      pdf.emplace(sink, job);
+      AddPageByPage(*pdf, job.Placement(), [&held](std::uint64_t line) {
+        return ValueLine(held[line]);
+      });
     }
   }
   pdf->Finish();

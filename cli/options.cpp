@@ -15,6 +15,7 @@
 #include "core/labels/number_text.h"
 #include "core/labels/paper_choice.h"
 #include "core/labels/printer_dots.h"
+#include "core/labels/sheet_marks.h"
 #include "core/sequence/sequence.h"
 
 namespace vantrel::cli {
@@ -229,6 +230,7 @@ constexpr Word<Bearer> kBearers[] = {
 constexpr Word<FillOrder> kOrders[] = {
     {"rows", "linhas", FillOrder::kRows},
     {"columns", "colunas", FillOrder::kColumns},
+    {"stack", "pilhas", FillOrder::kStack},
 };
 
 // "(0,5; de 0,17 a 2)": a default and its limits, as the core has them.
@@ -682,8 +684,10 @@ const std::vector<Row>& Rows() {
     r.push_back(
         {"--order", "ORDEM", kLabelGroup, Kind::kOption, "--labels",
          "a ordem em que as etiquetas enchem a folha,\n"
-         "linha por linha (o padrão) ou coluna por\n"
-         "coluna: " +
+         "linha por linha (o padrão), coluna por coluna\n"
+         "ou em pilhas para a guilhotina: a pilha de\n"
+         "cada lugar, cortada, tem números seguidos\n"
+         "e as pilhas se seguem: " +
              WordsText(kOrders, " ou "),
          [](const std::string& text, const std::string& shown, Options& o) {
            const std::optional<FillOrder> order = ParseWord(text, kOrders);
@@ -721,6 +725,43 @@ const std::vector<Row>& Rows() {
            }
            return problem;
          }});
+    // Work a guillotine finishes.
+    r.push_back(
+        {"--stack-sheets", "M", kLabelGroup, Kind::kOption, "--labels",
+         "com --order stack: blocos de M folhas, cada\n"
+         "um empilhado e cortado sozinho, cada pilha\n"
+         "de um bloco um talão (de 1 a " +
+             std::to_string(kMaxStackSheets) + ")",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           bool fits = true;
+           const std::optional<int> sheets = ParseCount(text, fits);
+           if (!sheets) {
+             return NotWholeNumber(shown, text);
+           }
+           if (!fits || *sheets < 1) {
+             return StackSheetsProblem(text);
+           }
+           o.labels.placement.stackSheets = *sheets;
+           return std::string();
+         }});
+    r.push_back(
+        {"--crop-marks", nullptr, kLabelGroup, Kind::kOption, "--labels",
+         "marcas de corte em cada borda das etiquetas,\n"
+         "nas margens da folha (" +
+             MmText(kCropMarkOffsetMm + kMinCropMarkMm) + " mm no mínimo)",
+         [](const std::string&, const std::string&, Options& o) {
+           o.labels.marks.cropMarks = true;
+           return std::string();
+         }});
+    r.push_back({"--no-slug", nullptr, kLabelGroup, Kind::kOption, "--labels",
+                 "sem a identificação na margem de cada folha\n"
+                 "(série ou arquivo, \"Folha 12 de 250\", o\n"
+                 "primeiro e o último número), que --order\n"
+                 "stack põe",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.labels.noSlug = true;
+                   return std::string();
+                 }});
     return r;
   }();
   return rows;
@@ -988,7 +1029,7 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
   if (!labels) {
     return options;
   }
-  if (std::string message = CheckLabelOptions(options.labels);
+  if (std::string message = CheckLabelOptions(options.labels, options.series);
       !message.empty()) {
     return fail(std::move(message));
   }
@@ -996,6 +1037,11 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
     return fail(
         "um arquivo SVG tem uma só etiqueta: PRIMEIRO e ÚLTIMO devem ser "
         "iguais, ou escreva um PDF");
+  }
+  if (options.labels.svg && options.labels.marks.cropMarks) {
+    return fail(
+        "um arquivo SVG tem só o código, sem marcas de corte: "
+        "escreva um PDF");
   }
   if (options.labels.svg && options.labels.settings->Placement().Pages(1) > 1) {
     return fail(

@@ -19,6 +19,11 @@ std::string SkipProblem(std::string_view given, int perPage) {
          " (" + holds + ")";
 }
 
+std::string StackSheetsProblem(std::string_view given) {
+  return "as folhas por bloco (" + std::string(given) +
+         ") estão fora do intervalo de 1 a " + std::to_string(kMaxStackSheets);
+}
+
 std::string PlacementProblem(const PlacementOptions& options,
                              const LabelLayout& layout) {
   if (options.copies < 1 || options.copies > kMaxCopies) {
@@ -29,8 +34,17 @@ std::string PlacementProblem(const PlacementOptions& options,
     return SkipProblem(std::to_string(options.skip), perPage);
   }
   if (options.order != FillOrder::kRows &&
-      options.order != FillOrder::kColumns) {
-    return "a ordem das etiquetas não é por linhas nem por colunas";
+      options.order != FillOrder::kColumns &&
+      options.order != FillOrder::kStack) {
+    return "a ordem das etiquetas não é por linhas, por colunas nem em "
+           "pilhas";
+  }
+  if (options.stackSheets < 0 || options.stackSheets > kMaxStackSheets) {
+    return StackSheetsProblem(std::to_string(options.stackSheets));
+  }
+  if (options.stackSheets != 0 && options.order != FillOrder::kStack) {
+    return "as folhas por bloco valem só na ordem em pilhas (cortar e "
+           "empilhar)";
   }
   return {};
 }
@@ -141,36 +155,189 @@ LabelPlacement::LabelPlacement(const LabelLayout& layout,
       options_(options) {
   options_.copies = std::clamp(options_.copies, 1, kMaxCopies);
   options_.skip = std::clamp(options_.skip, 0, columns_ * rows_ - 1);
+  options_.stackSheets = std::clamp(options_.stackSheets, 0, kMaxStackSheets);
+}
+
+LabelPlacement LabelPlacement::ForLines(std::uint64_t lines) const {
+  LabelPlacement placement = *this;
+  placement.labels_ = Labels(lines);
+  return placement;
+}
+
+std::uint64_t LabelPlacement::PerPage() const {
+  return static_cast<std::uint64_t>(columns_) *
+         static_cast<std::uint64_t>(rows_);
+}
+
+int LabelPlacement::IndexOf(int n) const {
+  return options_.order == FillOrder::kColumns
+             ? (n % rows_) * columns_ + n / rows_
+             : n;
+}
+
+int LabelPlacement::FillPosition(int index) const {
+  return options_.order == FillOrder::kColumns
+             ? (index % columns_) * rows_ + index / columns_
+             : index;
+}
+
+// The first block holds its sheets less the skip; every other one is full
+// but the last, which holds what is left.
+LabelPlacement::Block LabelPlacement::BlockNumber(std::uint64_t block) const {
+  const std::uint64_t perPage = PerPage();
+  const std::uint64_t total = labels_.value_or(0);
+  const auto skip = static_cast<std::uint64_t>(options_.skip);
+  Block b;
+  std::uint64_t capacity = total;
+  if (options_.stackSheets > 0) {
+    const std::uint64_t full =
+        static_cast<std::uint64_t>(options_.stackSheets) * perPage;
+    b.firstPage = block * static_cast<std::uint64_t>(options_.stackSheets);
+    b.firstLabel = block == 0 ? 0 : full - skip + (block - 1) * full;
+    capacity = block == 0 ? full - skip : full;
+  }
+  b.skip = block == 0 ? skip : 0;
+  b.labels =
+      b.firstLabel >= total ? 0 : std::min(capacity, total - b.firstLabel);
+  b.sheets = (b.skip + b.labels + perPage - 1) / perPage;
+  return b;
+}
+
+std::uint64_t LabelPlacement::BlockOfLabel(std::uint64_t label) const {
+  if (options_.stackSheets == 0) {
+    return 0;
+  }
+  const std::uint64_t full =
+      static_cast<std::uint64_t>(options_.stackSheets) * PerPage();
+  const std::uint64_t first = full - static_cast<std::uint64_t>(options_.skip);
+  return label < first ? 0 : 1 + (label - first) / full;
+}
+
+// Pile k is a sheet shorter where its first sheet skips it and where the
+// last sheet leaves it empty.
+std::uint64_t LabelPlacement::PileStart(const Block& block,
+                                        std::uint64_t k) const {
+  const std::uint64_t perPage = PerPage();
+  const std::uint64_t fullPiles = perPage - block.Empty(perPage);
+  return k * block.sheets - std::min(k, block.skip) -
+         (k > fullPiles ? k - fullPiles : 0);
 }
 
 LabelPlace LabelPlacement::Place(std::uint64_t label) const {
-  const auto perPage =
-      static_cast<std::uint64_t>(columns_) * static_cast<std::uint64_t>(rows_);
-  const std::uint64_t position =
-      static_cast<std::uint64_t>(options_.skip) + label;
-  const int n = static_cast<int>(position % perPage);
-  const int index = options_.order == FillOrder::kColumns
-                        ? (n % rows_) * columns_ + n / rows_
-                        : n;
-  return {position / perPage, index};
+  const std::uint64_t perPage = PerPage();
+  if (!PageByPage() || !labels_ || label >= *labels_) {
+    const std::uint64_t position =
+        static_cast<std::uint64_t>(options_.skip) + label;
+    return {position / perPage, IndexOf(static_cast<int>(position % perPage))};
+  }
+  const Block block = BlockNumber(BlockOfLabel(label));
+  const std::uint64_t local = label - block.firstLabel;
+  // The pile holding it: the last whose start is not past it (a pile of no
+  // sheet starts where the next one does, and is passed over).
+  std::uint64_t low = 0;
+  std::uint64_t high = perPage - 1;
+  while (low < high) {
+    const std::uint64_t mid = (low + high + 1) / 2;
+    if (PileStart(block, mid) <= local) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  // A pile the skip shortens starts on the block's second sheet.
+  const std::uint64_t late = low < block.skip ? 1 : 0;
+  const std::uint64_t sheet = late + local - PileStart(block, low);
+  return {block.firstPage + sheet, static_cast<int>(low)};
+}
+
+std::optional<std::uint64_t> LabelPlacement::LabelAt(LabelPlace place) const {
+  const std::uint64_t perPage = PerPage();
+  if (place.index < 0 || static_cast<std::uint64_t>(place.index) >= perPage) {
+    return std::nullopt;
+  }
+  if (!PageByPage()) {
+    const std::uint64_t position =
+        place.page * perPage +
+        static_cast<std::uint64_t>(FillPosition(place.index));
+    const auto skip = static_cast<std::uint64_t>(options_.skip);
+    if (position < skip || (labels_ && position - skip >= *labels_)) {
+      return std::nullopt;
+    }
+    return position - skip;
+  }
+  const std::uint64_t number =
+      options_.stackSheets == 0
+          ? 0
+          : place.page / static_cast<std::uint64_t>(options_.stackSheets);
+  const Block block = BlockNumber(number);
+  const std::uint64_t sheet = place.page - block.firstPage;
+  const auto k = static_cast<std::uint64_t>(place.index);
+  if (sheet >= block.sheets || (sheet == 0 && k < block.skip) ||
+      (sheet + 1 == block.sheets && k >= perPage - block.Empty(perPage))) {
+    return std::nullopt;
+  }
+  const std::uint64_t late = k < block.skip ? 1 : 0;
+  return block.firstLabel + PileStart(block, k) + sheet - late;
+}
+
+int LabelPlacement::LabelsOn(std::uint64_t page) const {
+  const std::uint64_t perPage = PerPage();
+  const auto skip = static_cast<std::uint64_t>(options_.skip);
+  const std::uint64_t begin = page == 0 ? skip : 0;
+  if (!labels_) {
+    return static_cast<int>(perPage - begin);
+  }
+  if (!PageByPage()) {
+    // The positions of the page that hold a label of the job.
+    const std::uint64_t end = skip + *labels_;
+    const std::uint64_t from = page * perPage + begin;
+    const std::uint64_t to = std::min(end, (page + 1) * perPage);
+    return to > from ? static_cast<int>(to - from) : 0;
+  }
+  const std::uint64_t number =
+      options_.stackSheets == 0
+          ? 0
+          : page / static_cast<std::uint64_t>(options_.stackSheets);
+  const Block block = BlockNumber(number);
+  const std::uint64_t sheet = page - block.firstPage;
+  if (sheet >= block.sheets) {
+    return 0;
+  }
+  std::uint64_t held = perPage;
+  if (sheet == 0) {
+    held -= block.skip;
+  }
+  if (sheet + 1 == block.sheets) {
+    held -= block.Empty(perPage);
+  }
+  return static_cast<int>(held);
 }
 
 std::uint64_t LabelPlacement::FirstLabel(std::uint64_t page) const {
-  const auto perPage =
-      static_cast<std::uint64_t>(columns_) * static_cast<std::uint64_t>(rows_);
-  return page == 0 ? 0
-                   : page * perPage - static_cast<std::uint64_t>(options_.skip);
+  return page == 0
+             ? 0
+             : page * PerPage() - static_cast<std::uint64_t>(options_.skip);
 }
 
 std::uint64_t LabelPlacement::Labels(std::uint64_t lines) const {
   return lines * static_cast<std::uint64_t>(options_.copies);
 }
 
+// Cut and stack fills every sheet it begins but its blocks' last ones, and
+// those only at the end of the job: the pages are the rows' count.
 std::uint64_t LabelPlacement::Pages(std::uint64_t lines) const {
-  if (lines == 0) {
-    return 0;
+  return ForLines(lines).JobPages().value_or(0);
+}
+
+std::optional<std::uint64_t> LabelPlacement::JobPages() const {
+  if (!labels_) {
+    return std::nullopt;
   }
-  return Place(Labels(lines) - 1).page + 1;
+  const std::uint64_t perPage = PerPage();
+  return *labels_ == 0 ? 0
+                       : (static_cast<std::uint64_t>(options_.skip) + *labels_ +
+                          perPage - 1) /
+                             perPage;
 }
 
 }  // namespace vantrel

@@ -17,6 +17,13 @@ std::optional<LabelSettings> LabelSettings::Make(const LabelStyle& style,
 std::optional<LabelSettings> LabelSettings::Make(
     const LabelStyle& style, const PaperChoice& paper,
     const PlacementOptions& options, std::string& problem) {
+  return Make(style, paper, options, SheetMarks(), problem);
+}
+
+std::optional<LabelSettings> LabelSettings::Make(
+    const LabelStyle& style, const PaperChoice& paper,
+    const PlacementOptions& options, const SheetMarks& marks,
+    std::string& problem) {
   // The symbol's geometry means something only for a style inside its
   // limits, so the style comes first.
   problem = StyleProblem(style);
@@ -42,18 +49,32 @@ std::optional<LabelSettings> LabelSettings::Make(
   if (!problem.empty()) {
     return std::nullopt;
   }
-  return LabelSettings(style, paper, symbol, layout, options);
+  if (marks.cropMarks) {
+    problem = CropMarksProblem(layout);
+    if (!problem.empty()) {
+      return std::nullopt;
+    }
+  }
+  return LabelSettings(style, paper, symbol, layout, options, marks);
 }
 
 LabelSettings::LabelSettings(const LabelStyle& style, const PaperChoice& paper,
                              const SymbolLayout& symbol,
                              const LabelLayout& layout,
-                             const PlacementOptions& options)
+                             const PlacementOptions& options,
+                             const SheetMarks& marks)
     : style_(style),
       paper_(paper),
       symbol_(symbol),
       layout_(layout),
-      placement_(layout, options) {}
+      placement_(layout, options),
+      marks_(marks) {}
+
+LabelSettings LabelSettings::ForLines(std::uint64_t lines) const {
+  LabelSettings settings = *this;
+  settings.placement_ = placement_.ForLines(lines);
+  return settings;
+}
 
 std::optional<double> LargestFittingModule(const LabelStyle& style,
                                            const PaperChoice& paper) {

@@ -6,6 +6,7 @@
 // window's job) has nothing left to check.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "core/labels/label_style.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/paper_choice.h"
+#include "core/labels/sheet_marks.h"
 
 namespace vantrel {
 
@@ -32,6 +34,17 @@ class LabelSettings {
                                            const PaperChoice& paper,
                                            const PlacementOptions& options,
                                            std::string& problem);
+  // The same with the sheet's cut marks and slug: marks need the room
+  // CropMarksProblem asks, checked after the placement.
+  static std::optional<LabelSettings> Make(const LabelStyle& style,
+                                           const PaperChoice& paper,
+                                           const PlacementOptions& options,
+                                           const SheetMarks& marks,
+                                           std::string& problem);
+
+  // The same settings for a job of that many lines (what cut and stack
+  // and the slug's "Folha 12 de 250" need): see LabelPlacement::ForLines.
+  LabelSettings ForLines(std::uint64_t lines) const;
 
   const LabelStyle& Style() const { return style_; }
   // The paper as chosen, which the window remembers.
@@ -41,17 +54,19 @@ class LabelSettings {
   const SymbolLayout& Symbol() const { return symbol_; }
   // Where each label goes on the layout's pages.
   const LabelPlacement& Placement() const { return placement_; }
+  const SheetMarks& Marks() const { return marks_; }
 
  private:
   LabelSettings(const LabelStyle& style, const PaperChoice& paper,
                 const SymbolLayout& symbol, const LabelLayout& layout,
-                const PlacementOptions& options);
+                const PlacementOptions& options, const SheetMarks& marks);
 
   LabelStyle style_;
   PaperChoice paper_;
   SymbolLayout symbol_;
   LabelLayout layout_;
   LabelPlacement placement_;
+  SheetMarks marks_;
 };
 
 // The largest narrow module, in whole hundredths of a millimetre, within its

@@ -109,6 +109,48 @@ bool IsLine(std::string_view line, std::size_t digits) {
                      [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// text (UTF-8) as a PDF string in the standard fonts' WinAnsiEncoding,
+// which agrees with Latin-1 outside 0x80-0x9F: Portuguese names come
+// through whole, anything beyond is a '?'.
+std::string PdfString(std::string_view text) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::uint32_t code = byte;
+    std::size_t length = 1;
+    if (byte >= 0xC0 && byte < 0xE0) {
+      length = 2;
+      code = byte & 0x1Fu;
+    } else if (byte >= 0xE0 && byte < 0xF0) {
+      length = 3;
+      code = byte & 0x0Fu;
+    } else if (byte >= 0xF0) {
+      length = 4;
+      code = byte & 0x07u;
+    } else if (byte >= 0x80) {
+      code = '?';  // a stray continuation byte
+    }
+    if (i + length > text.size()) {
+      code = '?';
+      length = text.size() - i;
+    } else {
+      for (std::size_t c = 1; c < length; ++c) {
+        code = (code << 6) | (static_cast<unsigned char>(text[i + c]) & 0x3Fu);
+      }
+    }
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code > 0xFF) {
+      code = '?';
+    }
+    if (code == '(' || code == ')' || code == '\\') {
+      out.push_back('\\');
+    }
+    out.push_back(static_cast<char>(code));
+    i += length;
+  }
+  out.push_back(')');
+  return out;
+}
+
 // The bytes an offset needs, big-endian, at least one.
 int OffsetBytes(std::uint64_t offset) {
   int bytes = 1;
@@ -129,7 +171,10 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
       placement_(settings.Placement()),
       selection_(std::move(pages)),
       fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
-      sectionObjects_(std::max<std::size_t>(1, structure.xrefSectionObjects)) {
+      sectionObjects_(std::max<std::size_t>(1, structure.xrefSectionObjects)),
+      marks_(settings.Marks()),
+      markPlaces_(PlaceSheetMarks(layout_, marks_)),
+      jobPages_(placement_.JobPages()) {
   buffer_.reserve(2 * kFlushBytes);
   // A binary comment, so that no transfer takes the file for text.
   buffer_.append("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
@@ -181,6 +226,15 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
   names.append(" 0 R");
   WriteStream(formDict_, frame);
   formNames_ = std::move(names);
+  if (markPlaces_.hasSlug) {
+    BeginObject();
+    fontName_ = " /Font << /S ";
+    AppendInt(fontName_, objects_);
+    fontName_.append(" 0 R >>");
+    buffer_.append(
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+        "/WinAnsiEncoding >>\nendobj\n");
+  }
   pairForms_.assign(symbol_.DigitCount() / 2 * 100, 0);
 
   // The page size and the forms are the root's, inherited by every page:
@@ -277,13 +331,44 @@ std::uint32_t PdfLabelWriter::PairForm(std::size_t place,
   return form;
 }
 
-void PdfLabelWriter::Add(std::string_view line) {
+void PdfLabelWriter::CheckLine(std::string_view line) const {
   if (finished_) {
-    throw std::logic_error("PdfLabelWriter::Add after Finish");
+    throw std::logic_error("PdfLabelWriter: a label after Finish");
   }
   if (!IsLine(line, symbol_.DigitCount())) {
-    symbol_.Bars(line, bars_);  // throws with the reason
+    std::vector<MmRect> bars;
+    symbol_.Bars(line, bars);  // throws with the reason
   }
+}
+
+void PdfLabelWriter::PaintLabel(const LabelPlace& at, std::string_view line) {
+  if (onPage_ == 0) {
+    pageNumber_ = at.page;
+    firstOnPage_ = line;
+  }
+  lastOnPage_ = line;
+  const MmRect place = layout_.SymbolIn(at.index, symbol_);
+  // The symbol's top left corner becomes the origin, y still upwards.
+  page_.append("q 1 0 0 1 ");
+  AppendMm(page_, place.x, MmDecimals(symbol_));
+  page_.push_back(' ');
+  AppendMm(page_, layout_.pageHeightMm - place.y);
+  page_.append(" cm /F Do");
+  for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
+    page_.append(" /P");
+    AppendInt(page_, p);
+    page_.append(line.substr(2 * p, 2));
+    page_.append(" Do");
+  }
+  page_.append(" Q\n");
+  ++onPage_;
+}
+
+void PdfLabelWriter::Add(std::string_view line) {
+  if (placement_.PageByPage()) {
+    throw std::logic_error("PdfLabelWriter::Add in cut-and-stack order");
+  }
+  CheckLine(line);
   const auto copies = static_cast<std::uint64_t>(placement_.Options().copies);
   if (!selection_.HoldsAnyOf(placement_.Place(labels_).page,
                              placement_.Place(labels_ + copies - 1).page)) {
@@ -295,31 +380,35 @@ void PdfLabelWriter::Add(std::string_view line) {
   }
   for (std::uint64_t copy = 0; copy < copies; ++copy) {
     const LabelPlace at = placement_.Place(labels_);
+    ++labels_;
     if (!selection_.Holds(at.page)) {
-      ++labels_;
       continue;
     }
-    const MmRect place = layout_.SymbolIn(at.index, symbol_);
-    // The symbol's top left corner becomes the origin, y still upwards.
-    page_.append("q 1 0 0 1 ");
-    AppendMm(page_, place.x, MmDecimals(symbol_));
-    page_.push_back(' ');
-    AppendMm(page_, layout_.pageHeightMm - place.y);
-    page_.append(" cm /F Do");
-    for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
-      page_.append(" /P");
-      AppendInt(page_, p);
-      page_.append(line.substr(2 * p, 2));
-      page_.append(" Do");
-    }
-    page_.append(" Q\n");
-    ++labels_;
-    ++onPage_;
+    PaintLabel(at, line);
     // A page ends as soon as the next label's place is on the next one, so
     // that it goes to the file before the next line is even offered.
     if (placement_.Place(labels_).page != at.page) {
       EndPage();
     }
+  }
+}
+
+void PdfLabelWriter::AddAt(std::uint64_t label, std::string_view line) {
+  CheckLine(line);
+  const LabelPlace at = placement_.Place(label);
+  ++labels_;
+  if (!selection_.Holds(at.page)) {
+    return;
+  }
+  if (onPage_ > 0 && at.page != pageNumber_) {
+    EndPage();
+  }
+  for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
+    PairForm(p, line.substr(2 * p, 2));
+  }
+  PaintLabel(at, line);
+  if (onPage_ >= placement_.LabelsOn(at.page)) {
+    EndPage();
   }
 }
 
@@ -372,7 +461,36 @@ void PdfLabelWriter::CloseNode(std::size_t level) {
   WriteNode(level, ParentOf(level + 1));
 }
 
+void PdfLabelWriter::PaintMarks() {
+  if (!markPlaces_.marks.empty()) {
+    for (const MmRect& mark : markPlaces_.marks) {
+      AppendMm(page_, mark.x);
+      page_.push_back(' ');
+      AppendMm(page_, layout_.pageHeightMm - mark.y - mark.height);
+      page_.push_back(' ');
+      AppendMm(page_, mark.width);
+      page_.push_back(' ');
+      AppendMm(page_, mark.height);
+      page_.append(" re\n");
+    }
+    page_.append("f\n");
+  }
+  if (markPlaces_.hasSlug && onPage_ > 0) {
+    page_.append("BT /S ");
+    AppendDecimal(page_, kSlugSizeMm, 4);
+    page_.append(" Tf ");
+    AppendMm(page_, markPlaces_.slugX);
+    page_.push_back(' ');
+    AppendMm(page_, layout_.pageHeightMm - markPlaces_.slugBaseline);
+    page_.append(" Td ");
+    page_.append(PdfString(SlugText(marks_.name, pageNumber_ + 1, jobPages_,
+                                    firstOnPage_, lastOnPage_)));
+    page_.append(" Tj ET\n");
+  }
+}
+
 void PdfLabelWriter::EndPage() {
+  PaintMarks();
   page_.append("Q\n");
   if (!tree_.empty() && tree_[0].kids.size() == fanOut_) {
     CloseNode(0);
@@ -425,7 +543,9 @@ void PdfLabelWriter::Finish() {
   BeginReserved(resources_);
   buffer_.append("<< /XObject <<");
   buffer_.append(formNames_);
-  buffer_.append(" >> >>\nendobj\n");
+  buffer_.append(" >>");
+  buffer_.append(fontName_);
+  buffer_.append(" >>\nendobj\n");
   BeginReserved(catalogue_);
   buffer_.append("<< /Type /Catalog /Pages ");
   AppendInt(buffer_, root);

@@ -8,7 +8,10 @@
 // it; the digits' outlines are forms too. So a label is a handful of form
 // names, and the pages are compressed (zlib) where that makes them smaller.
 // Bars are filled rectangles in DeviceGray 0 and no font is involved: the
-// file prints the same everywhere and passes as one black plate.
+// file prints the same everywhere and passes as one black plate. The one
+// exception is a sheet's slug, asked for by the settings' marks: a line of
+// small text in the standard Helvetica (which every reader has, so nothing
+// is embedded), in the same ink, outside the labels.
 //
 // The pages hang in a balanced tree of at most kPageTreeFanOut kids a node,
 // and the cross-reference is made of streams (PDF 1.5) whose offset fields
@@ -18,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +31,7 @@
 #include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
+#include "core/labels/sheet_marks.h"
 #include "core/output/flate.h"
 #include "core/output/output_sink.h"
 
@@ -60,7 +65,18 @@ class PdfLabelWriter {
   // line: SymbolLayout::kLabelDigits digits; anything else throws
   // std::invalid_argument and leaves the file as it was before the call.
   // Sink failures come through as they are thrown.
+  // Row and column order only: cut and stack takes AddAt (std::logic_error
+  // here).
   void Add(std::string_view line);
+
+  // The label-th label of the job (from 0, copies counted), where the
+  // settings' placement puts it: how cut and stack is written, page by page
+  // (LabelPlacement::LabelAt gives each place's label), with settings that
+  // know the job (LabelSettings::ForLines). Labels come in the order of
+  // their pages; those of pages left out are counted and dropped. A page
+  // ends when it holds all its labels (LabelPlacement::LabelsOn). Throws as
+  // Add does.
+  void AddAt(std::uint64_t label, std::string_view line);
 
   // Ends the last page and writes the page tree and the cross-reference.
   // With no label at all the file has one empty page. Abandoning a writer
@@ -90,6 +106,11 @@ class PdfLabelWriter {
   void BeginReserved(std::uint32_t object);
   void WriteStream(std::string_view dict, std::string_view content);
   std::uint32_t PairForm(std::size_t place, std::string_view pair);
+  void CheckLine(std::string_view line) const;
+  // Paints one label of line at a place of the page being filled.
+  void PaintLabel(const LabelPlace& at, std::string_view line);
+  // The sheet's cut marks and slug, last on the page.
+  void PaintMarks();
   void EndPage();
   std::uint32_t ParentOf(std::size_t level);
   void WriteNode(std::size_t level, std::uint32_t parent);
@@ -114,6 +135,7 @@ class PdfLabelWriter {
   // The form of each digit pair at each place, 0 until written.
   std::vector<std::uint32_t> pairForms_;
   std::string formNames_;  // "/P012 7 0 R", one entry for each form written
+  std::string fontName_;   // the slug's font entry, when there is a slug
   // The number and offset of each object written since the last
   // cross-reference section, and where that section is (0 before the
   // first): a section every so many objects keeps memory flat.
@@ -124,6 +146,12 @@ class PdfLabelWriter {
   std::uint32_t catalogue_ = 0;
   std::uint32_t resources_ = 0;
   std::vector<TreeNode> tree_;  // the open node of each level, leaves first
+  SheetMarks marks_;
+  SheetMarkPlaces markPlaces_;
+  std::optional<std::uint64_t> jobPages_;  // for the slug, when known
+  std::uint64_t pageNumber_ = 0;           // the job's page being filled
+  std::string firstOnPage_;                // the page's first and last line
+  std::string lastOnPage_;
   std::uint64_t labels_ = 0;
   std::uint64_t pages_ = 0;
   int onPage_ = 0;

@@ -106,8 +106,15 @@ vantrel::PlacementOptions LoadPlacementOptions() {
   if (number && copies >= 1 && copies <= vantrel::kMaxCopies) {
     options.copies = copies;
   }
-  if (settings.value(keys::kOrder).toString() == QLatin1String("columns")) {
+  const QString order = settings.value(keys::kOrder).toString();
+  if (order == QLatin1String("columns")) {
     options.order = vantrel::FillOrder::kColumns;
+  } else if (order == QLatin1String("stack")) {
+    options.order = vantrel::FillOrder::kStack;
+    const int sheets = settings.value(keys::kStackSheets, 0).toInt(&number);
+    if (number && sheets >= 0 && sheets <= vantrel::kMaxStackSheets) {
+      options.stackSheets = sheets;
+    }
   }
   return options;
 }
@@ -118,7 +125,10 @@ void SavePlacementOptions(const vantrel::PlacementOptions& options) {
   settings.setValue(keys::kCopies, options.copies);
   settings.setValue(keys::kOrder, options.order == vantrel::FillOrder::kColumns
                                       ? QStringLiteral("columns")
+                                  : options.order == vantrel::FillOrder::kStack
+                                      ? QStringLiteral("stack")
                                       : QStringLiteral("rows"));
+  settings.setValue(keys::kStackSheets, options.stackSheets);
 }
 
 QByteArray LoadPreviewGeometry() {

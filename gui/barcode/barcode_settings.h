@@ -29,10 +29,11 @@ inline constexpr char kLayoutGroup[] = "labels";
 // the window's list.
 inline constexpr char kPaper[] = "paper";
 inline constexpr char kPaperIndex[] = "kind";
-// In kLayoutGroup: the copies of each line and the fill order ("rows",
-// "columns").
+// In kLayoutGroup: the copies of each line, the fill order ("rows",
+// "columns", "stack") and cut and stack's sheets a block (0: one block).
 inline constexpr char kCopies[] = "copies";
 inline constexpr char kOrder[] = "order";
+inline constexpr char kStackSheets[] = "stackSheets";
 }  // namespace barcode_settings
 
 // The stored style; the defaults where none is stored or a stored one is

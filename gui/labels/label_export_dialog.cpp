@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/labels/label_export_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -88,6 +90,8 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
       copies_(new QSpinBox(this)),
       skip_(new QSpinBox(this)),
       order_(new QComboBox(this)),
+      stackSheets_(new QSpinBox(this)),
+      cropMarks_(new QCheckBox(QStringLiteral("Marcas de cor&te"), this)),
       fit_(new QLabel(this)),
       useModule_(new QPushButton(this)),
       count_(new QLabel(this)),
@@ -183,8 +187,27 @@ void TLabelExportDialog::SetUpFields(const LabelProposal& proposed,
                   static_cast<int>(vantrel::FillOrder::kRows));
   order_->addItem(QStringLiteral("Coluna por coluna"),
                   static_cast<int>(vantrel::FillOrder::kColumns));
+  order_->addItem(QStringLiteral("Pilhas (cortar e empilhar)"),
+                  static_cast<int>(vantrel::FillOrder::kStack));
+  // As wide as "Coluna por coluna" (fourteen average letters): the dialog
+  // fits a 640-pixel screen, and the open list shows the piles' long name
+  // whole.
+  order_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  order_->setMinimumContentsLength(14);
+  order_->view()->setMinimumWidth(order_->view()->sizeHintForColumn(0));
   order_->setCurrentIndex(std::max(
       0, order_->findData(static_cast<int>(proposed.placement.order))));
+  stackSheets_->setObjectName(QStringLiteral("stackSheets"));
+  stackSheets_->setRange(0, vantrel::kMaxStackSheets);
+  stackSheets_->setSpecialValueText(QStringLiteral("Todas"));
+  stackSheets_->setValue(proposed.placement.stackSheets);
+  stackSheets_->setToolTip(
+      QStringLiteral("Em pilhas: cada bloco de tantas folhas é empilhado e "
+                     "cortado sozinho, e cada pilha dele é um talão"));
+  cropMarks_->setObjectName(QStringLiteral("cropMarks"));
+  cropMarks_->setToolTip(
+      QStringLiteral("Marcas em cada borda das etiquetas, nas margens da "
+                     "folha, para a guilhotina"));
   const bool hasSelection = lines.selected > 0 || !lines.selectedText.empty();
   selection_->setEnabled(hasSelection);
   // A selection made before asking for labels is what they are for.
@@ -261,6 +284,15 @@ void TLabelExportDialog::LayOut(LabelPurpose purpose) {
   labelled(QStringLiteral("&Ordem:"), order_);
   placement->addStretch(1);
   linesLayout->addLayout(placement);
+  // Work a guillotine finishes.
+  auto* guillotine = new QHBoxLayout;
+  auto* perBlock = new QLabel(QStringLiteral("&Folhas por bloco:"), linesBox);
+  perBlock->setBuddy(stackSheets_);
+  guillotine->addWidget(perBlock);
+  guillotine->addWidget(stackSheets_);
+  guillotine->addWidget(cropMarks_);
+  guillotine->addStretch(1);
+  linesLayout->addLayout(guillotine);
   auto* buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->button(QDialogButtonBox::Ok)
@@ -311,6 +343,9 @@ void TLabelExportDialog::Connect() {
   }
   connect(order_, &QComboBox::currentIndexChanged, this,
           &TLabelExportDialog::Update);
+  connect(stackSheets_, &QSpinBox::valueChanged, this,
+          &TLabelExportDialog::Update);
+  connect(cropMarks_, &QCheckBox::toggled, this, &TLabelExportDialog::Update);
 }
 
 bool TLabelExportDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -356,7 +391,17 @@ vantrel::PlacementOptions TLabelExportDialog::ChosenPlacement() const {
   placement.skip = skip_->value();
   placement.order =
       static_cast<vantrel::FillOrder>(order_->currentData().toInt());
+  if (placement.order == vantrel::FillOrder::kStack) {
+    placement.stackSheets = stackSheets_->value();
+  }
   return placement;
+}
+
+vantrel::SheetMarks TLabelExportDialog::ChosenMarks() const {
+  vantrel::SheetMarks marks;
+  marks.cropMarks = cropMarks_->isChecked();
+  marks.slug = ChosenPlacement().order == vantrel::FillOrder::kStack;
+  return marks;
 }
 
 std::optional<LabelJob> TLabelExportDialog::Read(
@@ -411,22 +456,28 @@ std::optional<LabelJob> TLabelExportDialog::Read(
   }
   std::string wrong;
   const vantrel::PlacementOptions placement = ChosenPlacement();
-  std::optional<vantrel::LabelSettings> settings =
-      vantrel::LabelSettings::Make(*style, paper, placement, wrong);
+  std::optional<vantrel::LabelSettings> settings = vantrel::LabelSettings::Make(
+      *style, paper, placement, ChosenMarks(), wrong);
   if (!settings) {
     if (problem) {
       *problem = QString::fromStdString(wrong);
     }
-    // The placement is checked last: a refusal that is its own is the
-    // skip's (the other fields cannot leave their ranges), and no module
-    // mends it.
+    // The placement and the marks are checked last: a refusal that is the
+    // placement's is the skip's (the other fields cannot leave their
+    // ranges), one of the marks' is the sheet's margins, and no module
+    // mends either.
+    const vantrel::LabelLayout layout =
+        paper.Layout(vantrel::SymbolLayout(*style));
     const bool placementProblem =
-        wrong == vantrel::PlacementProblem(
-                     placement, paper.Layout(vantrel::SymbolLayout(*style)));
+        wrong == vantrel::PlacementProblem(placement, layout);
+    const bool marksProblem = wrong == vantrel::CropMarksProblem(layout);
     if (field && placementProblem) {
       *field = skip_;
     }
-    if (offer && !placementProblem) {
+    if (field && marksProblem) {
+      *field = cropMarks_;
+    }
+    if (offer && !placementProblem && !marksProblem) {
       *offer = vantrel::LargestFittingModule(*style, paper);
     }
     return std::nullopt;
@@ -486,6 +537,8 @@ void TLabelExportDialog::UpdateCount() {
   const bool sheet = layout.LabelsPerPage() > 1;
   skip_->setEnabled(sheet || skip_->value() != 0);
   order_->setEnabled(sheet);
+  stackSheets_->setEnabled(sheet && ChosenPlacement().order ==
+                                        vantrel::FillOrder::kStack);
   count_->setText(LabelsText(labels) + QStringLiteral(" em ") +
                   PagesText(pages));
 }

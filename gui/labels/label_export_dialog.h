@@ -2,8 +2,8 @@
 // "Exportar lista..." and "Imprimir...": the symbol's settings, the paper
 // (one label per page, an A4 sheet, a custom sheet or a page of a given
 // size), which lines, and the job (copies of each, the places of a used
-// sheet to skip, rows or columns); for an export, then the PDF's file
-// name.
+// sheet to skip, rows, columns or piles to cut and stack, cut marks); for
+// an export, then the PDF's file name.
 #pragma once
 
 #include <QDialog>
@@ -19,8 +19,10 @@
 #include "core/labels/label_settings.h"
 #include "core/labels/label_style.h"
 #include "core/labels/paper_choice.h"
+#include "core/labels/sheet_marks.h"
 #include "gui/modal/test_seam.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -127,8 +129,10 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   std::optional<LabelJob> ReadOrRefuse();
   // The paper the list shows, keeping figures.
   vantrel::PaperChoice ChosenPaper(const vantrel::LabelLayout& figures) const;
-  // The copies, skip and order as the fields show them.
+  // The copies, skip, order and blocks as the fields show them.
   vantrel::PlacementOptions ChosenPlacement() const;
+  // The cut marks, and the slug that cut and stack puts on each sheet.
+  vantrel::SheetMarks ChosenMarks() const;
   // The paper the search shows alone for the text typed, or back to the
   // paper chosen.
   void TakeTypedPaper();
@@ -155,6 +159,8 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   QSpinBox* copies_;
   QSpinBox* skip_;
   QComboBox* order_;
+  QSpinBox* stackSheets_;
+  QCheckBox* cropMarks_;
   QLabel* fit_;
   QPushButton* useModule_;
   double offeredModule_ = 0;

@@ -16,6 +16,35 @@ namespace {
 // Lines between two looks at the progress box (and its Cancel).
 constexpr std::uint64_t kBlockLines = 4096;
 
+// A valid line of a list by its number among the valid ones (from 0), and
+// where it starts; digits empty until it is found. The first valid line at
+// or after offset is always number line.
+struct LineCursor {
+  std::uint64_t line = 0;
+  std::size_t offset = 0;
+  std::string_view digits;
+};
+
+// Moves cursor forward to valid line target (not below cursor.line).
+void MoveTo(std::string_view text, LineCursor& cursor, std::uint64_t target) {
+  if (cursor.line == target && !cursor.digits.empty()) {
+    return;
+  }
+  vantrel::SplitLines(text.substr(cursor.offset), [&](std::string_view line) {
+    if (!vantrel::IsSequenceLine(line)) {
+      return true;
+    }
+    if (cursor.line == target) {
+      cursor.offset = static_cast<std::size_t>(line.data() - text.data());
+      cursor.digits = line;
+      return false;
+    }
+    ++cursor.line;
+    cursor.digits = {};
+    return true;
+  });
+}
+
 }  // namespace
 
 ListCheck CheckListLines(std::string_view text, std::uint64_t firstLine,
@@ -122,5 +151,62 @@ bool AddListLabels(std::string_view text, std::uint64_t validLines,
     return false;
   }
   progress.Report(added, validLines);
+  return !progress.Cancelled();
+}
+
+bool AddListLabelsByPage(std::string_view text,
+                         const vantrel::LabelPlacement& placement,
+                         LabelTarget& target, ProgressBox& progress) {
+  const std::uint64_t pages = placement.JobPages().value_or(0);
+  const int perPage = placement.PlacesPerPage();
+  const auto copies = static_cast<std::uint64_t>(placement.Options().copies);
+  std::uint64_t total = 0;
+  for (std::uint64_t page = 0; page < pages; ++page) {
+    total += static_cast<std::uint64_t>(placement.LabelsOn(page));
+  }
+  std::vector<LineCursor> piles(static_cast<std::size_t>(perPage));
+  std::vector<bool> placed(piles.size(), false);
+  LineCursor scan;  // only forward: where the last pile was found
+  std::uint64_t added = 0;
+  progress.Report(0, total);
+  for (std::uint64_t page = 0; page < pages; ++page) {
+    for (int index = 0; index < perPage; ++index) {
+      const std::optional<std::uint64_t> label =
+          placement.LabelAt({page, index});
+      if (!label) {
+        continue;
+      }
+      const std::uint64_t want = *label / copies;
+      const auto k = static_cast<std::size_t>(index);
+      LineCursor& pile = piles[k];
+      // Along its pile a place takes the same line or the next; anything
+      // else is a new block (or a pile the skip began a sheet late),
+      // found forward from the nearest cursor below it.
+      if (!placed[k] || want < pile.line || want > pile.line + 1) {
+        if (scan.line <= want) {
+          pile = scan;
+        } else if (k > 0 && placed[k - 1] && piles[k - 1].line <= want) {
+          pile = piles[k - 1];
+        } else {
+          pile = LineCursor();
+        }
+        placed[k] = true;
+        MoveTo(text, pile, want);
+        if (pile.line > scan.line) {
+          scan = pile;
+        }
+      } else {
+        MoveTo(text, pile, want);
+      }
+      if (pile.digits.empty()) {
+        return false;  // fewer lines than counted: nothing half made
+      }
+      target.AddAt(*label, pile.digits);
+      if (++added % kBlockLines == 0 && !progress.Report(added, total)) {
+        return false;
+      }
+    }
+  }
+  progress.Report(added, total);
   return !progress.Cancelled();
 }

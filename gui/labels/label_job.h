@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/labels/label_placement.h"
+
 class ProgressBox;
 class QWidget;
 
@@ -18,8 +20,11 @@ class QWidget;
 class LabelTarget {
  public:
   virtual ~LabelTarget() = default;
-  // One label of 14 digits.
+  // One line's labels of 14 digits, each copy, in the order of the job.
   virtual void Add(std::string_view digits) = 0;
+  // The label-th label of the job (copies counted), page by page: how cut
+  // and stack is made.
+  virtual void AddAt(std::uint64_t label, std::string_view digits) = 0;
 };
 
 struct ListCheck {
@@ -55,3 +60,13 @@ bool AgreeToSkip(QWidget* parent, const ListCheck& check, std::uint64_t labels);
 // (the target is then to be dropped).
 bool AddListLabels(std::string_view text, std::uint64_t validLines,
                    LabelTarget& target, ProgressBox& progress);
+
+// The same for a placement made page by page (cut and stack, of the job
+// LabelPlacement::ForLines gave): each page's labels in the order of its
+// places, through AddAt. Each place's pile is a run of the list's lines,
+// so one cursor a place walks its pile as the pages go, and a block's
+// piles are found by one pass forward: the list is read about twice,
+// nothing is copied.
+bool AddListLabelsByPage(std::string_view text,
+                         const vantrel::LabelPlacement& placement,
+                         LabelTarget& target, ProgressBox& progress);

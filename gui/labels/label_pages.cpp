@@ -2,6 +2,7 @@
 #include "gui/labels/label_pages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/sequence/line_check.h"
 #include "core/sequence/line_splitter.h"
@@ -13,6 +14,7 @@ LabelPages::LabelPages(std::string_view text,
     lines_ += vantrel::IsSequenceLine(line) ? 1u : 0u;
     return true;
   });
+  settings_ = settings_.ForLines(lines_);
 }
 
 std::uint64_t LabelPages::Labels() const {
@@ -45,6 +47,9 @@ void LabelPages::ValidFrom(std::uint64_t first, OnLine&& onLine) {
 std::vector<PageLabel> LabelPages::Page(std::uint64_t page) {
   std::vector<PageLabel> labels;
   const vantrel::LabelPlacement& placement = settings_.Placement();
+  if (placement.PageByPage()) {
+    return StackedPage(page);
+  }
   const std::uint64_t total = Labels();
   const std::uint64_t first = placement.FirstLabel(page);
   if (first >= total) {
@@ -61,6 +66,33 @@ std::vector<PageLabel> LabelPages::Page(std::uint64_t page) {
       ++label;
     }
     return label < end;
+  });
+  return labels;
+}
+
+// A cut-and-stack sheet takes a line from each pile: the places' lines
+// rise with the places, so one pass forward finds them all.
+std::vector<PageLabel> LabelPages::StackedPage(std::uint64_t page) {
+  std::vector<PageLabel> labels;
+  const vantrel::LabelPlacement& placement = settings_.Placement();
+  const auto copies = static_cast<std::uint64_t>(placement.Options().copies);
+  std::vector<std::pair<int, std::uint64_t>> wanted;  // place, line
+  for (int index = 0; index < placement.PlacesPerPage(); ++index) {
+    if (const auto label = placement.LabelAt({page, index})) {
+      wanted.emplace_back(index, *label / copies);
+    }
+  }
+  if (wanted.empty()) {
+    return labels;
+  }
+  std::size_t next = 0;
+  std::uint64_t line = wanted.front().second;
+  ValidFrom(line, [&](std::string_view digits) {
+    for (; next < wanted.size() && wanted[next].second == line; ++next) {
+      labels.push_back({wanted[next].first, digits});
+    }
+    ++line;
+    return next < wanted.size();
   });
   return labels;
 }

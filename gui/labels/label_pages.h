@@ -28,8 +28,8 @@ class LabelPages {
   std::uint64_t Labels() const;
   // At least one: a job of no label still has its one empty page.
   std::uint64_t Pages() const;
-  // The labels of page (from 0) in the order they are made; none past the
-  // last page.
+  // The labels of page (from 0) in the order they are made (cut and
+  // stack: in the order of their places); none past the last page.
   std::vector<PageLabel> Page(std::uint64_t page);
 
  private:
@@ -37,6 +37,7 @@ class LabelPages {
   // while it returns true.
   template <typename OnLine>
   void ValidFrom(std::uint64_t first, OnLine&& onLine);
+  std::vector<PageLabel> StackedPage(std::uint64_t page);
 
   std::string_view text_;
   vantrel::LabelSettings settings_;

@@ -273,6 +273,21 @@ void PrinterLabels::Add(std::string_view digits) {
   }
 }
 
+void PrinterLabels::AddAt(std::uint64_t label, std::string_view digits) {
+  const vantrel::LabelPlace at = settings_.Placement().Place(label);
+  ++labels_;
+  if (!pages_.Holds(at.page)) {
+    return;
+  }
+  std::vector<vantrel::MmRect> bars;
+  settings_.Symbol().Bars(digits, bars);  // throws before a new page is begun
+  if (page_ && at.page != *page_ && !printer_.newPage()) {
+    throw std::runtime_error("A impressora não aceitou uma nova página");
+  }
+  page_ = at.page;
+  PaintLabelAt(painter_, settings_, at.index, digits);
+}
+
 PrinterLabels::~PrinterLabels() {
   // Never a part of the job that could pass for all of it.
   if (painter_.isActive()) {

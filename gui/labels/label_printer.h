@@ -82,6 +82,7 @@ class PrinterLabels : public LabelTarget {
   PrinterLabels(const PrinterLabels&) = delete;
   PrinterLabels& operator=(const PrinterLabels&) = delete;
   void Add(std::string_view digits) override;
+  void AddAt(std::uint64_t label, std::string_view digits) override;
   // Ends the job: the printer gets the last page.
   void Finish();
   // Drops the job where the printer allows it.

@@ -27,6 +27,9 @@ class PdfLabels : public LabelTarget {
  public:
   explicit PdfLabels(vantrel::PdfLabelWriter& pdf) : pdf_(pdf) {}
   void Add(std::string_view digits) override { pdf_.Add(digits); }
+  void AddAt(std::uint64_t label, std::string_view digits) override {
+    pdf_.AddAt(label, digits);
+  }
 
  private:
   vantrel::PdfLabelWriter& pdf_;
@@ -87,6 +90,16 @@ std::optional<Ready> Prepare(QWidget* parent, LabelPurpose purpose,
   return ready;
 }
 
+// Every label of the job's lines, line by line or page by page as the
+// placement makes them.
+bool AddLabels(std::string_view text, std::uint64_t validLines,
+               const vantrel::LabelPlacement& placement, LabelTarget& target,
+               ProgressBox& progress) {
+  return placement.PageByPage()
+             ? AddListLabelsByPage(text, placement, target, progress)
+             : AddListLabels(text, validLines, target, progress);
+}
+
 // The job's pages (those pages holds) to a PDF file, saved safely: nothing
 // is left behind when the user cancels; true when written.
 bool WritePdf(QWidget* parent, const QString& fileName, const Ready& ready,
@@ -94,11 +107,13 @@ bool WritePdf(QWidget* parent, const QString& fileName, const Ready& ready,
               const QString& progressTitle) {
   vantrel::SafeFileWriter file(fileName.toStdString());
   vantrel::SafeFileSink sink(file);
-  vantrel::PdfLabelWriter pdf(sink, ready.job.settings, vantrel::PdfStructure(),
-                              pages);
+  const vantrel::LabelSettings settings =
+      ready.job.settings.ForLines(ready.check.Valid());
+  vantrel::PdfLabelWriter pdf(sink, settings, vantrel::PdfStructure(), pages);
   PdfLabels target(pdf);
   ProgressBox progress(parent, progressTitle, 300);
-  if (!AddListLabels(ready.span.bytes, ready.check.Valid(), target, progress)) {
+  if (!AddLabels(ready.span.bytes, ready.check.Valid(), settings.Placement(),
+                 target, progress)) {
     file.Abort();  // nothing left behind; an earlier file stays as it was
     return false;
   }
@@ -212,10 +227,11 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
                     printer.collateCopies(),
                     printer.pageOrder() == QPrinter::LastPageFirst});
 #else
-  PrinterLabels target(printer, settings, *pages);
+  const vantrel::LabelSettings job = settings.ForLines(ready->check.Valid());
+  PrinterLabels target(printer, job, *pages);
   ProgressBox progress(parent, QStringLiteral("Imprimindo"), 300);
-  if (!AddListLabels(ready->span.bytes, ready->check.Valid(), target,
-                     progress)) {
+  if (!AddLabels(ready->span.bytes, ready->check.Valid(), job.Placement(),
+                 target, progress)) {
     target.Abort();
     return;
   }

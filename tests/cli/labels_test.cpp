@@ -434,7 +434,7 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "as etiquetas a pular (1) estão fora do intervalo de 0 a 0 (a página "
        "tem 1 etiqueta)"},
       {{"--labels", "x.pdf", "--order", "diagonal", "0", "9"},
-       "'--order' aceita rows|linhas ou columns|colunas, não "
+       "'--order' aceita rows|linhas, columns|colunas ou stack|pilhas, não "
        "'diagonal'"},
       {{"--labels", "x.svg", "--copies", "2", "5", "5"},
        "um arquivo SVG tem uma só página, e as cópias não cabem nela: "
@@ -458,6 +458,31 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.pdf", "--dpi", "300dpi", "0", "9"},
        "'--dpi' precisa de um número inteiro, não '300dpi'"},
       {{"--dpi", "300", "0", "9"}, "'--dpi' só vale com '--labels'"},
+      // Work a guillotine finishes.
+      {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--order", "pilha", "0", "9"},
+       "'--order' aceita rows|linhas, columns|colunas ou stack|pilhas, não "
+       "'pilha'"},
+      {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--order", "stack",
+        "--stack-sheets", "0", "0", "9"},
+       "as folhas por bloco (0) estão fora do intervalo de 1 a 100000"},
+      {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--order", "stack",
+        "--stack-sheets", "99999999999", "0", "9"},
+       "as folhas por bloco (99999999999) estão fora do intervalo de 1 a "
+       "100000"},
+      {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--order", "stack",
+        "--stack-sheets", "dois", "0", "9"},
+       "'--stack-sheets' precisa de um número inteiro, não 'dois'"},
+      {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--stack-sheets", "2", "0",
+        "9"},
+       "as folhas por bloco valem só na ordem em pilhas (cortar e "
+       "empilhar)"},
+      {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--crop-marks", "0", "9"},
+       "as marcas de corte precisam de 3 mm de margem em cada lado da folha, "
+       "e a margem de cima tem 0 mm"},
+      {{"--crop-marks", "0", "9"}, "'--crop-marks' só vale com '--labels'"},
+      {{"--labels", "x.svg", "--sheet", "a4:2x2", "--margins", "5,5",
+        "--crop-marks", "7", "7"},
+       "um arquivo SVG tem só o código, sem marcas de corte: escreva um PDF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -544,6 +569,176 @@ TEST_F(Labels, CopiesSkipAndOrderPlaceTheLabels) {
     at(first.back(), 29);
     at(second[0], 0);
   }
+}
+
+// Cut and stack as a shop checks it: each sheet's places, read back from
+// the PDF, hold the numbers that make every pile a run.
+TEST_F(Labels, CutAndStackSheetsBlocksSkipAndCopies) {
+  const vantrel::LabelLayout sheet = vantrel::A4Sheet(2, 2);
+  const vantrel::SymbolLayout symbol{vantrel::LabelStyle()};
+  using Sheets = std::vector<std::vector<int>>;  // -1: an empty place
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* first;
+    const char* last;
+    Sheets sheets;
+  } cases[] = {
+      {"two sheets",
+       {"--order", "stack"},
+       "0",
+       "7",
+       {{0, 2, 4, 6}, {1, 3, 5, 7}}},
+      {"in Portuguese",
+       {"--order", "pilhas"},
+       "0",
+       "7",
+       {{0, 2, 4, 6}, {1, 3, 5, 7}}},
+      {"blocks of two sheets",
+       {"--order", "stack", "--stack-sheets", "2"},
+       "0",
+       "15",
+       {{0, 2, 4, 6}, {1, 3, 5, 7}, {8, 10, 12, 14}, {9, 11, 13, 15}}},
+      {"a job short of its sheets",
+       {"--order", "stack"},
+       "100",
+       "104",
+       {{100, 102, 103, 104}, {101, -1, -1, -1}}},
+      // The skip is the first sheet's; the copies lie together in a pile:
+      // the piles read 0 | 0 1 | 1 2 | 2.
+      {"skip and copies",
+       {"--order", "stack", "--skip", "1", "--copies", "2"},
+       "0",
+       "2",
+       {{-1, 0, 1, 2}, {0, 1, 2, -1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--labels", "job.pdf", "--sheet",
+                                     "a4:2x2"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {c.first, c.last});
+    const ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto pages = vantrel::test::ReadPdfPages(Read("job.pdf"));
+    ASSERT_EQ(pages.size(), c.sheets.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      std::vector<std::string> places(4);
+      for (const auto& label : vantrel::test::PaintedLabels(pages[p])) {
+        for (int index = 0; index < 4; ++index) {
+          const vantrel::MmRect cell = sheet.Label(index);
+          if (std::abs(label.x - (cell.x + (cell.width - symbol.Width()) / 2)) <
+                  0.001 &&
+              std::abs(297 - label.y -
+                       (cell.y + (cell.height - symbol.Height()) / 2)) <
+                  0.001) {
+            EXPECT_EQ(places[static_cast<std::size_t>(index)], "") << index;
+            places[static_cast<std::size_t>(index)] = label.digits;
+          }
+        }
+      }
+      std::vector<std::string> expected;
+      for (const int number : c.sheets[p]) {
+        expected.push_back(number < 0 ? "" : vantrel::SequenceLine(number));
+      }
+      EXPECT_EQ(places, expected) << "sheet " << p + 1;
+    }
+  }
+}
+
+// A list in cut-and-stack order is the same job as its range, and the
+// same whatever its line ends.
+TEST_F(Labels, CutAndStackFromAList) {
+  const std::vector<std::string> options = {
+      "--labels", "pilhas.pdf", "--sheet", "a4:3x10",        "--module",
+      "0.33",     "--order",    "stack",   "--stack-sheets", "2"};
+  std::vector<std::string> range = options;
+  range.insert(range.end(), {"4711000", "4711100"});
+  ASSERT_EQ(Run(range).exitCode, 0);
+  const std::string fromRange = Read("pilhas.pdf");
+  std::string list;
+  for (std::int32_t n = 4711000; n <= 4711100; ++n) {
+    list += vantrel::SequenceLine(n) + (n % 2 == 0 ? "\r\n" : "\n");
+  }
+  Write("lista.txt", list);
+  std::vector<std::string> fromList = options;
+  fromList.insert(fromList.end(), {"--from", "lista.txt"});
+  const ProcessResult r = Run(fromList);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Read("pilhas.pdf"), fromRange);
+  // An invalid line still writes nothing.
+  Write("lista.txt", list + "123\n");
+  EXPECT_EQ(Run(fromList).exitCode, 1);
+  EXPECT_EQ(Read("pilhas.pdf"), fromRange);
+}
+
+// The slug, as pdftotext reads it, names the job, the sheet of how many
+// and its first and last number; --no-slug leaves it out, and a sheet
+// without a margin for it says so.
+TEST_F(Labels, SlugAndCropMarks) {
+  const std::string pdftotext = "/usr/bin/pdftotext";
+  if (!fs::exists(pdftotext)) {
+    GTEST_SKIP() << "pdftotext not found (poppler-utils)";
+  }
+  const auto text = [&](const std::string& pdf) {
+    const ProcessResult r = vantrel::test::RunProgram(
+        pdftotext, {(tmp_.Path() / pdf).string(), "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+  };
+  const std::vector<std::string> sheet = {"--sheet", "a4:2x2", "--margins",
+                                          "12,10"};
+  std::vector<std::string> args = {"--labels", "Rifas.pdf", "--order", "stack",
+                                   "--crop-marks"};
+  args.insert(args.end(), sheet.begin(), sheet.end());
+  args.insert(args.end(), {"0", "7"});
+  ProcessResult r = Run(args);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string slugs = text("Rifas.pdf");
+  for (const std::string& slug :
+       {"Rifas · Folha 1 de 2 · " + vantrel::SequenceLine(0) + " a " +
+            vantrel::SequenceLine(6),
+        "Rifas · Folha 2 de 2 · " + vantrel::SequenceLine(1) + " a " +
+            vantrel::SequenceLine(7)}) {
+    EXPECT_NE(slugs.find(slug), std::string::npos) << slugs;
+  }
+  // The marks: thin rectangles, none on a label, 12 on each sheet (3 edges
+  // a way, at both ends).
+  const auto pages = vantrel::test::ReadPdfPages(Read("Rifas.pdf"));
+  ASSERT_EQ(pages.size(), 2u);
+  const vantrel::LabelLayout layout =
+      vantrel::WithMarginsAndGaps(vantrel::A4Sheet(2, 2), 12, 10, 0, 0);
+  for (const auto& page : pages) {
+    int marks = 0;
+    for (const auto& rect : vantrel::test::ScanContent(page).rects) {
+      if (std::min(rect.width, rect.height) > 0.11) {
+        continue;  // a bar
+      }
+      ++marks;
+      const double top = 297 - rect.y - rect.height;
+      for (int index = 0; index < 4; ++index) {
+        const vantrel::MmRect cell = layout.Label(index);
+        EXPECT_TRUE(rect.x + rect.width <= cell.x ||
+                    rect.x >= cell.x + cell.width ||
+                    top + rect.height <= cell.y || top >= cell.y + cell.height)
+            << rect.x << "," << top;
+      }
+    }
+    EXPECT_EQ(marks, 12);
+  }
+
+  // Without the slug, and with no margin for it.
+  args.insert(args.end() - 2, "--no-slug");
+  ASSERT_EQ(Run(args).exitCode, 0);
+  EXPECT_EQ(text("Rifas.pdf").find("Folha"), std::string::npos);
+  r = Run({"--labels", "sem.pdf", "--sheet", "a4:2x2", "--order", "stack", "0",
+           "7"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err,
+            "vantrel-seq: aviso: a folha não tem margem para a identificação "
+            "de cada folha (3 mm embaixo ou em cima): ela fica de fora\n");
+  EXPECT_EQ(text("sem.pdf").find("Folha"), std::string::npos);
 }
 
 TEST_F(Labels, OneLabelAsSvg) {

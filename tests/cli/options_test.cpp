@@ -68,14 +68,14 @@ TEST_F(Options, ValueWordsInPortugueseAndEnglish) {
   } words[] = {
       {"--order", "columns", "colunas"}, {"--order", "rows", "linhas"},
       {"--bearer", "box", "caixa"},      {"--bearer", "bars", "barras"},
-      {"--bearer", "none", "nenhuma"},
+      {"--bearer", "none", "nenhuma"},   {"--order", "stack", "pilhas"},
   };
   for (const auto& w : words) {
     SCOPED_TRACE(std::string(w.option) + " " + w.portuguese);
     for (const char* word : {w.english, w.portuguese}) {
       const ProcessResult r =
           Run({"--labels", std::string(word) + ".pdf", "--sheet", "a4:3x10",
-               "--module", "0,33", w.option, word, "0", "4"});
+               "--module", "0,33", "--no-slug", w.option, word, "0", "39"});
       ASSERT_EQ(r.exitCode, 0) << r.err;
     }
     EXPECT_EQ(Read(std::string(w.portuguese) + ".pdf"),
@@ -83,6 +83,7 @@ TEST_F(Options, ValueWordsInPortugueseAndEnglish) {
   }
   // And the words do matter: columns place the labels otherwise.
   EXPECT_NE(Read("colunas.pdf"), Read("linhas.pdf"));
+  EXPECT_NE(Read("pilhas.pdf"), Read("linhas.pdf"));
 }
 
 }  // namespace

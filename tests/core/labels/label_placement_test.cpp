@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one rule of where a run's labels go: copies in a row, the skipped
-// places of the first page, rows or columns, across page breaks, and the
-// page counts the window shows from the same rule.
+// places of the first page, rows, columns or cut and stack (in blocks),
+// across page breaks, and the page counts the window shows from the same
+// rule.
 #include "core/labels/label_placement.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/labels/label_settings.h"
@@ -24,12 +30,29 @@ namespace {
 const LabelLayout kSheet = vantrel::A4Sheet(3, 10);
 
 PlacementOptions Options(int copies, int skip,
-                         FillOrder order = FillOrder::kRows) {
+                         FillOrder order = FillOrder::kRows,
+                         int stackSheets = 0) {
   PlacementOptions options;
   options.copies = copies;
   options.skip = skip;
   options.order = order;
+  options.stackSheets = stackSheets;
   return options;
+}
+
+// Each page's places as LabelAt fills them: the label, or -1 for none.
+std::vector<std::vector<long long>> Sheets(const LabelPlacement& placement,
+                                           std::uint64_t lines) {
+  const LabelPlacement job = placement.ForLines(lines);
+  std::vector<std::vector<long long>> sheets;
+  for (std::uint64_t page = 0; page < job.Pages(lines); ++page) {
+    std::vector<long long>& sheet = sheets.emplace_back();
+    for (int index = 0; index < job.PlacesPerPage(); ++index) {
+      const std::optional<std::uint64_t> label = job.LabelAt({page, index});
+      sheet.push_back(label ? static_cast<long long>(*label) : -1);
+    }
+  }
+  return sheets;
 }
 
 }  // namespace
@@ -176,6 +199,14 @@ TEST(LabelPlacement, ProblemsInTheUsersWords) {
       {Options(1, 1), vantrel::RollLayout(100, 50),
        "as etiquetas a pular (1) estão fora do intervalo de 0 a 0 (a página "
        "tem 1 etiqueta)"},
+      {Options(3, 29, FillOrder::kStack, 100000), kSheet, ""},
+      {Options(1, 0, FillOrder::kStack, 100001), kSheet,
+       "as folhas por bloco (100001) estão fora do intervalo de 1 a 100000"},
+      {Options(1, 0, FillOrder::kStack, -1), kSheet,
+       "as folhas por bloco (-1) estão fora do intervalo de 1 a 100000"},
+      {Options(1, 0, FillOrder::kRows, 2), kSheet,
+       "as folhas por bloco valem só na ordem em pilhas (cortar e "
+       "empilhar)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
@@ -207,6 +238,148 @@ TEST(LabelPlacement, SettingsCheckItAgainstTheirPaper) {
   EXPECT_EQ(problem,
             "o código (72,25 mm) não cabe na etiqueta (70 mm); cabe com o "
             "módulo estreito de até 0,48 mm");
+}
+
+// Cut and stack on a sheet of 2 x 2: the sheets as a shop lays them out,
+// each place's pile read down the stack.
+TEST(LabelPlacement, CutAndStackSheets) {
+  const LabelLayout twoByTwo = vantrel::A4Sheet(2, 2);
+  const auto stack = [&](int copies, int skip, int stackSheets) {
+    return LabelPlacement(
+        twoByTwo, Options(copies, skip, FillOrder::kStack, stackSheets));
+  };
+  using Pages = std::vector<std::vector<long long>>;
+  const struct {
+    const char* name;
+    LabelPlacement placement;
+    std::uint64_t lines;
+    Pages sheets;
+  } cases[] = {
+      {"8 on 2 sheets: 0..1, 2..3, 4..5, 6..7 down the piles",
+       stack(1, 0, 0),
+       8,
+       {{0, 2, 4, 6}, {1, 3, 5, 7}}},
+      {"blocks of 2 sheets: 0..7, then 8..15",
+       stack(1, 0, 2),
+       16,
+       {{0, 2, 4, 6}, {1, 3, 5, 7}, {8, 10, 12, 14}, {9, 11, 13, 15}}},
+      {"a last, shorter block keeps the rule",
+       stack(1, 0, 3),
+       17,
+       {{0, 3, 6, 9},
+        {1, 4, 7, 10},
+        {2, 5, 8, 11},
+        {12, 14, 15, 16},
+        {13, -1, -1, -1}}},
+      {"a job short of its sheets leaves the last places of the last sheet",
+       stack(1, 0, 0),
+       5,
+       {{0, 2, 3, 4}, {1, -1, -1, -1}}},
+      {"one sheet is rows", stack(1, 0, 0), 3, {{0, 1, 2, -1}}},
+      {"a skip leaves the first sheet's first places: those piles start a "
+       "sheet later",
+       stack(1, 1, 0),
+       7,
+       {{-1, 1, 3, 5}, {0, 2, 4, 6}}},
+      {"a skip only in the first block",
+       stack(1, 1, 1),
+       7,
+       {{-1, 0, 1, 2}, {3, 4, 5, 6}}},
+      {"copies: each number's copies one after another in its pile",
+       stack(2, 0, 0),
+       4,
+       {{0, 2, 4, 6}, {1, 3, 5, 7}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Sheets(c.placement, c.lines), c.sheets);
+  }
+}
+
+// Whatever the sheet, the job, the skip, the copies and the blocks: every
+// label lands once, where Place says and LabelAt finds it; within a block
+// each place's pile is a run of labels down the stack, the piles follow
+// each other, and only the job's first sheet (the skip) and a block's
+// last sheet have empty places, the last ones.
+TEST(LabelPlacement, CutAndStackPilesAreRunsInEveryCase) {
+  for (const auto& [columns, rows] :
+       {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 10}, std::pair{4, 1}}) {
+    const LabelLayout sheet = vantrel::A4Sheet(columns, rows);
+    const int places = columns * rows;
+    for (const int skip : {0, 1, places - 1}) {
+      if (skip >= places) {
+        continue;
+      }
+      for (const int stackSheets : {0, 1, 2, 3}) {
+        for (const int copies : {1, 3}) {
+          for (const std::uint64_t lines :
+               std::initializer_list<std::uint64_t>{1, 2, 5, 29, 31, 64, 95}) {
+            SCOPED_TRACE(::testing::Message()
+                         << columns << "x" << rows << " skip " << skip
+                         << " blocks " << stackSheets << " copies " << copies
+                         << " lines " << lines);
+            const LabelPlacement job =
+                LabelPlacement(sheet, Options(copies, skip, FillOrder::kStack,
+                                              stackSheets))
+                    .ForLines(lines);
+            const std::uint64_t labels = job.Labels(lines);
+            const std::uint64_t pages = job.Pages(lines);
+            ASSERT_EQ(job.JobPages(), pages);
+            std::vector<bool> seen(labels, false);
+            // Each place's pile in the block: its first and last label.
+            std::map<int, std::pair<std::uint64_t, std::uint64_t>> piles;
+            std::uint64_t blockFirst = 0;  // the block's first label
+            for (std::uint64_t page = 0; page < pages; ++page) {
+              const auto every = static_cast<std::uint64_t>(stackSheets);
+              const bool blockEnds =
+                  page + 1 == pages ||
+                  (stackSheets != 0 && (page + 1) % every == 0);
+              int held = 0;
+              bool emptySeen = false;
+              for (int index = 0; index < places; ++index) {
+                const auto label = job.LabelAt({page, index});
+                if (!label) {
+                  // Empty: the skip's first places, or a block's last
+                  // sheet's last places.
+                  const bool skipped = page == 0 && index < skip;
+                  EXPECT_TRUE(skipped || blockEnds) << page << ":" << index;
+                  emptySeen = emptySeen || !skipped;
+                  continue;
+                }
+                EXPECT_FALSE(emptySeen) << "a gap before " << *label;
+                ++held;
+                ASSERT_LT(*label, labels);
+                EXPECT_FALSE(seen[*label]) << *label;
+                seen[*label] = true;
+                EXPECT_EQ(job.Place(*label), (LabelPlace{page, index}));
+                const auto pile = piles.find(index);
+                if (pile == piles.end()) {
+                  piles[index] = {*label, *label};
+                } else {
+                  EXPECT_EQ(*label, pile->second.second + 1)
+                      << page << ":" << index;
+                  pile->second.second = *label;
+                }
+              }
+              EXPECT_EQ(job.LabelsOn(page), held) << page;
+              if (blockEnds) {
+                // The piles follow each other from the block's first label.
+                std::uint64_t next = blockFirst;
+                for (const auto& [index, run] : piles) {
+                  EXPECT_EQ(run.first, next) << "pile " << index;
+                  next = run.second + 1;
+                }
+                blockFirst = next;
+                piles.clear();
+              }
+            }
+            EXPECT_EQ(blockFirst, labels);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
+          }
+        }
+      }
+    }
+  }
 }
 
 // The pages a print dialog asks for, counted from 0 here and from 1 by the

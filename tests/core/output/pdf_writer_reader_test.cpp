@@ -17,6 +17,7 @@
 
 #include "core/labels/label_layout.h"
 #include "core/labels/paper_choice.h"
+#include "core/labels/sheet_marks.h"
 #include "core/output/pdf_writer.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/label_settings_fixture.h"
@@ -165,6 +166,31 @@ class PdfReadBack : public ::testing::Test {
     }
   }
 
+  // The pages of a PDF as poppler rasterises them at kDpi, in order.
+  std::vector<GrayImage> Rasterise(const std::string& bytes) {
+    const fs::path folder = tmp_.Path() / "raster";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    const fs::path pdf = folder / "labels.pdf";
+    vantrel::test::WriteFile(pdf, bytes);
+    const auto result = vantrel::test::RunProgram(
+        pdftoppm_, {"-r", std::to_string(kDpi), "-gray", pdf.string(),
+                    (folder / "page").string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".pgm") {
+        files.push_back(entry.path());
+      }
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<GrayImage> pages;
+    for (const fs::path& file : files) {
+      pages.push_back(ReadPgm(file));
+    }
+    return pages;
+  }
+
   fs::path pdftoppm_;
   vantrel::test::TempDir tmp_;
 };
@@ -223,6 +249,55 @@ TEST_F(PdfReadBack, InAPrintersDotsEveryLabelReadsWithoutSmoothing) {
   }
 }
 
+// Cut and stack as it prints: every place of every sheet read by zbar as
+// the number that keeps each pile a run, in one block and in blocks.
+TEST_F(PdfReadBack, CutAndStackEveryPlaceReadsAsItsNumber) {
+  using Sheets = std::vector<std::vector<std::int32_t>>;
+  const struct {
+    int stackSheets;
+    std::int32_t last;  // from 0
+    Sheets sheets;
+  } cases[] = {
+      {0, 7, {{0, 2, 4, 6}, {1, 3, 5, 7}}},
+      {2, 15, {{0, 2, 4, 6}, {1, 3, 5, 7}, {8, 10, 12, 14}, {9, 11, 13, 15}}},
+  };
+  const LabelLayout sheet = vantrel::A4Sheet(2, 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stackSheets);
+    vantrel::PlacementOptions options;
+    options.order = vantrel::FillOrder::kStack;
+    options.stackSheets = c.stackSheets;
+    const auto lines = static_cast<std::uint64_t>(c.last) + 1;
+    const vantrel::LabelSettings settings =
+        vantrel::test::GoodSettings(LabelStyle(), vantrel::CustomSheet(sheet),
+                                    options)
+            .ForLines(lines);
+    vantrel::StringSink sink;
+    vantrel::PdfLabelWriter writer(sink, settings);
+    const vantrel::LabelPlacement& placement = settings.Placement();
+    for (std::uint64_t page = 0; page < placement.Pages(lines); ++page) {
+      for (int index = 0; index < 4; ++index) {
+        if (const auto label = placement.LabelAt({page, index})) {
+          writer.AddAt(
+              *label, vantrel::SequenceLine(static_cast<std::int32_t>(*label)));
+        }
+      }
+    }
+    writer.Finish();
+    const std::vector<GrayImage> pages = Rasterise(sink.Bytes());
+    ASSERT_EQ(pages.size(), c.sheets.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      for (int index = 0; index < 4; ++index) {
+        EXPECT_EQ(
+            vantrel::test::ReadWithZbar(
+                Crop(pages[p], sheet.Label(index), kDpi)),
+            vantrel::SequenceLine(c.sheets[p][static_cast<std::size_t>(index)]))
+            << "sheet " << p + 1 << " place " << index;
+      }
+    }
+  }
+}
+
 TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {
   const fs::path qpdf = FindTool("qpdf");
   const fs::path pdffonts = FindTool("pdffonts");
@@ -272,4 +347,50 @@ TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {
     EXPECT_EQ(std::count(fonts.out.begin(), fonts.out.end(), '\n'), 2)
         << fonts.out;
   }
+}
+
+// A sheet with cut marks and a slug: still whole for qpdf, and its one
+// font the slug's standard Helvetica, which no file needs to carry.
+TEST(PdfTools, TheSlugsFontIsTheStandardHelveticaAlone) {
+  const fs::path qpdf = FindTool("qpdf");
+  const fs::path pdffonts = FindTool("pdffonts");
+  if (qpdf.empty() || pdffonts.empty()) {
+    GTEST_SKIP() << "qpdf or pdffonts not found (qpdf, poppler-utils)";
+  }
+  vantrel::PlacementOptions options;
+  options.order = vantrel::FillOrder::kStack;
+  vantrel::SheetMarks marks;
+  marks.cropMarks = true;
+  marks.slug = true;
+  marks.name = "Rifas de São João";
+  std::string problem;
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  const auto settings = vantrel::LabelSettings::Make(
+      style, vantrel::CustomSheet(vantrel::test::Sheet3x10()), options, marks,
+      problem);
+  ASSERT_TRUE(settings) << problem;
+  const vantrel::LabelSettings job = settings->ForLines(100);
+  vantrel::StringSink sink;
+  vantrel::PdfLabelWriter writer(sink, job);
+  const vantrel::LabelPlacement& placement = job.Placement();
+  for (std::uint64_t page = 0; page < placement.Pages(100); ++page) {
+    for (int index = 0; index < 30; ++index) {
+      if (const auto label = placement.LabelAt({page, index})) {
+        writer.AddAt(*label,
+                     vantrel::SequenceLine(static_cast<std::int32_t>(*label)));
+      }
+    }
+  }
+  writer.Finish();
+  vantrel::test::TempDir tmp;
+  const fs::path pdf = tmp.Path() / "slug.pdf";
+  vantrel::test::WriteFile(pdf, sink.Bytes());
+  const auto check = vantrel::test::RunProgram(qpdf, {"--check", pdf.string()});
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+  const auto fonts = vantrel::test::RunProgram(pdffonts, {pdf.string()});
+  EXPECT_EQ(fonts.exitCode, 0) << fonts.err;
+  EXPECT_EQ(std::count(fonts.out.begin(), fonts.out.end(), '\n'), 3)
+      << fonts.out;
+  EXPECT_NE(fonts.out.find("Helvetica"), std::string::npos) << fonts.out;
 }

@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/labels/digit_outlines.h"
 #include "core/labels/itf.h"
@@ -423,6 +424,62 @@ TEST(PdfLabelWriter, APageRangeWritesThosePagesAsTheWholeJobHasThem) {
                   vantrel::SequenceLine(static_cast<std::int32_t>(n / 2)));
         ++n;
       }
+    }
+  }
+}
+
+// Cut and stack is written sheet by sheet, each label where the placement
+// puts it; the pages asked for alone, a bad line refused as in rows, and
+// lines offered in the job's order refused outright (they would land on
+// the wrong sheets).
+TEST(PdfLabelWriter, CutAndStackIsWrittenSheetBySheet) {
+  vantrel::PlacementOptions options;
+  options.order = vantrel::FillOrder::kStack;
+  options.stackSheets = 2;
+  const vantrel::LabelSettings settings =
+      GoodSettings(LabelStyle(), vantrel::CustomSheet(vantrel::A4Sheet(2, 2)),
+                   options)
+          .ForLines(16);
+  const vantrel::LabelPlacement& placement = settings.Placement();
+  const struct {
+    vantrel::PageSelection pages;
+    std::vector<std::vector<std::int32_t>> sheets;
+  } cases[] = {
+      {vantrel::PageSelection(),
+       {{0, 2, 4, 6}, {1, 3, 5, 7}, {8, 10, 12, 14}, {9, 11, 13, 15}}},
+      {vantrel::PageSelection({}, vantrel::PageParity::kEven),
+       {{1, 3, 5, 7}, {9, 11, 13, 15}}},
+      {vantrel::PageRange{2, 2}, {{8, 10, 12, 14}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    vantrel::StringSink sink;
+    vantrel::PdfLabelWriter writer(sink, settings, vantrel::PdfStructure(),
+                                   c.pages);
+    EXPECT_THROW(writer.Add(vantrel::SequenceLine(0)), std::logic_error);
+    for (std::uint64_t page = 0; page < 4; ++page) {
+      for (int index = 0; index < 4; ++index) {
+        const auto label = placement.LabelAt({page, index});
+        ASSERT_TRUE(label);
+        EXPECT_THROW(writer.AddAt(*label, "0000001234568"),
+                     std::invalid_argument);
+        writer.AddAt(*label,
+                     vantrel::SequenceLine(static_cast<std::int32_t>(*label)));
+      }
+    }
+    writer.Finish();
+    const auto pages = vantrel::test::ReadPdfPages(sink.Bytes());
+    ASSERT_EQ(pages.size(), c.sheets.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      std::vector<std::string> painted;
+      for (const auto& label : vantrel::test::PaintedLabels(pages[p])) {
+        painted.push_back(label.digits);
+      }
+      std::vector<std::string> expected;
+      for (const std::int32_t n : c.sheets[p]) {
+        expected.push_back(vantrel::SequenceLine(n));
+      }
+      EXPECT_EQ(painted, expected) << "page " << p;
     }
   }
 }

@@ -4,12 +4,15 @@
 // and the job's fields typed key by key, and the count of labels and
 // pages, copies and skipped places counted.
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -525,6 +528,71 @@ class LabelExportDialogTest : public QObject {
                             LabelPurpose::kPrint, Counted(10, 0));
     QVERIFY(!roll.findChild<QSpinBox*>(QStringLiteral("skip"))->isEnabled());
     QVERIFY(!roll.findChild<QComboBox*>(QStringLiteral("order"))->isEnabled());
+  }
+
+  // "Pilhas (cortar e empilhar)": its blocks and the cut marks go into the
+  // job, the blocks only with that order, and the slug comes with the
+  // piles; marks on a sheet without margins are refused, with no module
+  // offered (none would mend it).
+  void cutAndStackWithBlocksAndCutMarks() {
+    LabelProposal proposal = Proposed(FirstSheet());
+    proposal.style.moduleMm = 0.33;
+    TLabelExportDialog dialog(proposal, LabelPurpose::kExport, Counted(61, 0));
+    auto* order = dialog.findChild<QComboBox*>(QStringLiteral("order"));
+    auto* blocks = dialog.findChild<QSpinBox*>(QStringLiteral("stackSheets"));
+    auto* marks = dialog.findChild<QCheckBox*>(QStringLiteral("cropMarks"));
+    QVERIFY(blocks && marks);
+    QVERIFY(!blocks->isEnabled());
+    order->setCurrentIndex(
+        order->findData(static_cast<int>(vantrel::FillOrder::kStack)));
+    QCOMPARE(order->currentText(),
+             QStringLiteral("Pilhas (cortar e empilhar)"));
+    QVERIFY(blocks->isEnabled());
+    // The closed list is kept narrow for small screens, yet shows the
+    // other orders whole.
+    QStyleOptionComboBox option;
+    option.initFrom(order);
+    option.rect = QRect(QPoint(), order->sizeHint());
+    const QRect field = order->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, order);
+    QVERIFY(field.width() >= order->fontMetrics().horizontalAdvance(
+                                 QStringLiteral("Coluna por coluna")));
+    QCOMPARE(blocks->text(), QStringLiteral("Todas"));  // one block
+    blocks->setValue(2);
+    marks->setChecked(true);
+    // The same count as rows: cut and stack fills the same sheets.
+    QCOMPARE(dialog.CountText(), QStringLiteral("61 etiquetas em 3 páginas"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int{QDialog::Accepted});
+    const vantrel::LabelSettings& settings = dialog.Job()->settings;
+    QVERIFY(settings.Placement().Options().order == vantrel::FillOrder::kStack);
+    QCOMPARE(settings.Placement().Options().stackSheets, 2);
+    QVERIFY(settings.Marks().cropMarks);
+    QVERIFY(settings.Marks().slug);
+
+    // Back to rows: no blocks, no slug.
+    TLabelExportDialog rows(proposal, LabelPurpose::kExport, Counted(61, 0));
+    rows.findChild<QSpinBox*>(QStringLiteral("stackSheets"))->setValue(2);
+    rows.accept();
+    QCOMPARE(rows.Job()->settings.Placement().Options().stackSheets, 0);
+    QVERIFY(!rows.Job()->settings.Marks().slug);
+
+    // A sheet with no margins has no room for the marks.
+    LabelProposal bare = Proposed(vantrel::CustomSheet(vantrel::A4Sheet(2, 2)));
+    TLabelExportDialog refused(bare, LabelPurpose::kExport, Counted(8, 0));
+    auto* box = refused.findChild<QCheckBox*>(QStringLiteral("cropMarks"));
+    box->setChecked(true);
+    const QString refusal = QStringLiteral(
+        "As marcas de corte precisam de 3 mm de margem em cada lado da "
+        "folha, e a margem de cima tem 0 mm.");
+    QCOMPARE(refused.FitText(), refusal);
+    QVERIFY(refused.findChild<QPushButton*>(QStringLiteral("useModule"))
+                ->isHidden());
+    BoxSeen seen;
+    AnswerNextBox(&seen);
+    refused.accept();
+    QCOMPARE(seen.text, refusal);
+    QVERIFY(refused.result() != QDialog::Accepted);
   }
 
   // With lines selected the dialog starts on them; the count follows the

@@ -30,7 +30,10 @@
 #endif
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/labels/label_layout.h"
 #include "core/labels/label_symbol.h"
@@ -590,6 +593,66 @@ class ListLabelsTest : public QObject {
              QStringLiteral("1 de 1 linhas não é uma linha da sequência "
                             "(linha 1).\n\nNão há etiquetas a fazer."));
     QVERIFY(!QFile::exists(Path("nada.pdf")));
+  }
+
+  // Cut and stack from the window: each page of the preview holds, place
+  // by place, what the PDF holds, across blocks, with a skip, copies and
+  // invalid lines left out of the piles.
+  void cutAndStackPreviewShowsThePdfsPlaces() {
+    QStringList lines = Range(500, 23);
+    lines[3] = QStringLiteral("abc");
+    lines[17] = QString();
+    const QByteArray list = ListOf(lines);
+    SetList(list);
+    vantrel::PlacementOptions options;
+    options.order = vantrel::FillOrder::kStack;
+    options.stackSheets = 3;
+    options.copies = 2;
+    options.skip = 1;
+    const vantrel::LabelLayout sheet = vantrel::A4Sheet(2, 2);
+    const LabelJob job{vantrel::test::GoodSettings(
+                           SmallStyle(), vantrel::CustomSheet(sheet), options),
+                       false, Path("pilhas")};
+    Answer(job);
+    BoxSeen question;
+    AnswerNextBox(&question, QMessageBox::Yes);
+    ExportByKey();
+    QVERIFY(question.seen);
+    const auto pdf =
+        vantrel::test::ReadPdfPages(ReadFile(Path("pilhas.pdf")).toStdString());
+    // 21 lines twice from the second place: 43 places, 11 sheets.
+    TLabelPreview preview(
+        std::string_view(list.constData(),
+                         static_cast<std::size_t>(list.size())),
+        job.settings);
+    QCOMPARE(preview.PageCount(), 11u);
+    QCOMPARE(pdf.size(), std::size_t{11});
+    const vantrel::SymbolLayout symbol(SmallStyle());
+    std::set<std::string> seen;
+    for (std::size_t p = 0; p < pdf.size(); ++p) {
+      preview.ShowPage(p);
+      std::vector<std::pair<int, std::string>> shown;
+      for (const PageLabel& label : preview.ShownLabels()) {
+        shown.emplace_back(label.index, std::string(label.digits));
+        seen.insert(std::string(label.digits));
+      }
+      std::vector<std::pair<int, std::string>> printed;
+      for (const auto& label : vantrel::test::PaintedLabels(pdf[p])) {
+        for (int index = 0; index < 4; ++index) {
+          const vantrel::MmRect place = sheet.SymbolIn(index, symbol);
+          if (std::abs(label.x - place.x) < 0.001 &&
+              std::abs(sheet.pageHeightMm - label.y - place.y) < 0.001) {
+            printed.emplace_back(index, label.digits);
+          }
+        }
+      }
+      QVERIFY(shown == printed);
+    }
+    // Every valid line is there, and the first sheet's first place is
+    // the skipped one.
+    QCOMPARE(seen.size(), std::size_t{21});
+    preview.ShowPage(0);
+    QCOMPARE(preview.ShownLabels().front().index, 1);
   }
 
   // The paper is remembered by its key; a choice stored by an earlier
