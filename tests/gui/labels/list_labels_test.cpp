@@ -6,9 +6,11 @@
 // millimetres.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
@@ -225,6 +227,27 @@ class PrivateCups {
       outFolder = out.captured(1).trimmed().replace(QStringLiteral("${HOME}"),
                                                     QDir::homePath());
     }
+  }
+
+  // The file cups-pdf writes for a job sent at or after `since`. Its
+  // names repeat from one run of the tests to the next (each scheduler
+  // counts its jobs from 1), so a file left by an earlier run that stopped
+  // halfway is told apart by its time, not by its name.
+  QString WaitForFile(const QDateTime& since) const {
+    const QDir out(outFolder);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+      QTest::qWait(200);
+      for (const QFileInfo& file :
+           out.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
+        if (file.lastModified() >= since) {
+          QTest::qWait(500);  // the last bytes
+          return file.filePath();
+        }
+      }
+    }
+    return {};
   }
 
   ~PrivateCups() {
@@ -979,8 +1002,8 @@ class ListLabelsTest : public QObject {
       QStringList printed;
     } cases[] = {{0, 0, lines}, {2, 3, lines.mid(1)}};
     for (const auto& c : cases) {
-      const QDir out(cups_.outFolder);
-      const QStringList before = out.entryList({QStringLiteral("*.pdf")});
+      // Whole seconds: some file systems keep no finer times.
+      const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
       Answer(job);
       TInstalledPrinters::SetNextAnswer(
           [this] { return QStringList{cups_.queue}; });
@@ -995,19 +1018,8 @@ class ListLabelsTest : public QObject {
       });
       QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
       // cups-pdf writes the file when the job is done.
-      QString written;
-      QElapsedTimer waited;
-      waited.start();
-      while (written.isEmpty() && waited.elapsed() < 60000) {
-        QTest::qWait(200);
-        for (const QString& name : out.entryList({QStringLiteral("*.pdf")})) {
-          if (!before.contains(name)) {
-            written = out.filePath(name);
-          }
-        }
-      }
+      const QString written = cups_.WaitForFile(sent);
       QVERIFY2(!written.isEmpty(), "cups-pdf wrote no file in 60 s");
-      QTest::qWait(500);  // the last bytes
       const QString plain = Path(QStringLiteral("cups-plain.pdf"));
       QProcess::execute(
           QStringLiteral("qpdf"),
@@ -1088,8 +1100,7 @@ class ListLabelsTest : public QObject {
                                 .arg(QString::fromLatin1(c.pages))
                                 .arg(c.parity)
                                 .arg(c.copies);
-      const QDir out(cups_.outFolder);
-      const QStringList before = out.entryList({QStringLiteral("*.pdf")});
+      const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
       Answer(job);
       TInstalledPrinters::SetNextAnswer(
           [this] { return QStringList{cups_.queue}; });
@@ -1128,19 +1139,8 @@ class ListLabelsTest : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(form_.get()));
       QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
       QVERIFY2(chosen, "Qt's print dialog has not the fields looked for");
-      QString written;
-      QElapsedTimer waited;
-      waited.start();
-      while (written.isEmpty() && waited.elapsed() < 60000) {
-        QTest::qWait(200);
-        for (const QString& name : out.entryList({QStringLiteral("*.pdf")})) {
-          if (!before.contains(name)) {
-            written = out.filePath(name);
-          }
-        }
-      }
+      const QString written = cups_.WaitForFile(sent);
       QVERIFY2(!written.isEmpty(), qPrintable(label));
-      QTest::qWait(500);  // the last bytes
       const QByteArray bytes = ReadFile(written);
       QFile::remove(written);
       const QString copy = Path(QStringLiteral("cups-choice.pdf"));
