@@ -55,6 +55,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
   button->setObjectName(QString::fromLatin1(name));
   button->setIcon(ButtonPicture(picture));
   button->setIconSize(QSize(32, 32));
+  // Enter presses the focused button, as Space does and as it does on
+  // Windows; outside a dialog Qt's buttons take only Space.
+  button->setAutoDefault(true);
   return button;
 }
 
