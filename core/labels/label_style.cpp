@@ -38,6 +38,7 @@ LabelStyle Itf14LogisticsStyle() {
   style.bearerMm = 4.83;
   style.barReductionMm = 0.0;
   style.digits = true;
+  style.itf14 = true;
   return style;
 }
 
@@ -88,7 +89,7 @@ void CheckStyle(const LabelStyle& style) {
 
 std::vector<std::string> StyleWarnings(const LabelStyle& style) {
   std::vector<std::string> warnings;
-  if (style.moduleMm < kLogisticsMinModuleMm) {
+  if (style.itf14 && style.moduleMm < kLogisticsMinModuleMm) {
     warnings.push_back("o módulo estreito (" + MmText(style.moduleMm) +
                        " mm) está abaixo de " + MmText(kLogisticsMinModuleMm) +
                        " mm, o mínimo do ITF-14 na logística");

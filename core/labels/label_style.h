@@ -33,6 +33,10 @@ struct LabelStyle {
   // The printer's resolution, when the widths go to its whole dots
   // (SnapToDots); 0 for widths as given.
   int printerDpi = 0;
+  // An ITF-14 of the GS1 logistics rules (the preset, --itf14): only these
+  // are held to the logistics minimum module; a shop's own numbering
+  // prints smaller as a matter of course.
+  bool itf14 = false;
 
   bool operator==(const LabelStyle&) const = default;
 };
@@ -69,9 +73,9 @@ std::string StyleProblem(const LabelStyle& style);
 // Throws LabelSettingsError with StyleProblem's text.
 void CheckStyle(const LabelStyle& style);
 
-// What is allowed but risky: X below the logistics minimum, bars lower than
-// 15 % of the symbol's width (quiet zones included). Meant for a style that
-// passes CheckStyle.
+// What is allowed but risky: X below the logistics minimum on an ITF-14,
+// bars lower than 15 % of the symbol's width (quiet zones included). Meant
+// for a style that passes CheckStyle.
 std::vector<std::string> StyleWarnings(const LabelStyle& style);
 
 }  // namespace vantrel

@@ -223,9 +223,11 @@ std::string SequenceText(std::int32_t first, std::int32_t last) {
   return text;
 }
 
-std::string SuggestedFileName(std::int32_t first, std::int32_t last) {
+std::string SuggestedFileName(std::int32_t first, std::int32_t last,
+                              ListKind kind) {
+  const char* const what = kind == ListKind::kMissing ? "Faltantes" : "Dados";
   char name[64];
-  std::snprintf(name, sizeof name, "Dados-%.3d-a-%.3d", first, last);
+  std::snprintf(name, sizeof name, "%s-%.3d-a-%.3d", what, first, last);
   return name;
 }
 

@@ -93,7 +93,13 @@ std::uint64_t GenerateSequence(std::int32_t first, std::int32_t last,
 // text could not be addressed and std::bad_alloc when memory runs out.
 std::string SequenceText(std::int32_t first, std::int32_t last);
 
-// "Dados-%.3d-a-%.3d"
-std::string SuggestedFileName(std::int32_t first, std::int32_t last);
+// What a list of a range holds: the run itself, or the numbers of the run
+// a scanner never read (the reprint).
+enum class ListKind { kRun, kMissing };
+
+// "Dados-%.3d-a-%.3d", or "Faltantes-%.3d-a-%.3d" for the reprint of that
+// run.
+std::string SuggestedFileName(std::int32_t first, std::int32_t last,
+                              ListKind kind = ListKind::kRun);
 
 }  // namespace vantrel

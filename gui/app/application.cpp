@@ -17,31 +17,37 @@
 
 namespace {
 
-// QScintilla's Portuguese catalogue leaves out its own context menu, so the
-// few entries of that menu are translated here.
-class EditorMenuTranslator : public QTranslator {
+// The words the Portuguese catalogues leave out: QScintilla's leaves out
+// its own context menu, and Qt's (6.4) the kinds its file dialog lists,
+// renamed in Qt 6 to a context it does not have yet ("Folder").
+class CatalogueGapsTranslator : public QTranslator {
  public:
   using QTranslator::QTranslator;
 
   QString translate(const char* context, const char* source,
                     const char* /*disambiguation*/, int /*n*/) const override {
-    if (qstrcmp(context, "QsciScintilla") != 0) {
-      return {};
-    }
     static const struct {
+      const char* context;
       const char* english;
       const char* portuguese;
     } entries[] = {
-        {"&Undo", "&Desfazer"},
-        {"&Redo", "&Refazer"},
-        {"Cu&t", "Recor&tar"},
-        {"&Copy", "&Copiar"},
-        {"&Paste", "Co&lar"},
-        {"Delete", "Excluir"},
-        {"Select All", "Selecionar tudo"},
+        {"QsciScintilla", "&Undo", "&Desfazer"},
+        {"QsciScintilla", "&Redo", "&Refazer"},
+        {"QsciScintilla", "Cu&t", "Recor&tar"},
+        {"QsciScintilla", "&Copy", "&Copiar"},
+        {"QsciScintilla", "&Paste", "Co&lar"},
+        {"QsciScintilla", "Delete", "Excluir"},
+        {"QsciScintilla", "Select All", "Selecionar tudo"},
+        {"QAbstractFileIconProvider", "Drive", "Unidade"},
+        {"QAbstractFileIconProvider", "File", "Arquivo"},
+        {"QAbstractFileIconProvider", "Folder", "Pasta"},
+        {"QAbstractFileIconProvider", "File Folder", "Pasta de arquivos"},
+        {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
+        {"QAbstractFileIconProvider", "Unknown", "Desconhecido"},
     };
     for (const auto& entry : entries) {
-      if (qstrcmp(source, entry.english) == 0) {
+      if (qstrcmp(context, entry.context) == 0 &&
+          qstrcmp(source, entry.english) == 0) {
         return QString::fromUtf8(entry.portuguese);
       }
     }
@@ -73,11 +79,13 @@ void SetUpApplication(QApplication& app) {
   QApplication::setWindowIcon(ProgramIcon());
 
   // The words the user reads are Brazilian Portuguese, whatever the
-  // machine's language: Qt's own dialogs and the editor's menu included.
+  // machine's language: Qt's own dialogs and the editor's menu included
+  // (the gaps of their catalogues filled by a translator installed first,
+  // so asked last: a catalogue that has the word wins).
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  QApplication::installTranslator(new CatalogueGapsTranslator(&app));
   LoadTranslation(app, QStringLiteral("qtbase_pt_BR"));
   LoadTranslation(app, QStringLiteral("qscintilla_pt_br"));
-  QApplication::installTranslator(new EditorMenuTranslator(&app));
 
 #ifndef Q_OS_WIN
   // Tahoma is not a free face; Wine's metric-compatible one stands in.

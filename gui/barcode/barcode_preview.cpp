@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -64,6 +65,10 @@ TBarcodePreview::TBarcodePreview(QWidget* parent)
           &TBarcodePreview::ExportListRequested);
   connect(print_, &QPushButton::clicked, this,
           &TBarcodePreview::PrintListRequested);
+  // Enter presses the focused button, as in the main window.
+  for (QPushButton* button : {export_, exportList_, print_}) {
+    button->setAutoDefault(true);
+  }
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(exportList_);
@@ -197,6 +202,14 @@ void TBarcodePreview::UpdateMinimumSize() {
   layout()->invalidate();
   const int width = std::max(layout()->minimumSize().width(), 420);
   setMinimumSize(width, layout()->totalHeightForWidth(width));
+}
+
+void TBarcodePreview::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TBarcodePreview::hideEvent(QHideEvent* event) {

@@ -52,6 +52,8 @@ class TBarcodePreview : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  // Escape closes it, as it closes a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // At its smallest the window still shows a readable symbol and every

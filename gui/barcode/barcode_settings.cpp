@@ -27,6 +27,7 @@ vantrel::LabelStyle LoadBarcodeStyle() {
                      ? static_cast<vantrel::Bearer>(bearer)
                      : defaults.bearer;
   style.digits = settings.value(keys::kDigits, defaults.digits).toBool();
+  style.itf14 = settings.value(keys::kItf14, defaults.itf14).toBool();
   style.printerDpi =
       settings.value(keys::kPrinterDpi, defaults.printerDpi).toInt();
   // A hand-edited or damaged setting falls back to the defaults.
@@ -43,6 +44,7 @@ void SaveBarcodeStyle(const vantrel::LabelStyle& style) {
   settings.setValue(keys::kBearerMm, style.bearerMm);
   settings.setValue(keys::kReductionMm, style.barReductionMm);
   settings.setValue(keys::kDigits, style.digits);
+  settings.setValue(keys::kItf14, style.itf14);
   settings.setValue(keys::kPrinterDpi, style.printerDpi);
 }
 
@@ -100,17 +102,12 @@ vantrel::PlacementOptions LoadPlacementOptions() {
   QSettings settings;
   settings.beginGroup(QLatin1String(keys::kLayoutGroup));
   vantrel::PlacementOptions options;
-  bool number = false;
-  const int copies = settings.value(keys::kCopies, 1).toInt(&number);
-  // A damaged value is the default rather than a value brought into range.
-  if (number && copies >= 1 && copies <= vantrel::kMaxCopies) {
-    options.copies = copies;
-  }
   const QString order = settings.value(keys::kOrder).toString();
   if (order == QLatin1String("columns")) {
     options.order = vantrel::FillOrder::kColumns;
   } else if (order == QLatin1String("stack")) {
     options.order = vantrel::FillOrder::kStack;
+    bool number = false;
     const int sheets = settings.value(keys::kStackSheets, 0).toInt(&number);
     if (number && sheets >= 0 && sheets <= vantrel::kMaxStackSheets) {
       options.stackSheets = sheets;
@@ -122,7 +119,6 @@ vantrel::PlacementOptions LoadPlacementOptions() {
 void SavePlacementOptions(const vantrel::PlacementOptions& options) {
   QSettings settings;
   settings.beginGroup(QLatin1String(keys::kLayoutGroup));
-  settings.setValue(keys::kCopies, options.copies);
   settings.setValue(keys::kOrder, options.order == vantrel::FillOrder::kColumns
                                       ? QStringLiteral("columns")
                                   : options.order == vantrel::FillOrder::kStack

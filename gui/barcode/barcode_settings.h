@@ -21,6 +21,8 @@ inline constexpr char kBearer[] = "barcode/bearer";
 inline constexpr char kBearerMm[] = "barcode/bearerMm";
 inline constexpr char kReductionMm[] = "barcode/barReductionMm";
 inline constexpr char kDigits[] = "barcode/digits";
+// Whether the symbol is an ITF-14 of the logistics rules.
+inline constexpr char kItf14[] = "barcode/itf14";
 // The printer's resolution in dpi, 0 for none.
 inline constexpr char kPrinterDpi[] = "barcode/printerDpi";
 inline constexpr char kGeometry[] = "barcode/geometry";
@@ -29,9 +31,8 @@ inline constexpr char kLayoutGroup[] = "labels";
 // the window's list.
 inline constexpr char kPaper[] = "paper";
 inline constexpr char kPaperIndex[] = "kind";
-// In kLayoutGroup: the copies of each line, the fill order ("rows",
-// "columns", "stack") and cut and stack's sheets a block (0: one block).
-inline constexpr char kCopies[] = "copies";
+// In kLayoutGroup: the fill order ("rows", "columns", "stack") and cut and
+// stack's sheets a block (0: one block).
 inline constexpr char kOrder[] = "order";
 inline constexpr char kStackSheets[] = "stackSheets";
 }  // namespace barcode_settings
@@ -48,8 +49,10 @@ void SaveBarcodeStyle(const vantrel::LabelStyle& style);
 vantrel::PaperChoice LoadPaperChoice();
 void SavePaperChoice(const vantrel::PaperChoice& paper);
 
-// The copies and the fill order last used; the skip is always 0, as the
-// partly used sheet of one job is not the next job's.
+// The fill order last used. The copies are always 1 and the skip 0: they
+// are the job's, not the shop's way of working, and copies kept unseen
+// from one job would multiply the labels of the next (an earlier version
+// kept them; that setting is not read).
 vantrel::PlacementOptions LoadPlacementOptions();
 void SavePlacementOptions(const vantrel::PlacementOptions& options);
 

@@ -64,12 +64,17 @@ TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
       reduction_(Field(this, "reduction")),
       dpi_(Field(this, "printerDpi")),
       digits_(new QCheckBox(QStringLiteral("Dígitos sob as barras"), this)),
+      itf14_(new QCheckBox(QStringLiteral("ITF-14 da logística (GS1)"), this)),
       notes_(new QLabel(this)) {
   bearer_->setObjectName(QStringLiteral("bearer"));
   bearer_->addItems({QStringLiteral("Nenhuma"),
                      QStringLiteral("Em cima e embaixo"),
                      QStringLiteral("Moldura")});
   digits_->setObjectName(QStringLiteral("digits"));
+  itf14_->setObjectName(QStringLiteral("itf14"));
+  itf14_->setToolTip(
+      QStringLiteral("Um código de caixa de transporte: avisa quando o "
+                     "módulo fica abaixo do mínimo da logística."));
   notes_->setObjectName(QStringLiteral("notes"));
   notes_->setWordWrap(true);
   notes_->setTextFormat(Qt::PlainText);
@@ -97,6 +102,7 @@ TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
       "Vazio: as larguras como estão."));
   form->addRow(QStringLiteral("Resolução da impressora (dpi):"), dpi_);
   form->addRow(digits_);
+  form->addRow(itf14_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(form);
@@ -112,6 +118,7 @@ TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
   connect(bearer_, &QComboBox::currentIndexChanged, this,
           &TLabelStyleForm::Update);
   connect(digits_, &QCheckBox::toggled, this, &TLabelStyleForm::Update);
+  connect(itf14_, &QCheckBox::toggled, this, &TLabelStyleForm::Update);
   GuardWheel(*this);
 }
 
@@ -126,6 +133,7 @@ void TLabelStyleForm::SetStyle(const vantrel::LabelStyle& style) {
   dpi_->setText(style.printerDpi == 0 ? QString()
                                       : QString::number(style.printerDpi));
   digits_->setChecked(style.digits);
+  itf14_->setChecked(style.itf14);
   Update();
 }
 
@@ -158,6 +166,7 @@ std::optional<vantrel::LabelStyle> TLabelStyleForm::Read(
   };
   style.bearer = static_cast<vantrel::Bearer>(bearer_->currentIndex());
   style.digits = digits_->isChecked();
+  style.itf14 = itf14_->isChecked();
   for (const auto& f : fields) {
     if (f.field == bearerWidth_ && style.bearer == vantrel::Bearer::kNone) {
       continue;  // not used, and may be left as it is
@@ -243,6 +252,7 @@ void TLabelStyleForm::Update() {
       ok = false;
     }
     style.digits = digits_->isChecked();
+    style.itf14 = itf14_->isChecked();
   }
   QStringList notes;
   if (TypingUnder(*this) && (!ok || !vantrel::StyleProblem(style).empty())) {

@@ -55,6 +55,8 @@ class TLabelStyleForm : public QWidget {
   // The printer's resolution in dpi, empty for none.
   TDecimalField* dpi_;
   QCheckBox* digits_;
+  // Checked by the preset: the logistics minimum module is then told.
+  QCheckBox* itf14_;
   QLabel* notes_;
 };
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
@@ -130,6 +131,10 @@ void TLabelExportDialog::SetUpPaperSearch() {
   paper_->setMinimumContentsLength(40);
   paper_->lineEdit()->setPlaceholderText(
       QStringLiteral("Digite para procurar: L7160, Zweckform, 70 x 37"));
+  paper_->setAccessibleName(QStringLiteral("Papel"));
+  paper_->lineEdit()->setAccessibleName(QStringLiteral("Procurar papel"));
+  paper_->lineEdit()->setAccessibleDescription(
+      paper_->lineEdit()->placeholderText());
   found_->setSourceModel(paper_->model());
   auto* completer = new QCompleter(found_, paper_);
   completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
@@ -255,6 +260,21 @@ void TLabelExportDialog::LayOut(LabelPurpose purpose) {
                 pair(marginTop_, marginBottom_));
   sheet->addRow(QStringLiteral("Espaços entre colunas e linhas (mm):"),
                 pair(gapX_, gapY_));
+  // A row's label names its two fields together: each is told apart for a
+  // screen reader.
+  const std::pair<QWidget*, const char*> halves[] = {
+      {columns_, "Colunas"},
+      {rows_, "Linhas"},
+      {marginLeft_, "Margem esquerda (mm)"},
+      {marginRight_, "Margem direita (mm)"},
+      {marginTop_, "Margem de cima (mm)"},
+      {marginBottom_, "Margem de baixo (mm)"},
+      {gapX_, "Espaço entre colunas (mm)"},
+      {gapY_, "Espaço entre linhas (mm)"},
+  };
+  for (const auto& [field, name] : halves) {
+    field->setAccessibleName(QString::fromUtf8(name));
+  }
 
   auto* symbolBox = new QGroupBox(QStringLiteral("Código"), this);
   (new QVBoxLayout(symbolBox))->addWidget(form_);

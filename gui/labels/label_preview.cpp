@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -110,6 +111,8 @@ TLabelPreview::TLabelPreview(std::string_view text,
   connect(page_, &QSpinBox::valueChanged, this,
           [this](int page) { ShowPage(static_cast<std::uint64_t>(page - 1)); });
   connect(zoom_, &QComboBox::currentIndexChanged, this, &TLabelPreview::Zoom);
+  scroll_->viewport()->installEventFilter(this);
+  page_->installEventFilter(this);
   resize(720, 640);
   FitToScreen(*this);
   ShowPage(0);
@@ -138,9 +141,23 @@ QString TLabelPreview::PageText() const {
 
 double TLabelPreview::PixelsPerMm() const { return view_->Scale(); }
 
-void TLabelPreview::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  Zoom();  // the whole page keeps to the window
+bool TLabelPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
+    // The dialog's own resize comes before its layout has sized the scroll
+    // area: a page fitted then is fitted to a widget not yet laid out.
+    if (zoom_->currentData().toInt() == 0) {
+      Zoom();
+    }
+  } else if (watched == page_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // Not the dialog's default button, which would close the preview.
+      page_->interpretText();
+      page_->selectAll();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TLabelPreview::Zoom() {

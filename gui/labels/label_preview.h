@@ -41,7 +41,10 @@ class TLabelPreview : public QDialog {
   double PixelsPerMm() const;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // The whole page follows the room the window's layout gives it, which is
+  // known only once the window is shown and its size final; Enter in the
+  // page's field goes to that page.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Zoom();

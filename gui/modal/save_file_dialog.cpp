@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "gui/modal/file_dialog_locale.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_folders.h"
 #ifdef Q_OS_WIN
@@ -71,6 +72,7 @@ QFileDialog* CreateSaveFileDialog(QWidget* parent,
                      });
   }
   dialog->setSizeGripEnabled(true);
+  UseProgramLocale(*dialog);
   dialog->setDirectory(folder);
   // A proposed name with a folder of its own opens there; a bare one in
   // folder.

@@ -20,6 +20,7 @@
 #include "core/platform/text_blocks.h"
 #include "core/platform/text_decoder.h"
 #include "core/verify/scan_report.h"
+#include "gui/modal/file_dialog_locale.h"
 #include "gui/modal/progress.h"
 #include "gui/modal/screen_fit.h"
 
@@ -73,6 +74,10 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
   rangeLabel->setWordWrap(true);
 
   pasted_->setObjectName(QStringLiteral("pasted"));
+  pasted_->setAccessibleName(QStringLiteral("Leituras coladas"));
+  // Logs with fields between tabs come pasted; a tab is never typed here,
+  // and Tab goes on to the next control.
+  pasted_->setTabChangesFocus(true);
   pasted_->setPlaceholderText(
       QStringLiteral("Cole aqui as leituras do leitor, ou abra o arquivo."));
   checkPasted_->setObjectName(QStringLiteral("checkPasted"));
@@ -90,6 +95,8 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
   auto* columnLabel = new QLabel(QStringLiteral("&Coluna do código:"), this);
   columnLabel->setBuddy(column_);
   report_->setObjectName(QStringLiteral("report"));
+  report_->setAccessibleName(QStringLiteral("Resultado da conferência"));
+  report_->setTabChangesFocus(true);
   report_->setReadOnly(true);
   report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   report_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -119,7 +126,9 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
   layout->addWidget(rangeLabel);
   layout->addWidget(pasted_, 1);
   layout->addLayout(sources);
-  layout->addWidget(new QLabel(QStringLiteral("Resultado:"), this));
+  auto* reportLabel = new QLabel(QStringLiteral("&Resultado:"), this);
+  reportLabel->setBuddy(report_);
+  layout->addWidget(reportLabel);
   layout->addWidget(report_, 2);
   layout->addWidget(buttons);
   resize(560, 520);
@@ -158,12 +167,21 @@ void TVerifyDialog::CheckFile(const QString& path) {
 }
 
 void TVerifyDialog::OpenFile() {
-  const QString path = QFileDialog::getOpenFileName(
+  QFileDialog dialog(
       this, QStringLiteral("Abrir as leituras do leitor"), QString(),
       QStringLiteral("Arquivos de texto (*.txt *.log *.csv);;Todos os "
                      "arquivos (*)"));
-  if (!path.isEmpty()) {
-    CheckFile(path);
+  dialog.setObjectName(QStringLiteral("openLog"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+#ifndef Q_OS_WIN
+  // Qt's own dialog, as for saving: a desktop's would speak the system's
+  // language, not the program's.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+  UseProgramLocale(dialog);
+  if (dialog.exec() == QDialog::Accepted &&
+      dialog.selectedFiles().size() == 1) {
+    CheckFile(dialog.selectedFiles().first());
   }
 }
 

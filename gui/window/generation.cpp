@@ -82,7 +82,7 @@ std::optional<QString> ListGeneration::Put(
   {
     BusyCursor busy;
     try {
-      FillList(lines, fill, keep);
+      filled_ = FillList(lines, fill, keep);
       return std::nullopt;
     } catch (const std::bad_alloc&) {
       // Told once the memory is back and the cursor is the user's again.

@@ -40,6 +40,9 @@ class ListGeneration {
   // The same for the lines of the numbers a scan check found missing: the
   // reprint, as one step of the undo chain.
   std::optional<QString> RunMissing(vantrel::MissingLines& missing);
+  // Whether the last Run or RunMissing put its whole list in: not when the
+  // user declined or cancelled.
+  bool Filled() const { return filled_; }
 
  private:
   // Planned memory of the lists the editor holds: the one shown and those
@@ -75,4 +78,5 @@ class ListGeneration {
   TMemo& memo_;
   TLineMarks& marks_;
   MemoryProbe availableMemory_;
+  bool filled_ = false;
 };

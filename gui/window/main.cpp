@@ -55,6 +55,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
   button->setObjectName(QString::fromLatin1(name));
   button->setIcon(ButtonPicture(picture));
   button->setIconSize(QSize(32, 32));
+  // Enter presses the focused button, as Space does and as it does on
+  // Windows; outside a dialog Qt's buttons take only Space.
+  button->setAutoDefault(true);
   return button;
 }
 
@@ -272,6 +275,7 @@ void TForm1::ConnectList() {
   // A list that comes in whole may leave the caret where it was (line 1,
   // column 1) and so move nothing: the preview is told when it is there.
   connect(Memo1, &TMemo::UpdateEnded, this, followList);
+  connect(Memo1, &TMemo::DocumentSwapped, this, [this] { reprintOf_.reset(); });
 }
 
 void TForm1::ConnectActions() {
@@ -367,8 +371,15 @@ void TForm1::BitBtn1Click() {
   }
   const QScopedValueRollback<bool> acting(acting_, true);
   RunGuarded(this, [this] {
-    SaveActions(this, *JvSaveDialog1)
-        .SaveList(JvUpDown1->Position(), JvUpDown2->Position(), *Memo1);
+    SaveActions save(this, *JvSaveDialog1);
+    if (reprintOf_) {
+      // Named after the run it reprints, whatever the fields say now.
+      save.SaveList(reprintOf_->first, reprintOf_->second,
+                    vantrel::ListKind::kMissing, *Memo1);
+    } else {
+      save.SaveList(JvUpDown1->Position(), JvUpDown2->Position(),
+                    vantrel::ListKind::kRun, *Memo1);
+    }
   });
 }
 
@@ -447,9 +458,10 @@ void TForm1::VerifyScans() {
   {
     const QScopedValueRollback<bool> acting(acting_, true);
     RunGuarded(this, [this] {
+      const std::int32_t first = JvUpDown1->Position();
+      const std::int32_t last = JvUpDown2->Position();
       const std::unique_ptr<vantrel::ScanVerifier> checked =
-          TVerifyDialog::Execute(this, JvUpDown1->Position(),
-                                 JvUpDown2->Position(), AvailableMemory);
+          TVerifyDialog::Execute(this, first, last, AvailableMemory);
       if (!checked) {
         return;
       }
@@ -460,6 +472,8 @@ void TForm1::VerifyScans() {
       if (const std::optional<QString> why = generation.RunMissing(missing)) {
         TMessageBox::Show(this, QMessageBox::Warning, *why, QMessageBox::Ok,
                           QMessageBox::Ok);
+      } else if (generation.Filled()) {
+        reprintOf_.emplace(first, last);
       }
     });
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "gui/barcode/barcode_preview.h"
 #include "gui/labels/list_labels.h"
@@ -113,6 +114,11 @@ class TForm1 : public QWidget {
   // Ctrl+B, F8, Ctrl+E, Ctrl+P and Ctrl+Shift+R, also in the list's
   // context menu.
   WindowActions actions_;
+
+  // The run whose reprint ("Gerar lista das faltantes") the list holds,
+  // which names it on save; a whole list put in otherwise (a generation,
+  // an undo) forgets it.
+  std::optional<std::pair<std::int32_t, std::int32_t>> reprintOf_;
 
   // The note an empty range left on Edit2; a change of either field takes
   // it away.

@@ -42,8 +42,8 @@ SaveActions::SaveActions(QWidget* window, TSaveDialog& dialog)
     : window_(window), dialog_(dialog) {}
 
 void SaveActions::SaveList(std::int32_t first, std::int32_t last,
-                           const TMemo& list) {
-  if (!AskFileName(first, last)) {
+                           vantrel::ListKind kind, const TMemo& list) {
+  if (!AskFileName(first, last, kind)) {
     return;
   }
   // Counted in place: a long list is copied once, by the conversion, and
@@ -72,14 +72,15 @@ void SaveActions::OfferStraightToFile(std::int32_t first, std::int32_t last,
   }
 }
 
-bool SaveActions::AskFileName(std::int32_t first, std::int32_t last) {
+bool SaveActions::AskFileName(std::int32_t first, std::int32_t last,
+                              vantrel::ListKind kind) {
   dialog_.FileName =
-      QString::fromStdString(vantrel::SuggestedFileName(first, last));
+      QString::fromStdString(vantrel::SuggestedFileName(first, last, kind));
   return dialog_.Execute(window_);
 }
 
 void SaveActions::SaveStraightToFile(std::int32_t first, std::int32_t last) {
-  if (!AskFileName(first, last)) {
+  if (!AskFileName(first, last, vantrel::ListKind::kRun)) {
     return;
   }
   vantrel::SafeFileWriter writer(dialog_.FileName.toStdString());

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "core/sequence/sequence.h"
+
 class QWidget;
 class TMemo;
 class TSaveDialog;
@@ -19,8 +21,10 @@ class SaveActions {
   // Boxes and progress show over `window`.
   SaveActions(QWidget* window, TSaveDialog& dialog);
 
-  // "Salvar como...": the list as it is to the file the user names.
-  void SaveList(std::int32_t first, std::int32_t last, const TMemo& list);
+  // "Salvar como...": the list as it is to the file the user names; the
+  // name offered is that of the range's run, or of its reprint.
+  void SaveList(std::int32_t first, std::int32_t last, vantrel::ListKind kind,
+                const TMemo& list);
   // Tells the user why the list cannot hold the range and offers to save
   // it straight to a file instead.
   void OfferStraightToFile(std::int32_t first, std::int32_t last,
@@ -29,7 +33,8 @@ class SaveActions {
  private:
   // Puts the suggested name of the range into the save dialog and shows it;
   // true when the user confirmed a name, which is then in its FileName.
-  bool AskFileName(std::int32_t first, std::int32_t last);
+  bool AskFileName(std::int32_t first, std::int32_t last,
+                   vantrel::ListKind kind);
   // The same dialog and name as "Salvar como...", then the sequence streamed
   // to the file with progress and a way to cancel.
   void SaveStraightToFile(std::int32_t first, std::int32_t last);

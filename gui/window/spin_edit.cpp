@@ -175,7 +175,27 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // A digit the field cannot take (a tenth one, one past the largest
+  // number) is dropped by the spin box without a sign: it is judged as a
+  // paste of that digit would be, and the field says why.
+  const QString typed = event->text();
+  const bool digit =
+      typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9' &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  QLineEdit* edit = lineEdit();
+  const QString before = edit->text();
+  const bool selected = edit->hasSelectedText();
+  const int start = selected ? edit->selectionStart() : edit->cursorPosition();
+  const int length =
+      selected ? static_cast<int>(edit->selectedText().size()) : 0;
   QSpinBox::keyPressEvent(event);
+  if (digit && edit->text() == before) {
+    const PasteResult refused =
+        PasteIntoNumber(before, start, length, typed, maximum());
+    if (!refused.Taken()) {
+      ShowNote(refused.why);
+    }
+  }
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {

@@ -30,7 +30,8 @@ class TEdit : public QSpinBox {
 
   // Pastes text as a number (pasted_number.h): the digits meant go in place
   // of the selection; a paste that would give no number in range leaves
-  // the field as it was and says why in its tool tip, shown at once.
+  // the field as it was and says why in its tool tip, shown at once. A
+  // digit typed that the field cannot take is told the same way.
   void PasteText(const QString& text);
 
   // Says something about the value in the field's tool tip, shown at once,

@@ -2,7 +2,10 @@
 #include "gui/window/window_actions.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -18,6 +21,45 @@ QAction* AddAction(QWidget* window, const char* name, const QString& text,
   window->addAction(action);
   return action;
 }
+
+// A control may claim a key as its own before Qt looks at the window's
+// shortcuts: on Linux desktops a line edit, and so a number field, takes
+// Ctrl+E as "end of line" (the Emacs keys of X11), and the command never
+// fires. The keys of the window's commands, those made here and any added
+// later, come first in all of its controls.
+class CommandKeysFirst : public QObject {
+ public:
+  explicit CommandKeysFirst(QWidget* window)
+      : QObject(window), window_(window) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) {
+      return false;
+    }
+    if (window_ == nullptr ||
+        static_cast<QWidget*>(watched)->window() != window_) {
+      return false;
+    }
+    const QKeySequence pressed(
+        static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* action : window_->actions()) {
+      if (action->isEnabled() &&
+          action->shortcutContext() == Qt::WindowShortcut &&
+          action->shortcuts().contains(pressed)) {
+        // Not the control's: Qt then runs the shortcut.
+        event->ignore();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+};
 
 }  // namespace
 
@@ -38,5 +80,6 @@ WindowActions AddWindowActions(QWidget* window) {
   actions.verifyScans = AddAction(
       window, "verifyScansAction", QStringLiteral("Conferir leituras..."),
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+  new CommandKeysFirst(window);
   return actions;
 }

@@ -58,9 +58,8 @@ TEST_F(Labels, RangeOnSheetsOnARollAndOnPagesOfAGivenSize) {
   ProcessResult r = Run({"--labels", "folha.pdf", "--sheet", "a4:3x10",
                          "--module", "0.33", "0", "9999"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "vantrel-seq: aviso: o módulo estreito (0,33 mm) está abaixo de "
-            "0,495 mm, o mínimo do ITF-14 na logística\n");
+  // Not an ITF-14: nothing about the logistics minimum.
+  EXPECT_EQ(r.err, "");
   const auto sheets = vantrel::test::ReadPdfPages(Read("folha.pdf"));
   ASSERT_EQ(sheets.size(), 334u);
   EXPECT_NEAR(sheets[0].widthPt / vantrel::test::kPtPerMm, 210, 1e-4);
@@ -216,6 +215,32 @@ TEST_F(Labels, AnExplicitOptionWinsOverThePresetInEitherOrder) {
   EXPECT_EQ(digitsDrawn({"--itf14"}), 14u);
   EXPECT_EQ(digitsDrawn({"--no-digits", "--itf14"}), 0u);
   EXPECT_EQ(digitsDrawn({"--itf14", "--no-digits"}), 0u);
+}
+
+// The logistics minimum is said of an ITF-14 job only: --itf14 with a
+// smaller module, in either order; the same module without it says nothing.
+TEST_F(Labels, OnlyAnItf14HearsOfTheLogisticsMinimum) {
+  const struct {
+    std::vector<std::string> options;
+    std::string err;
+  } cases[] = {
+      {{"--itf14", "--module", "0.4"},
+       "vantrel-seq: aviso: o módulo estreito (0,4 mm) está abaixo de "
+       "0,495 mm, o mínimo do ITF-14 na logística\n"},
+      {{"--module", "0.4", "--itf14"},
+       "vantrel-seq: aviso: o módulo estreito (0,4 mm) está abaixo de "
+       "0,495 mm, o mínimo do ITF-14 na logística\n"},
+      {{"--module", "0.4", "--bearer", "box"}, ""},
+      {{"--itf14"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--labels", "x.pdf"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"5", "5"});
+    const ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, c.err) << c.options.front();
+  }
 }
 
 // "-" is standard output, as it is standard input for --from: no file is
@@ -501,8 +526,6 @@ TEST_F(Labels, DpiPutsEveryBarOfEveryLabelOnThePrintersDots) {
            "300", "0", "29"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err,
-            "vantrel-seq: aviso: o módulo estreito (0,33 mm) está abaixo de "
-            "0,495 mm, o mínimo do ITF-14 na logística\n"
             "vantrel-seq: aviso: a 300 dpi, o módulo estreito fica com 4 "
             "pontos (0,339 mm) e o largo com 10 (razão 2,5); a redução, 1 "
             "ponto (0,085 mm)\n");

@@ -145,14 +145,22 @@ TEST(LabelStyle, WarnsBelowTheLogisticsModuleAndAShortSymbol) {
   small.wideRatio = 2.25;
   small.barHeightMm = 5;
   EXPECT_EQ(vantrel::StyleProblem(small), "");
-  const auto warnings = vantrel::StyleWarnings(small);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[0],
-            "o módulo estreito (0,25 mm) está abaixo de 0,495 mm, o mínimo "
-            "do ITF-14 na logística");
-  EXPECT_EQ(warnings[1],
-            "a altura das barras (5 mm) está abaixo de 15 % da largura do "
-            "código (34,313 mm): recomenda-se ao menos 5,147 mm");
+  const std::string shortBars =
+      "a altura das barras (5 mm) está abaixo de 15 % da largura do "
+      "código (34,313 mm): recomenda-se ao menos 5,147 mm";
+  // The logistics minimum is an ITF-14's only.
+  EXPECT_EQ(vantrel::StyleWarnings(small), std::vector{shortBars});
+  small.itf14 = true;
+  EXPECT_EQ(vantrel::StyleWarnings(small),
+            (std::vector<std::string>{
+                "o módulo estreito (0,25 mm) está abaixo de 0,495 mm, o "
+                "mínimo do ITF-14 na logística",
+                shortBars}));
+  LabelStyle itf14 = vantrel::Itf14LogisticsStyle();
+  itf14.moduleMm = 0.495;
+  EXPECT_TRUE(vantrel::StyleWarnings(itf14).empty());
+  itf14.moduleMm = 0.49;
+  EXPECT_EQ(vantrel::StyleWarnings(itf14).size(), 1u);
 }
 
 TEST(LabelStyle, SaysWhatThePrintersDotsMakeOfTheWidths) {
@@ -167,11 +175,10 @@ TEST(LabelStyle, SaysWhatThePrintersDotsMakeOfTheWidths) {
   style.moduleMm = 0.33;
   style.barReductionMm = 0.08;
   style.printerDpi = 203;
-  const auto warnings = vantrel::StyleWarnings(style);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_EQ(warnings[1],
-            "a 203 dpi, o módulo estreito fica com 3 pontos (0,375 mm) e o "
-            "largo com 8 (razão 2,667); a redução, 1 ponto (0,125 mm)");
+  EXPECT_EQ(vantrel::StyleWarnings(style),
+            std::vector<std::string>{
+                "a 203 dpi, o módulo estreito fica com 3 pontos (0,375 mm) e "
+                "o largo com 8 (razão 2,667); a redução, 1 ponto (0,125 mm)"});
 }
 
 TEST(LabelStyle, Itf14LogisticsPreset) {

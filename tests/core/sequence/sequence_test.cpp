@@ -161,3 +161,12 @@ TEST(SuggestedFileName, PadsToThreeDigitsAndKeepsLongerOnes) {
   EXPECT_EQ(SuggestedFileName(1234567, 1234599), "Dados-1234567-a-1234599");
   EXPECT_EQ(SuggestedFileName(999999999, 7), "Dados-999999999-a-007");
 }
+
+// The reprint of a run is named after that run, by the same rule.
+TEST(SuggestedFileName, NamesAReprintAfterItsRun) {
+  EXPECT_EQ(SuggestedFileName(0, 999, ListKind::kMissing),
+            "Faltantes-000-a-999");
+  EXPECT_EQ(SuggestedFileName(1234567, 1234599, ListKind::kMissing),
+            "Faltantes-1234567-a-1234599");
+  EXPECT_EQ(SuggestedFileName(5, 12, ListKind::kRun), "Dados-005-a-012");
+}

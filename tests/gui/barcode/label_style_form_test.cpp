@@ -214,14 +214,20 @@ class LabelStyleFormTest : public QObject {
     QSettings().clear();
   }
 
-  // Below the logistics minimum, or bars low for the symbol's width: said
-  // in the dialog, and the style is still taken.
+  // Below the logistics minimum on an ITF-14, or bars low for the
+  // symbol's width: said in the dialog, and the style is still taken. The
+  // logistics minimum is not said of a symbol that is no ITF-14.
   void warningsDoNotRefuse() {
     TExportDialog dialog{vantrel::LabelStyle()};
     TLabelStyleForm* form = dialog.Form();
     QCOMPARE(form->Notes(), QString());
     dialog.findChild<TDecimalField*>(QStringLiteral("module"))
         ->setText(QStringLiteral("0.33"));
+    QCOMPARE(form->Notes(), QString());
+    dialog.findChild<QCheckBox*>(QStringLiteral("itf14"))->setChecked(true);
+    QCOMPARE(form->Notes(),
+             QStringLiteral("Atenção: O módulo estreito (0,33 mm) está abaixo "
+                            "de 0,495 mm, o mínimo do ITF-14 na logística."));
     dialog.findChild<TDecimalField*>(QStringLiteral("height"))
         ->setText(QStringLiteral("5"));
     QVERIFY2(form->Notes().contains(QStringLiteral(
@@ -255,9 +261,16 @@ class LabelStyleFormTest : public QObject {
     QCOMPARE(
         dialog.findChild<TDecimalField*>(QStringLiteral("bearerWidth"))->text(),
         QStringLiteral("4,83"));
+    QVERIFY(dialog.findChild<QCheckBox*>(QStringLiteral("itf14"))->isChecked());
     dialog.accept();
     QCOMPARE(dialog.Style(), vantrel::Itf14LogisticsStyle());
     QCOMPARE(dialog.Form()->Notes(), QString());
+    // The preset's module made smaller: now the minimum is said.
+    dialog.findChild<TDecimalField*>(QStringLiteral("module"))
+        ->setText(QStringLiteral("0,4"));
+    QCOMPARE(dialog.Form()->Notes(),
+             QStringLiteral("Atenção: O módulo estreito (0,4 mm) está abaixo "
+                            "de 0,495 mm, o mínimo do ITF-14 na logística."));
   }
 };
 

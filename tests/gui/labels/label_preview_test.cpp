@@ -160,6 +160,30 @@ class LabelPreviewTest : public QObject {
     preview.close();
   }
 
+  // The keys of a dialog that stays open: Enter in "Página" shows that
+  // page (the dialog's default button would close it), Escape closes.
+  void enterGoesToThePageEscapeCloses() {
+    const std::string text = ListOf(0, 100);
+    TLabelPreview preview(text, vantrel::test::GoodSettings(Narrow(), Sheet()));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    auto* number = preview.findChild<QSpinBox*>(QStringLiteral("pageNumber"));
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("3"));
+    QTest::keyClick(number, Qt::Key_Return);
+    QVERIFY(preview.isVisible());
+    QCOMPARE(preview.ShownPage(), 2u);
+    QCOMPARE(std::string(preview.ShownLabels()[0].digits),
+             vantrel::SequenceLine(60));
+    QTest::keyClick(number, Qt::Key_Enter);  // the keypad's
+    QVERIFY(preview.isVisible());
+
+    QTest::keyClick(number, Qt::Key_Escape);
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(preview.result(), int{QDialog::Rejected});
+  }
+
   // From the dialog: "Visualizar..." opens the pages of the job as set,
   // with the selection's lines when those are chosen; settings OK would
   // refuse are refused the same way, and nothing opens.

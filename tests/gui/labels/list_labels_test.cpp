@@ -682,6 +682,36 @@ class ListLabelsTest : public QObject {
   // version as its place in the dialog's list comes back as that place's
   // paper, with its figures. A sheet an earlier version offered that no
   // product matches comes back as the symbol's page.
+  // Copies set for one job start at 1 in the next dialog, even where an
+  // earlier version stored them; the order the shop uses stays.
+  void copiesStartAtOneInTheNextJob() {
+    SetList(ListOf(Range(40, 2)));
+    QSettings().setValue(QStringLiteral("labels/copies"), 3);
+    vantrel::PlacementOptions placement;
+    placement.copies = 4;
+    placement.order = vantrel::FillOrder::kColumns;
+    const auto proposedPlacement = [this] {
+      vantrel::PlacementOptions proposed;
+      TLabelExportDialog::SetNextAnswer(
+          [&proposed](const LabelProposal& proposal, LabelPurpose) {
+            proposed = proposal.placement;
+            return std::optional<LabelJob>();
+          });
+      ExportByKey();
+      return proposed;
+    };
+    QCOMPARE(proposedPlacement().copies, 1);
+
+    Answer(LabelJob{
+        vantrel::test::GoodSettings(SmallStyle(), FirstSheet(), placement),
+        false, Path("quatro.pdf")});
+    ExportByKey();
+    QVERIFY(QFile::exists(Path("quatro.pdf")));
+    const vantrel::PlacementOptions next = proposedPlacement();
+    QCOMPARE(next.copies, 1);
+    QVERIFY(next.order == vantrel::FillOrder::kColumns);
+  }
+
   void remembersThePaper() {
     SetList(ListOf(Range(40, 2)));
     const auto product = [](const char* key) {
@@ -1345,8 +1375,8 @@ class ListLabelsTest : public QObject {
   // The job's copies, skip and order reach the printer's pages as they
   // reach the PDF: 13 lines twice from the sixth place of a 3 x 10 sheet
   // make two pages, the first five places empty, line 12's copy alone on
-  // the second page. The copies and the order are remembered, the skip
-  // (that sheet's, not the next one's) is not.
+  // the second page. The order is remembered; the copies and the skip,
+  // that job's, are not.
   void printsAndRemembersTheJob() {
     const QStringList lines = Range(500, 13);
     SetList(ListOf(lines));
@@ -1365,7 +1395,7 @@ class ListLabelsTest : public QObject {
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(PageCount(bytes), 2);
     const vantrel::PlacementOptions remembered = LoadPlacementOptions();
-    QCOMPARE(remembered.copies, 2);
+    QCOMPARE(remembered.copies, 1);
     QCOMPARE(remembered.skip, 0);
     QVERIFY(remembered.order == vantrel::FillOrder::kColumns);
 

@@ -2,13 +2,16 @@
 // Where the save dialogs open and where a name typed alone goes: the
 // user's Documents first, then the folder last saved to, the list's and the
 // labels' each their own; never the folder the program was started from.
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <optional>
 
 #include "gui/barcode/barcode_export_dialog.h"
@@ -210,6 +213,40 @@ class SaveFileDialogTest : public QObject {
              QuotedNameRefusal(QStringLiteral("Pedido \"urgente\" 12")));
     QCOMPARE(QDir(labels_.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList());
+  }
+
+  // Qt's dialog lists a file's size and date as the program writes them,
+  // whatever the system's locale; a folder's kind is in Portuguese too.
+  void listsFilesInTheProgramsWords() {
+    QFile file(list_.filePath(QStringLiteral("lista.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0123456789ab");
+    QVERIFY(file.flush());  // before the time, which a later write would move
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 17), QTime(9, 5)),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QVERIFY(QDir(list_.path()).mkdir(QStringLiteral("pasta")));
+    SaveFileRequest request;
+    request.filters = {QStringLiteral("Todos (*)")};
+    request.suffixes = {QStringLiteral("txt")};
+    const std::unique_ptr<QFileDialog> dialog(
+        CreateSaveFileDialog(nullptr, request, list_.path()));
+    const QAbstractProxyModel* shown = dialog->proxyModel();
+    QVERIFY(shown);
+    const auto* files = qobject_cast<QFileSystemModel*>(shown->sourceModel());
+    QVERIFY(files);
+    const auto row = [&](const QString& name) {
+      return shown->mapFromSource(files->index(list_.filePath(name)));
+    };
+    QTRY_VERIFY(row(QStringLiteral("lista.txt")).isValid());
+    const QModelIndex listed = row(QStringLiteral("lista.txt"));
+    QTRY_COMPARE(listed.siblingAtColumn(3).data().toString(),
+                 QStringLiteral("17/12/2026 09:05"));
+    QCOMPARE(listed.siblingAtColumn(1).data().toString(),
+             QStringLiteral("12 bytes"));
+    QTRY_COMPARE(
+        row(QStringLiteral("pasta")).siblingAtColumn(2).data().toString(),
+        QStringLiteral("Pasta"));
   }
 };
 

@@ -260,6 +260,34 @@ class ScreenFitTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     CheckFits(preview);
   }
+
+  // "Página inteira" from the first showing on: the page touches the room
+  // the window gives it on one side, on a sheet as on a tall roll label,
+  // rather than staying at the size of the area before it was laid out.
+  void previewOpensWithThePageFitted_data() {
+    QTest::addColumn<QByteArray>("paper");
+    QTest::newRow("A4 sheet") << QByteArray("Zweckform 3474");
+    QTest::newRow("symbol's page") << QByteArray("symbol");
+  }
+  void previewOpensWithThePageFitted() {
+    QFETCH(QByteArray, paper);
+    vantrel::LabelStyle narrow;
+    narrow.moduleMm = 0.33;
+    const std::string text = "0000\n0001\n0002\n";
+    TLabelPreview preview(text, vantrel::test::GoodSettings(
+                                    narrow, PaperOf(paper.toStdString())));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QWidget* room =
+        preview.findChild<QScrollArea*>(QStringLiteral("pages"))->viewport();
+    const QWidget* page = preview.findChild<QWidget*>(QStringLiteral("page"));
+    qInfo("page %d x %d in %d x %d", page->width(), page->height(),
+          room->width(), room->height());
+    QVERIFY(room->rect().contains(Within(*page, *room)));
+    constexpr int kNear = 12;
+    QVERIFY(room->width() - page->width() <= kNear ||
+            room->height() - page->height() <= kNear);
+  }
 };
 
 QTEST_MAIN(ScreenFitTest)

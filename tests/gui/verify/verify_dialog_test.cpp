@@ -70,6 +70,7 @@ class VerifyDialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
   void cleanup() {
+    TSaveDialog::SetNextAnswer(nullptr);
     TVerifyDialog::SetNextAnswer(nullptr);
     TMessageBox::SetNextAnswer(nullptr);
     form_.reset();
@@ -225,6 +226,44 @@ class VerifyDialogTest : public QObject {
              vantrel::SequenceText(499, 499));
   }
 
+  // "Salvar como..." offers the reprint its own name, after the run it
+  // came from even once the fields say another; a list put in whole after
+  // it (undo, a generation) is named by the fields again.
+  void theReprintIsOfferedItsOwnName() {
+    form_->JvUpDown1->SetPosition(0);
+    form_->JvUpDown2->SetPosition(999);
+    form_->Button1->click();
+    Verify([&](TVerifyDialog& dialog) {
+      dialog.Pasted()->setPlainText(ScannedWithALossAndARepeat());
+      dialog.CheckPastedButton()->click();
+      return true;
+    });
+    const auto offered = [this] {
+      QString name;
+      TSaveDialog::SetNextAnswer([&name](const QString& proposed) {
+        name = proposed;
+        return QString();  // cancelled
+      });
+      form_->BitBtn1->click();
+      return name;
+    };
+    QCOMPARE(offered(), QStringLiteral("Faltantes-000-a-999"));
+    form_->JvUpDown1->SetPosition(5);
+    form_->JvUpDown2->SetPosition(12);
+    QCOMPARE(offered(), QStringLiteral("Faltantes-000-a-999"));
+    form_->Memo1->undo();
+    QCOMPARE(offered(), QStringLiteral("Dados-005-a-012"));
+
+    Verify([&](TVerifyDialog& dialog) {
+      dialog.Pasted()->setPlainText(QStringLiteral("00000000000055\n"));
+      dialog.CheckPastedButton()->click();
+      return true;
+    });
+    QCOMPARE(offered(), QStringLiteral("Faltantes-005-a-012"));
+    form_->Button1->click();
+    QCOMPARE(offered(), QStringLiteral("Dados-005-a-012"));
+  }
+
   void closingOrACleanLogLeavesTheListAlone() {
     form_->JvUpDown1->SetPosition(5);
     form_->JvUpDown2->SetPosition(12);
@@ -245,6 +284,26 @@ class VerifyDialogTest : public QObject {
       return true;
     });
     QCOMPARE(std::string(form_->Memo1->Bytes()), generated);
+  }
+
+  // Tab goes on from the two text boxes as from any field: the tabs of a
+  // log come pasted, never typed. A pasted one stays.
+  void tabLeavesTheTextBoxes() {
+    TVerifyDialog dialog(0, 999, PlentyOfMemory);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.Pasted()->setPlainText(QStringLiteral("2026-12-15\t00000000000050"));
+    auto* report = dialog.findChild<QPlainTextEdit*>(QStringLiteral("report"));
+    for (QPlainTextEdit* box : {dialog.Pasted(), report}) {
+      box->setFocus(Qt::TabFocusReason);
+      QTRY_COMPARE(QApplication::focusWidget(), box);
+      QTest::keyClick(box, Qt::Key_Tab);
+      QVERIFY2(QApplication::focusWidget() != box,
+               qPrintable(box->objectName()));
+    }
+    QCOMPARE(dialog.Pasted()->toPlainText(),
+             QStringLiteral("2026-12-15\t00000000000050"));
+    QCOMPARE(report->toPlainText(), QString());
   }
 
   void theListsMenuLeadsToIt() {

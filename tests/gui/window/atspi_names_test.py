@@ -10,6 +10,7 @@ Usage: atspi_names_test.py PID  (run by atspi_names_test.sh, which starts
 the display, the buses and the program)
 """
 
+import subprocess
 import sys
 import time
 
@@ -80,6 +81,97 @@ def wait_for(condition, what):
     return False
 
 
+def unnamed_controls(nodes):
+    return [n.getRoleName() for n in nodes
+            if not n.name and n.getRole() in (
+                pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_PUSH_BUTTON,
+                pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX,
+                pyatspi.ROLE_RADIO_BUTTON)]
+
+
+def xdotool(*args):
+    """Real keys from the X server, to the window that has its focus."""
+    return subprocess.run(["xdotool"] + list(args), check=False,
+                          capture_output=True, text=True, timeout=20)
+
+
+def focus_window(pid, title):
+    """Gives the X focus to the program's window titled `title` (there is
+    no window manager on this display to do it)."""
+    found = xdotool("search", "--sync", "--onlyvisible", "--pid", str(pid),
+                    "--name", "^%s$" % title)
+    ids = found.stdout.split()
+    check(bool(ids), "a window titled %r on the display" % title)
+    if ids:
+        xdotool("windowfocus", "--sync", ids[-1])
+    return bool(ids)
+
+
+def dialog(app, title):
+    """Waits, bounded, for the program's dialog titled `title`."""
+    found = []
+
+    def shown():
+        found[:] = [w for w in app if w is not None and w.name == title]
+        return bool(found)
+    wait_for(shown, "the dialog %r opens" % title)
+    return found[0] if found else None
+
+
+def gone(app, title):
+    wait_for(lambda: not [w for w in app
+                          if w is not None and w.name == title],
+             "Escape closes the dialog %r" % title)
+
+
+def check_dialogs(app, pid):
+    """The dialogs the window's keys open, read as a screen reader reads
+    them: every field and button named, the boxes and fields the user
+    cannot tell apart by a label of their own named for themselves."""
+    if not focus_window(pid, "Vantrel I2of5"):
+        return
+    xdotool("key", "--clearmodifiers", "ctrl+shift+r")
+    verify = dialog(app, "Conferir leituras")
+    if verify is not None:
+        nodes = list(walk(verify))
+        check(not unnamed_controls(nodes),
+              "'Conferir leituras' names every control: unnamed %s"
+              % unnamed_controls(nodes))
+        one(nodes, pyatspi.ROLE_TEXT, "Leituras coladas")
+        one(nodes, pyatspi.ROLE_TEXT, "Resultado da conferência")
+        focus_window(pid, "Conferir leituras")
+        xdotool("key", "Escape")
+        gone(app, "Conferir leituras")
+
+    title = "Exportar lista em etiquetas (PDF)"
+    focus_window(pid, "Vantrel I2of5")
+    xdotool("key", "--clearmodifiers", "ctrl+e")
+    labels = dialog(app, title)
+    if labels is None:
+        return
+    search = one(list(walk(labels)), pyatspi.ROLE_TEXT, "Procurar papel")
+    if search is not None:
+        # The custom sheet, found by typing, shows its eight fields.
+        focus_window(pid, title)
+        search.queryComponent().grabFocus()
+        xdotool("type", "--delay", "20", "Folha personalizada")
+        xdotool("key", "Return")
+        halves = ("Colunas", "Linhas", "Margem esquerda (mm)",
+                  "Margem direita (mm)", "Margem de cima (mm)",
+                  "Margem de baixo (mm)", "Espaço entre colunas (mm)",
+                  "Espaço entre linhas (mm)")
+        wait_for(lambda: all(any(n.name == h for n in walk(labels))
+                             for h in halves),
+                 "the custom sheet's eight fields, each named")
+    nodes = list(walk(labels))
+    check(not unnamed_controls(nodes),
+          "the label dialog names every control: unnamed %s"
+          % unnamed_controls(nodes))
+    focus_window(pid, title)
+    xdotool("key", "Escape")
+    gone(app, title)
+
+
 def main():
     pid = int(sys.argv[1])
     app = find_application(pid)
@@ -146,10 +238,13 @@ def main():
                  "the list reads the generated run 42..44, not %r"
                  % memo_text.getText(0, -1))
 
+    check_dialogs(app, pid)
+
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1
-    print("AT-SPI: the window, its fields, list and buttons read as named")
+    print("AT-SPI: the window, its fields, list and buttons read as named, "
+          "and so do the dialogs its keys open")
     return 0
 
 

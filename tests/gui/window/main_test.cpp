@@ -464,6 +464,52 @@ class WindowTest : public QObject {
     QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
   }
 
+  // Enter presses the focused button, as Space does and as on Windows;
+  // in a number field it presses nothing.
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int{Qt::Key_Return};
+    QTest::newRow("keypad Enter") << int{Qt::Key_Enter};
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(int, key);
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->Edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->Edit1, static_cast<Qt::Key>(key));
+    QCOMPARE(MemoText(), QByteArray("Memo1\r\n"));
+
+    form_->Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->Button1, static_cast<Qt::Key>(key));
+    QCOMPARE(form_->Memo1->Lines(), 34L);
+    QString proposed;
+    TSaveDialog::SetNextAnswer([&](const QString& name) {
+      proposed = name;
+      return QString();
+    });
+    form_->BitBtn1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form_->BitBtn1, static_cast<Qt::Key>(key));
+    QCOMPARE(proposed, QStringLiteral("Dados-1234567-a-1234599"));
+  }
+
+  // Escape closes the barcode window as it closes a dialog, and never the
+  // main window.
+  void escapeClosesTheBarcodeWindowOnly() {
+    form_->ShowPreview();
+    TBarcodePreview* preview = form_->Preview;
+    QVERIFY(preview && preview->isVisible());
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview));
+    preview->ExportListButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(preview->ExportListButton(), Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
+
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTest::keyClick(form_->Edit1, Qt::Key_Escape);
+    QVERIFY(form_->isVisible());
+  }
+
   void maximisingStretchesTheListOnly() {
     form_->setWindowState(Qt::WindowMaximized);
     QTRY_VERIFY(form_->width() > 280 && form_->height() > 407);

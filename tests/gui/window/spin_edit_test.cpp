@@ -306,6 +306,50 @@ class SpinEditTest : public QObject {
     }
   }
 
+  // A digit the field cannot take is not dropped in silence: the field
+  // keeps its number and says why (its largest), as a refused paste does;
+  // a digit that fits goes in without a word.
+  void typedDigitPastTheLimitSaysWhy_data() {
+    QTest::addColumn<int>("caret");  // -1: every digit selected
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("note");
+    const QString nine = QStringLiteral("123456789");
+    QTest::newRow("a tenth digit at the end")
+        << 9 << int{Qt::Key_0} << nine
+        << QStringLiteral(
+               "\u201C1234567890\u201D passa de 999999999, o maior "
+               "número aceito. O campo ficou como estava.");
+    QTest::newRow("a tenth digit in front")
+        << 0 << int{Qt::Key_5} << nine
+        << QStringLiteral(
+               "\u201C5123456789\u201D passa de 999999999, o maior "
+               "número aceito. O campo ficou como estava.");
+    QTest::newRow("over the selection")
+        << -1 << int{Qt::Key_5} << QStringLiteral("5") << QString();
+  }
+  void typedDigitPastTheLimitSaysWhy() {
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    QFETCH(QString, note);
+    TEdit* edit1 = form_->Edit1;
+    form_->JvUpDown1->SetPosition(123456789);
+    edit1->setFocus();
+    if (caret < 0) {
+      edit1->selectAll();
+    } else {
+      Line(edit1)->setCursorPosition(caret);
+    }
+    QTest::keyClick(edit1, static_cast<Qt::Key>(key));
+    QCOMPARE(edit1->text(), shown);
+    QCOMPARE(edit1->toolTip(), note);
+    if (!note.isEmpty()) {
+      QTRY_VERIFY(QToolTip::isVisible());
+      QCOMPARE(QToolTip::text(), note);
+    }
+  }
+
   // A field left empty is read as its earlier value, and says so where a
   // refused paste does.
   void emptiedFieldSaysWhichValueItTook() {

@@ -40,10 +40,18 @@ class WindowActionsTest : public QObject {
   void initTestCase() {
     QVERIFY(settingsDir_.isValid());
     SetUpTestApplication(settingsDir_.path());
+    // On X11 a number field claims Ctrl+E for itself (end of line): the
+    // run there is the one that shows the window's key winning over it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+      QVERIFY(QKeySequence::keyBindings(QKeySequence::MoveToEndOfLine)
+                  .contains(QKeySequence(Qt::CTRL | Qt::Key_E)));
+    }
   }
   void init() {
     form_ = std::make_unique<TForm1>();
     form_->show();
+    // Asked for: no window manager on the test's X display gives it.
+    form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
   void cleanup() {
@@ -123,6 +131,38 @@ class WindowActionsTest : public QObject {
         });
     QTest::keyClick(form_->Button1, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(asked, std::optional(LabelPurpose::kExport));
+  }
+
+  // Escape closes the dialogs the commands open, from the control that has
+  // their focus, and the command then does nothing more.
+  void escapeClosesTheirDialogs() {
+    SetListWithBadLine();
+    const auto escape = [](QDialog* dialog) {
+      QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog,
+                      Qt::Key_Escape);
+    };
+    bool labels = false;
+    WhenModal<TLabelExportDialog>([&](TLabelExportDialog* dialog) {
+      labels = true;
+      escape(dialog);
+    });
+    QTest::keySequence(form_->Edit1, QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(labels);
+    QVERIFY(!QApplication::activeModalWidget());
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+
+    bool verify = false;
+    WhenModal<TVerifyDialog>([&](TVerifyDialog* dialog) {
+      verify = true;
+      escape(dialog);
+    });
+    QTest::keySequence(form_->Edit1,
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    QVERIFY(verify);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(form_->Memo1->text(),
+             QStringLiteral("00000000000055\r\nnão é\r\n00000000000061\r\n"));
   }
 
   // The menu lists the window's own actions, not copies: one key, one
