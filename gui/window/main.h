@@ -21,6 +21,8 @@
 #include "gui/window/window_actions.h"
 
 class QTimer;
+class RunRecorder;
+class SeriesRuns;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -103,7 +105,8 @@ class TForm1 : public QWidget {
   // Runs one of the label actions with the list held still: it is read in
   // place while the progress box lets events through.
   void RunLabelAction(void (*action)(QWidget*, const ListSpan&,
-                                     const std::optional<ListSpan>&));
+                                     const std::optional<ListSpan>&,
+                                     RunRecorder*));
 
   // The list refused an insertion past its bound of `maxBytes`.
   void TellEditRefused(std::uint64_t maxBytes);
@@ -113,6 +116,8 @@ class TForm1 : public QWidget {
   // Ctrl+B, F8, Ctrl+E, Ctrl+P and Ctrl+Shift+R, also in the list's
   // context menu.
   WindowActions actions_;
+  // The series the jobs are recorded in, when the user uses one.
+  SeriesRuns* series_ = nullptr;
 
   // The note an empty range left on Edit2; a change of either field takes
   // it away.

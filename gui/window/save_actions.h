@@ -11,13 +11,16 @@
 #include <cstdint>
 
 class QWidget;
+class RunRecorder;
 class TMemo;
 class TSaveDialog;
 
 class SaveActions {
  public:
-  // Boxes and progress show over `window`.
-  SaveActions(QWidget* window, TSaveDialog& dialog);
+  // Boxes and progress show over `window`. With a recorder (a series is
+  // chosen), what a save writes is a run of the series.
+  SaveActions(QWidget* window, TSaveDialog& dialog,
+              RunRecorder* recorder = nullptr);
 
   // "Salvar como...": the list as it is to the file the user names.
   void SaveList(std::int32_t first, std::int32_t last, const TMemo& list);
@@ -36,4 +39,5 @@ class SaveActions {
 
   QWidget* window_;
   TSaveDialog& dialog_;
+  RunRecorder* recorder_;
 };
