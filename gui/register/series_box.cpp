@@ -10,7 +10,8 @@ TSeriesBox::TSeriesBox(QWidget* parent) : QComboBox(parent) {
   // recorded, not on Enter.
   setInsertPolicy(QComboBox::NoInsert);
   lineEdit()->setPlaceholderText(QStringLiteral("nenhuma"));
-  lineEdit()->setClearButtonEnabled(true);
+  // A reader names the field the user types in, not only the box.
+  lineEdit()->setAccessibleName(QStringLiteral("Série"));
   setAccessibleName(QStringLiteral("Série"));
   setAccessibleDescription(QStringLiteral(
       "O nome da série em que \"Salvar como...\", \"Exportar lista...\" e "
