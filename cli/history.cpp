@@ -2,6 +2,7 @@
 #include "cli/history.h"
 
 #include <optional>
+#include <vector>
 
 #include "core/platform/errors.h"
 #include "core/platform/write_all.h"
@@ -13,15 +14,13 @@
 namespace vantrel::cli {
 
 int RunHistory(const std::string& registerPath, const std::string& series) {
-  std::string text = HistoryCsvHeader();
+  std::vector<RunRecord> runs;
   if (auto store =
           SqliteStore::Open(RegisterPath(registerPath), RegisterOpen::kRead)) {
-    Register reg(std::move(store));
-    for (const RunRecord& run :
-         reg.History(series.empty() ? std::nullopt : std::optional(series))) {
-      text += HistoryCsvLine(run);
-    }
+    runs = Register(std::move(store))
+               .History(series.empty() ? std::nullopt : std::optional(series));
   }
+  const std::string text = HistoryCsv(runs);
   // The bytes as they are: the lines end in CR LF on every system.
   if (WriteAll(StandardOutput(), text) == WriteOutcome::kFailed) {
     throw StreamWriteError(LastWriteFailureReason());

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/series_run.h"
 
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -71,25 +70,11 @@ int RunInSeries(const Options& options, RunKind kind,
   // One range: the command line asks for one.
   const NumberRange numbers = taken.numbers.front();
   int code = 0;
-  try {
+  reg.Record(*taken.run, [&] {
     code = write(numbers.first, numbers.last);
-  } catch (const std::exception& e) {
-    try {
-      reg.Finish(*taken.run, RunOutcome::kFailed, e.what());
-    } catch (const std::exception&) {
-      // The write's failure is the one to tell.
-    }
-    throw;
-  } catch (...) {
-    try {
-      reg.Finish(*taken.run, RunOutcome::kFailed, "interrompida");
-    } catch (const std::exception&) {
-    }
-    throw;
-  }
-  reg.Finish(*taken.run, code == 0 ? RunOutcome::kDone : RunOutcome::kFailed,
-             code == 0 ? std::string()
-                       : "terminou com o código " + std::to_string(code));
+    return code == 0 ? std::string()
+                     : "terminou com o código " + std::to_string(code);
+  });
   return code;
 }
 

@@ -15,6 +15,7 @@
 #include "core/platform/text_blocks.h"
 #include "core/register/register.h"
 #include "core/register/register_path.h"
+#include "core/register/series_span.h"
 #include "core/register/sqlite_store.h"
 #include "core/sequence/sequence.h"
 #include "core/verify/missing_lines.h"
@@ -133,11 +134,11 @@ int RunSeriesVerify(const std::string& registerPath, const std::string& series,
                     const VerifyOptions& options, std::FILE* out,
                     std::FILE* err) {
   const std::string path = RegisterPath(registerPath);
-  std::vector<NumberRange> given;
+  std::optional<SeriesSpan> span;
   if (auto store = SqliteStore::Open(path, RegisterOpen::kRead)) {
-    given = Register(std::move(store)).GivenOut(series);
+    span = SpanOf(Register(std::move(store)).GivenOut(series));
   }
-  if (given.empty()) {
+  if (!span) {
     Printf(err,
            "vantrel-seq: a série \"%s\" não deu números no registro "
            "\"%s\"\n",
@@ -145,10 +146,9 @@ int RunSeriesVerify(const std::string& registerPath, const std::string& series,
     return kTrouble;
   }
   VerifyOptions between = options;
-  for (std::size_t i = 1; i < given.size(); ++i) {
-    between.leftOut.push_back({given[i - 1].last + 1, given[i].first - 1});
-  }
-  return RunVerify(given.front().first, given.back().last, between, out, err);
+  between.leftOut.insert(between.leftOut.end(), span->between.begin(),
+                         span->between.end());
+  return RunVerify(span->first, span->last, between, out, err);
 }
 
 }  // namespace vantrel::cli

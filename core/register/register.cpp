@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <utility>
 
 #include "core/register/register_error.h"
@@ -128,6 +129,28 @@ TakeResult Register::Take(const TakeRequest& request) {
 void Register::Finish(std::int64_t run, RunOutcome outcome,
                       const std::string& reason) {
   store_->WriteTransaction([&] { store_->SetOutcome(run, outcome, reason); });
+}
+
+void Register::Record(std::int64_t run,
+                      const std::function<std::string()>& write) {
+  std::string reason;
+  try {
+    reason = write();
+  } catch (const std::exception& e) {
+    try {
+      Finish(run, RunOutcome::kFailed, e.what());
+    } catch (const std::exception&) {
+      // The write's failure is the one to tell.
+    }
+    throw;
+  } catch (...) {
+    try {
+      Finish(run, RunOutcome::kFailed, "interrompida");
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
+  Finish(run, reason.empty() ? RunOutcome::kDone : RunOutcome::kFailed, reason);
 }
 
 std::optional<std::int32_t> Register::NextNumber(const std::string& series) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,11 @@ class Register {
   // How the run ended; a job that never says stays not finished.
   void Finish(std::int64_t run, RunOutcome outcome,
               const std::string& reason = {});
+  // Runs `write`, the writing of a run just taken, and records how it
+  // ended: done when it returns no reason, failed with the reason it
+  // returns, or with the message of what it threw (then thrown on; a
+  // failure to record that is not told over the write's own).
+  void Record(std::int64_t run, const std::function<std::string()>& write);
 
   // The first number after the highest the series has given out; nothing
   // for a series with no run (or with the largest number given out).

@@ -80,14 +80,12 @@ std::string NumbersText(NumberRange numbers) {
                                              std::to_string(numbers.last);
 }
 
-std::string HistoryCsvHeader() {
-  // The byte order mark: how a spreadsheet knows the file is UTF-8.
-  return "\xEF\xBB\xBF" +
-         CsvLine({"série", "primeiro", "último", "números", "tipo", "destino",
-                  "estação", "usuário", "quando", "situação"});
+std::vector<std::string> HistoryColumns() {
+  return {"série",   "primeiro", "último",  "números", "tipo",
+          "destino", "estação",  "usuário", "quando",  "situação"};
 }
 
-std::string HistoryCsvLine(const RunRecord& run) {
+std::vector<std::string> HistoryFields(const RunRecord& run) {
   std::string first;
   std::string last;
   std::uint64_t count = 0;
@@ -98,10 +96,33 @@ std::string HistoryCsvLine(const RunRecord& run) {
       count += range.Count();
     }
   }
-  return CsvLine({run.series, first, last, std::to_string(count),
-                  RunKindText(run.info.kind), run.info.destination,
-                  run.info.workstation, run.info.user, RunTimeText(run.when),
-                  RunOutcomeText(run.outcome, run.reason)});
+  return {run.series,
+          first,
+          last,
+          std::to_string(count),
+          RunKindText(run.info.kind),
+          run.info.destination,
+          run.info.workstation,
+          run.info.user,
+          RunTimeText(run.when),
+          RunOutcomeText(run.outcome, run.reason)};
+}
+
+std::string HistoryCsvHeader() {
+  // The byte order mark: how a spreadsheet knows the file is UTF-8.
+  return "\xEF\xBB\xBF" + CsvLine(HistoryColumns());
+}
+
+std::string HistoryCsvLine(const RunRecord& run) {
+  return CsvLine(HistoryFields(run));
+}
+
+std::string HistoryCsv(const std::vector<RunRecord>& runs) {
+  std::string text = HistoryCsvHeader();
+  for (const RunRecord& run : runs) {
+    text += HistoryCsvLine(run);
+  }
+  return text;
 }
 
 std::string TakenBeforeText(const std::string& series,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/register/register.h"
 #include "core/register/run.h"
@@ -21,12 +22,21 @@ std::string RunTimeText(std::int64_t when);
 // "150 a 199", or "150" alone.
 std::string NumbersText(NumberRange numbers);
 
+// The history's columns (série, primeiro, último, números, tipo, destino,
+// estação, usuário, quando, situação) and one run's values under them: a
+// run of several ranges shows its lowest and highest number and how many it
+// wrote. The CSV and the window's table both show these.
+std::vector<std::string> HistoryColumns();
+std::vector<std::string> HistoryFields(const RunRecord& run);
+
 // The history's header (after UTF-8's byte order mark) and one run a line,
 // fields separated by ';' and quoted where they hold one, lines ending in CR
-// LF; a run of several ranges shows its lowest and highest number and how many
-// it wrote.
+// LF.
 std::string HistoryCsvHeader();
 std::string HistoryCsvLine(const RunRecord& run);
+// The header and every run: what `vantrel-seq --history` prints and the
+// window's history exports.
+std::string HistoryCsv(const std::vector<RunRecord>& runs);
 
 // "os números 150 a 199 da série "Cliente A" já foram dados em 2027-03-01
 // 14:05:09 (lista, /tmp/a.txt)".

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/labels/list_labels.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -10,6 +12,7 @@
 #include "core/output/output_sink.h"
 #include "core/output/pdf_writer.h"
 #include "core/platform/safe_file_writer.h"
+#include "core/register/list_numbers.h"
 #include "gui/barcode/barcode_settings.h"
 #ifdef VANTREL_HAVE_CUPS
 #include "gui/labels/cups_printing.h"
@@ -20,6 +23,7 @@
 #include "gui/list/memo.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
+#include "gui/register/run_recorder.h"
 
 namespace {
 
@@ -123,6 +127,33 @@ bool WritePdf(QWidget* parent, const QString& fileName, const Ready& ready,
   return true;
 }
 
+// The numbers the labels of pages hold: every valid line's, or, when some
+// pages are asked for, those of the lines with a label (a copy) on one.
+std::vector<vantrel::NumberRange> PrintedNumbers(
+    const Ready& ready, const vantrel::PageSelection& pages) {
+  if (pages == vantrel::PageSelection()) {
+    return vantrel::ListNumbers(ready.span.bytes);
+  }
+  const vantrel::LabelPlacement& placement = ready.job.settings.Placement();
+  return vantrel::ListNumbers(ready.span.bytes, [&](std::uint64_t line) {
+    // A line's copies are labels one after another, whose pages only grow.
+    const std::uint64_t first = placement.Labels(line);
+    const std::uint64_t last = placement.Labels(line + 1) - 1;
+    return pages.HoldsAnyOf(placement.Place(first).page,
+                            placement.Place(last).page);
+  });
+}
+
+RunJob LabelRun(vantrel::RunKind kind, const QString& destination,
+                const Ready& ready, const vantrel::PageSelection& pages) {
+  return {kind, destination.toStdString(),
+          [&ready, pages] { return PrintedNumbers(ready, pages); }};
+}
+
+QString FileDestination(const QString& fileName) {
+  return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+}
+
 }  // namespace
 
 ListSpan WholeList(const TMemo& memo) {
@@ -160,18 +191,26 @@ std::optional<ListSpan> SelectedLines(const TMemo& memo) {
 }
 
 void ExportListLabels(QWidget* parent, const ListSpan& whole,
-                      const std::optional<ListSpan>& selected) {
+                      const std::optional<ListSpan>& selected,
+                      RunRecorder* recorder) {
   const std::optional<Ready> ready =
       Prepare(parent, LabelPurpose::kExport, whole, selected);
   if (!ready) {
     return;
   }
-  WritePdf(parent, ready->job.fileName, *ready, vantrel::PageSelection(),
-           QStringLiteral("Exportando"));
+  const vantrel::PageSelection every;
+  WriteAsRun(recorder,
+             LabelRun(vantrel::RunKind::kLabels,
+                      FileDestination(ready->job.fileName), *ready, every),
+             [&] {
+               return WritePdf(parent, ready->job.fileName, *ready, every,
+                               QStringLiteral("Exportando"));
+             });
 }
 
 void PrintListLabels(QWidget* parent, const ListSpan& whole,
-                     const std::optional<ListSpan>& selected) {
+                     const std::optional<ListSpan>& selected,
+                     RunRecorder* recorder) {
   const std::optional<Ready> ready =
       Prepare(parent, LabelPurpose::kPrint, whole, selected);
   if (!ready) {
@@ -201,10 +240,20 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     }
     // Qt's PDF writer rounds the page to whole points and paints black in
     // RGB: a file gets the export's own pages, exact and gray.
-    WritePdf(parent, printer.outputFileName(), *ready, *pages,
-             QStringLiteral("Imprimindo"));
+    WriteAsRun(
+        recorder,
+        LabelRun(vantrel::RunKind::kPrint,
+                 FileDestination(printer.outputFileName()), *ready, *pages),
+        [&] {
+          return WritePdf(parent, printer.outputFileName(), *ready, *pages,
+                          QStringLiteral("Imprimindo"));
+        });
     return;
   }
+  const RunJob run =
+      LabelRun(vantrel::RunKind::kPrint,
+               QStringLiteral("impressora %1").arg(printer.printerName()),
+               *ready, *pages);
 #ifdef VANTREL_HAVE_CUPS
   // The queue gets the export's own pages, exact and gray, as a file
   // holding only the pages asked: each keeps its labels as the whole job
@@ -215,26 +264,32 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     throw std::runtime_error(
         "Não foi possível criar a pasta temporária da impressão");
   }
-  const QString pdf = folder.filePath(QStringLiteral("etiquetas.pdf"));
-  if (!WritePdf(parent, pdf, *ready, *pages, QStringLiteral("Imprimindo"))) {
-    return;
-  }
-  const vantrel::LabelLayout& layout = settings.Layout();
-  PrintThroughCups({printer.printerName().toStdString(),
-                    QFile::encodeName(pdf).toStdString(),
-                    printer.docName().toStdString(), layout.pageWidthMm,
-                    layout.pageHeightMm, printer.copyCount(),
-                    printer.collateCopies(),
-                    printer.pageOrder() == QPrinter::LastPageFirst});
+  WriteAsRun(recorder, run, [&] {
+    const QString pdf = folder.filePath(QStringLiteral("etiquetas.pdf"));
+    if (!WritePdf(parent, pdf, *ready, *pages, QStringLiteral("Imprimindo"))) {
+      return false;
+    }
+    const vantrel::LabelLayout& layout = settings.Layout();
+    PrintThroughCups({printer.printerName().toStdString(),
+                      QFile::encodeName(pdf).toStdString(),
+                      printer.docName().toStdString(), layout.pageWidthMm,
+                      layout.pageHeightMm, printer.copyCount(),
+                      printer.collateCopies(),
+                      printer.pageOrder() == QPrinter::LastPageFirst});
+    return true;
+  });
 #else
-  const vantrel::LabelSettings job = settings.ForLines(ready->check.Valid());
-  PrinterLabels target(printer, job, *pages);
-  ProgressBox progress(parent, QStringLiteral("Imprimindo"), 300);
-  if (!AddLabels(ready->span.bytes, ready->check.Valid(), job.Placement(),
-                 target, progress)) {
-    target.Abort();
-    return;
-  }
-  target.Finish();
+  WriteAsRun(recorder, run, [&] {
+    const vantrel::LabelSettings job = settings.ForLines(ready->check.Valid());
+    PrinterLabels target(printer, job, *pages);
+    ProgressBox progress(parent, QStringLiteral("Imprimindo"), 300);
+    if (!AddLabels(ready->span.bytes, ready->check.Valid(), job.Placement(),
+                   target, progress)) {
+      target.Abort();
+      return false;
+    }
+    target.Finish();
+    return true;
+  });
 #endif
 }

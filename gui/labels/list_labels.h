@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QWidget;
+class RunRecorder;
 class TMemo;
 
 // Lines of the list, read in place: valid until the list changes, which
@@ -25,8 +26,14 @@ std::optional<ListSpan> SelectedLines(const TMemo& memo);
 
 // Each runs its dialogs, checks the lines and makes the labels with
 // progress and "Cancelar". An export is saved safely and leaves nothing
-// behind when cancelled or stopped. Failures are thrown.
+// behind when cancelled or stopped. Failures are thrown. With a recorder
+// (a series is chosen) the labels are a run of the series: the numbers of
+// the lines they print (on a print of some pages, the lines with a label
+// there), taken once the dialogs are answered and before anything is
+// written.
 void ExportListLabels(QWidget* parent, const ListSpan& whole,
-                      const std::optional<ListSpan>& selected);
+                      const std::optional<ListSpan>& selected,
+                      RunRecorder* recorder = nullptr);
 void PrintListLabels(QWidget* parent, const ListSpan& whole,
-                     const std::optional<ListSpan>& selected);
+                     const std::optional<ListSpan>& selected,
+                     RunRecorder* recorder = nullptr);

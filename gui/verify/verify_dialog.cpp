@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/verify/verify_dialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -41,10 +43,13 @@ QString FromUtf8(const std::string& text) {
 }  // namespace
 
 TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
-                             FreeMemory freeMemory, QWidget* parent)
+                             FreeMemory freeMemory, QWidget* parent,
+                             const std::optional<VerifySeries>& series)
     : QDialog(parent),
       first_(first),
       last_(last),
+      range_(new QLabel(this)),
+      against_(new QComboBox(this)),
       freeMemory_(std::move(freeMemory)),
       pasted_(new QPlainTextEdit(this)),
       checkPasted_(
@@ -69,9 +74,30 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
                          .arg(last)
                          .arg(locale.toString(qulonglong{
                              vantrel::NumberRun{first, last}.Count()}));
-  auto* rangeLabel = new QLabel(range, this);
-  rangeLabel->setObjectName(QStringLiteral("range"));
-  rangeLabel->setWordWrap(true);
+  scopes_.push_back({first, last, {}, range});
+  against_->addItem(
+      QStringLiteral("a faixa dos campos, de %1 a %2").arg(first).arg(last));
+  if (series) {
+    const vantrel::SeriesSpan& span = series->span;
+    scopes_.push_back(
+        {span.first, span.last, span.between,
+         QStringLiteral("Todos os números dados pela série \"%1\": %2, de %3 "
+                        "a %4, um código por linha, com ou sem o dígito "
+                        "verificador. Os números entre as tiragens que "
+                        "nenhuma deu contam como fora da faixa.")
+             .arg(series->name, locale.toString(qulonglong{span.Count()}))
+             .arg(span.first)
+             .arg(span.last)});
+    against_->addItem(QStringLiteral("a série \"%1\"").arg(series->name));
+  }
+  range_->setObjectName(QStringLiteral("range"));
+  range_->setWordWrap(true);
+  against_->setObjectName(QStringLiteral("against"));
+  against_->setAccessibleName(QStringLiteral("Conferir contra"));
+  auto* againstLabel = new QLabel(QStringLiteral("Conferir co&ntra:"), this);
+  againstLabel->setBuddy(against_);
+  against_->setVisible(series.has_value());
+  againstLabel->setVisible(series.has_value());
 
   pasted_->setObjectName(QStringLiteral("pasted"));
   pasted_->setAccessibleName(QStringLiteral("Leituras coladas"));
@@ -102,9 +128,6 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
   report_->setLineWrapMode(QPlainTextEdit::NoWrap);
   generate_->setObjectName(QStringLiteral("generateMissing"));
   generate_->setEnabled(false);
-  const bool checkable = first <= last;
-  checkPasted_->setEnabled(checkable);
-  openFile_->setEnabled(checkable);
 
   auto* sources = new QHBoxLayout;
   sources->addWidget(columnLabel);
@@ -122,8 +145,19 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
           &TVerifyDialog::CheckPasted);
   connect(openFile_, &QPushButton::clicked, this, &TVerifyDialog::OpenFile);
 
+  connect(against_, &QComboBox::currentIndexChanged, this,
+          &TVerifyDialog::Choose);
+  // A series chosen in the window is what its runs are checked against.
+  against_->setCurrentIndex(static_cast<int>(scopes_.size()) - 1);
+  Choose(against_->currentIndex());
+
+  auto* againstRow = new QHBoxLayout;
+  againstRow->addWidget(againstLabel);
+  againstRow->addWidget(against_, 1);
+
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(rangeLabel);
+  layout->addLayout(againstRow);
+  layout->addWidget(range_);
   layout->addWidget(pasted_, 1);
   layout->addLayout(sources);
   auto* reportLabel = new QLabel(QStringLiteral("&Resultado:"), this);
@@ -136,6 +170,21 @@ TVerifyDialog::TVerifyDialog(std::int32_t first, std::int32_t last,
 }
 
 TVerifyDialog::~TVerifyDialog() = default;
+
+void TVerifyDialog::Choose(int index) {
+  const Scope& scope = scopes_.at(static_cast<std::size_t>(std::max(index, 0)));
+  first_ = scope.first;
+  last_ = scope.last;
+  leftOut_ = scope.leftOut;
+  range_->setText(scope.text);
+  const bool checkable = first_ <= last_;
+  checkPasted_->setEnabled(checkable);
+  openFile_->setEnabled(checkable);
+  // A report is of what was checked.
+  result_.reset();
+  report_->clear();
+  generate_->setEnabled(false);
+}
 
 QString TVerifyDialog::ReportText() const { return report_->toPlainText(); }
 
@@ -203,6 +252,7 @@ void TVerifyDialog::Check(
   try {
     auto verifier = std::make_unique<vantrel::ScanVerifier>(
         first_, last_, kShownNotes, column_->value());
+    verifier->LeaveOut(leftOut_);
     const std::string error = read(*verifier);
     if (!error.empty()) {
       ShowProblem(QStringLiteral("Não foi possível ler %1: %2")
@@ -276,8 +326,8 @@ void TVerifyDialog::ShowReport(const std::string& logName) {
 
 std::unique_ptr<vantrel::ScanVerifier> TVerifyDialog::Execute(
     QWidget* parent, std::int32_t first, std::int32_t last,
-    FreeMemory freeMemory) {
-  TVerifyDialog dialog(first, last, std::move(freeMemory), parent);
+    FreeMemory freeMemory, const std::optional<VerifySeries>& series) {
+  TVerifyDialog dialog(first, last, std::move(freeMemory), parent, series);
   bool generate = false;
   if (const Answer answer = TakeNextAnswer()) {
     generate = answer(dialog);

@@ -17,6 +17,7 @@
 #include "core/verify/missing_lines.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
+#include "gui/register/series_runs.h"
 #include "gui/verify/verify_dialog.h"
 #include "gui/window/generation.h"
 #include "gui/window/program_icon.h"
@@ -233,7 +234,12 @@ void TForm1::PlaceControls() {
 
 void TForm1::CreateActions() {
   actions_ = AddWindowActions(this);
-  Memo1->SetMenuActions(actions_.All());
+  // Its row stands in the header strip in place of the sub-heading, and
+  // only while a series is used.
+  series_ = new SeriesRuns(this, {pnl1, Label4, Memo1, [this](std::int32_t n) {
+                                    JvUpDown1->SetPosition(n);
+                                  }});
+  Memo1->SetMenuActions(actions_.All() + series_->Actions());
 }
 
 void TForm1::ConnectList() {
@@ -318,7 +324,7 @@ void TForm1::Button1Click() {
       const std::int32_t last = JvUpDown2->Position();
       ListGeneration generation(this, *Memo1, *Marks, AvailableMemory);
       if (const std::optional<QString> why = generation.Run(first, last)) {
-        SaveActions(this, *JvSaveDialog1)
+        SaveActions(this, *JvSaveDialog1, series_->Recorder())
             .OfferStraightToFile(first, last, *why);
       } else if (last < first) {
         // The empty list is what was asked for, and stays; a save would
@@ -371,7 +377,7 @@ void TForm1::BitBtn1Click() {
   }
   const QScopedValueRollback<bool> acting(acting_, true);
   RunGuarded(this, [this] {
-    SaveActions save(this, *JvSaveDialog1);
+    SaveActions save(this, *JvSaveDialog1, series_->Recorder());
     if (reprintOf_) {
       // Named after the run it reprints, whatever the fields say now.
       save.SaveList(reprintOf_->first, reprintOf_->second,
@@ -460,8 +466,12 @@ void TForm1::VerifyScans() {
     RunGuarded(this, [this] {
       const std::int32_t first = JvUpDown1->Position();
       const std::int32_t last = JvUpDown2->Position();
+      std::optional<VerifySeries> series;
+      if (const auto span = series_->Span()) {
+        series = VerifySeries{series_->Series(), *span};
+      }
       const std::unique_ptr<vantrel::ScanVerifier> checked =
-          TVerifyDialog::Execute(this, first, last, AvailableMemory);
+          TVerifyDialog::Execute(this, first, last, AvailableMemory, series);
       if (!checked) {
         return;
       }
@@ -485,15 +495,17 @@ void TForm1::ExportLabels() { RunLabelAction(ExportListLabels); }
 void TForm1::PrintLabels() { RunLabelAction(PrintListLabels); }
 
 void TForm1::RunLabelAction(void (*action)(QWidget*, const ListSpan&,
-                                           const std::optional<ListSpan>&)) {
+                                           const std::optional<ListSpan>&,
+                                           RunRecorder*)) {
   if (acting_) {
     return;
   }
   const QScopedValueRollback<bool> acting(acting_, true);
   const bool readOnly = Memo1->isReadOnly();
   Memo1->setReadOnly(true);
-  RunGuarded(this,
-             [&] { action(this, WholeList(*Memo1), SelectedLines(*Memo1)); });
+  RunGuarded(this, [&] {
+    action(this, WholeList(*Memo1), SelectedLines(*Memo1), series_->Recorder());
+  });
   Memo1->setReadOnly(readOnly);
   CloseIfAsked();
 }

@@ -22,6 +22,8 @@
 #include "gui/window/window_actions.h"
 
 class QTimer;
+class RunRecorder;
+class SeriesRuns;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -104,7 +106,8 @@ class TForm1 : public QWidget {
   // Runs one of the label actions with the list held still: it is read in
   // place while the progress box lets events through.
   void RunLabelAction(void (*action)(QWidget*, const ListSpan&,
-                                     const std::optional<ListSpan>&));
+                                     const std::optional<ListSpan>&,
+                                     RunRecorder*));
 
   // The list refused an insertion past its bound of `maxBytes`.
   void TellEditRefused(std::uint64_t maxBytes);
@@ -114,6 +117,8 @@ class TForm1 : public QWidget {
   // Ctrl+B, F8, Ctrl+E, Ctrl+P and Ctrl+Shift+R, also in the list's
   // context menu.
   WindowActions actions_;
+  // The series the jobs are recorded in, when the user uses one.
+  SeriesRuns* series_ = nullptr;
 
   // The run whose reprint ("Gerar lista das faltantes") the list holds,
   // which names it on save; a whole list put in otherwise (a generation,

@@ -2,14 +2,18 @@
 #include "gui/window/save_actions.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "core/platform/safe_file_writer.h"
+#include "core/register/list_numbers.h"
 #include "core/sequence/sequence.h"
 #include "core/sequence/sequence_file.h"
 #include "gui/list/memo.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
+#include "gui/register/run_recorder.h"
 #include "gui/window/save_dialog.h"
 
 namespace {
@@ -36,10 +40,17 @@ bool AcceptsLostCharacters(QWidget* parent, std::uint64_t lost) {
              QMessageBox::No) == QMessageBox::Yes;
 }
 
+// The file as a run names it: whole, in the system's way.
+std::string RunDestination(const QString& fileName) {
+  return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())
+      .toStdString();
+}
+
 }  // namespace
 
-SaveActions::SaveActions(QWidget* window, TSaveDialog& dialog)
-    : window_(window), dialog_(dialog) {}
+SaveActions::SaveActions(QWidget* window, TSaveDialog& dialog,
+                         RunRecorder* recorder)
+    : window_(window), dialog_(dialog), recorder_(recorder) {}
 
 void SaveActions::SaveList(std::int32_t first, std::int32_t last,
                            vantrel::ListKind kind, const TMemo& list) {
@@ -56,8 +67,16 @@ void SaveActions::SaveList(std::int32_t first, std::int32_t last,
   if (!AcceptsLostCharacters(window_, lost)) {
     return;
   }
-  BusyCursor busy;
-  vantrel::WriteSequenceFile(dialog_.FileName.toStdString(), list.Bytes());
+  const std::string fileName = dialog_.FileName.toStdString();
+  // The numbers the list holds, as the user may have edited it: those are
+  // what the file gives out.
+  const RunJob job{vantrel::RunKind::kList, RunDestination(dialog_.FileName),
+                   [&list] { return vantrel::ListNumbers(list.Bytes()); }};
+  WriteAsRun(recorder_, job, [&] {
+    BusyCursor busy;
+    vantrel::WriteSequenceFile(fileName, list.Bytes());
+    return true;
+  });
 }
 
 void SaveActions::OfferStraightToFile(std::int32_t first, std::int32_t last,
@@ -83,23 +102,32 @@ void SaveActions::SaveStraightToFile(std::int32_t first, std::int32_t last) {
   if (!AskFileName(first, last, vantrel::ListKind::kRun)) {
     return;
   }
-  vantrel::SafeFileWriter writer(dialog_.FileName.toStdString());
+  const RunJob job{vantrel::RunKind::kList, RunDestination(dialog_.FileName),
+                   [first, last] {
+                     return std::vector<vantrel::NumberRange>{{first, last}};
+                   }};
+  WriteAsRun(recorder_, job, [&] {
+    vantrel::SafeFileWriter writer(dialog_.FileName.toStdString());
 
-  ProgressBox progress(window_, QStringLiteral("Gravando"), 300);
-  const bool done = vantrel::WriteSequenceRange(
-      writer, first, last, [&](std::uint64_t written, std::uint64_t total) {
-        const bool going = progress.Report(written, total);
-        // The window stays responsive and the cancel button live.
-        QCoreApplication::processEvents();
-        return going && !progress.Cancelled();
-      });
-  if (!done) {
-    return;  // the writer drops its new file; any earlier file is untouched
-  }
-  progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
-  QCoreApplication::processEvents();
-  if (progress.Cancelled()) {
-    return;  // closing: not even a complete file replaces the earlier one
-  }
-  writer.Commit();
+    ProgressBox progress(window_, QStringLiteral("Gravando"), 300);
+    const bool done = vantrel::WriteSequenceRange(
+        writer, first, last, [&](std::uint64_t written, std::uint64_t total) {
+          const bool going = progress.Report(written, total);
+          // The window stays responsive and the cancel button live.
+          QCoreApplication::processEvents();
+          return going && !progress.Cancelled();
+        });
+    if (!done) {
+      return false;  // the writer drops its new file; any earlier file is
+                     // untouched
+    }
+    progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
+    QCoreApplication::processEvents();
+    if (progress.Cancelled()) {
+      return false;  // closing: not even a complete file replaces the
+                     // earlier one
+    }
+    writer.Commit();
+    return true;
+  });
 }

@@ -13,13 +13,16 @@
 #include "core/sequence/sequence.h"
 
 class QWidget;
+class RunRecorder;
 class TMemo;
 class TSaveDialog;
 
 class SaveActions {
  public:
-  // Boxes and progress show over `window`.
-  SaveActions(QWidget* window, TSaveDialog& dialog);
+  // Boxes and progress show over `window`. With a recorder (a series is
+  // chosen), what a save writes is a run of the series.
+  SaveActions(QWidget* window, TSaveDialog& dialog,
+              RunRecorder* recorder = nullptr);
 
   // "Salvar como...": the list as it is to the file the user names; the
   // name offered is that of the range's run, or of its reprint.
@@ -41,4 +44,5 @@ class SaveActions {
 
   QWidget* window_;
   TSaveDialog& dialog_;
+  RunRecorder* recorder_;
 };

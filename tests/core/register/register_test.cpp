@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,29 @@ TEST_F(RegisterRules, ARunStaysUnfinishedUntilItSaysHowItEnded) {
   // An unfinished run's numbers are never given again.
   EXPECT_EQ(reg.NextNumber("S"), 31);
   EXPECT_FALSE(reg.Take(Ask("S", {{25, 25}})).run);
+}
+
+// A write that returns, gives a reason or throws: each ends its run so,
+// and what it threw still reaches the caller.
+TEST_F(RegisterRules, RecordsHowTheWriteEnded) {
+  Register reg = Open();
+  const TakeResult done = reg.Take(Ask("S", {{1, 10}}));
+  reg.Record(*done.run, [] { return std::string(); });
+  const TakeResult cancelled = reg.Take(Ask("S", {{11, 20}}));
+  reg.Record(*cancelled.run, [] { return std::string("cancelada"); });
+  const TakeResult thrown = reg.Take(Ask("S", {{21, 30}}));
+  EXPECT_THROW(reg.Record(*thrown.run,
+                          []() -> std::string {
+                            throw std::runtime_error("Stream write error");
+                          }),
+               std::runtime_error);
+  const std::vector<RunRecord> runs = reg.History("S");
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].outcome, RunOutcome::kDone);
+  EXPECT_EQ(runs[1].outcome, RunOutcome::kFailed);
+  EXPECT_EQ(runs[1].reason, "cancelada");
+  EXPECT_EQ(runs[2].outcome, RunOutcome::kFailed);
+  EXPECT_EQ(runs[2].reason, "Stream write error");
 }
 
 TEST_F(RegisterRules, ARunOfSeveralRangesKeepsThemAll) {

@@ -179,6 +179,8 @@ class WindowActionsTest : public QObject {
         {"exportLabelsAction", "Exportar lista...", "Ctrl+E"},
         {"printLabelsAction", "Imprimir...", "Ctrl+P"},
         {"verifyScansAction", "Conferir leituras...", "Ctrl+Shift+R"},
+        {"useSeriesAction", "Usar série", "Ctrl+Shift+S"},
+        {"historyAction", "Histórico...", "Ctrl+Shift+H"},
     };
     for (const auto& row : rows) {
       auto* action = form_->findChild<QAction*>(QString::fromLatin1(row.name));
@@ -193,7 +195,7 @@ class WindowActionsTest : public QObject {
     // The editor's own entries come first, the window's after them.
     QVERIFY(menu->actions().size() > 5);
     QCOMPARE(menu->actions().last()->objectName(),
-             QStringLiteral("verifyScansAction"));
+             QStringLiteral("historyAction"));
   }
 };
 
