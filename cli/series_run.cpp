@@ -7,9 +7,10 @@
 
 #include "cli/console_text.h"
 #include "core/register/register.h"
+#include "core/register/register_choice.h"
+#include "core/register/register_error.h"
 #include "core/register/register_path.h"
 #include "core/register/run_text.h"
-#include "core/register/sqlite_store.h"
 #include "core/register/workstation.h"
 
 namespace vantrel::cli {
@@ -41,7 +42,7 @@ std::string RunDestination(const std::string& output) {
 int RunInSeries(const Options& options, RunKind kind,
                 const std::string& destination, std::FILE* err,
                 const std::function<int(std::int32_t, std::int32_t)>& write) {
-  Register reg(SqliteStore::Open(RegisterPath(options.registerPath),
+  Register reg(OpenRegisterStore(RegisterPath(options.registerPath),
                                  RegisterOpen::kTake));
   TakeRequest request;
   request.series = options.series;
@@ -87,9 +88,17 @@ int RunInSeries(const Options& options, RunKind kind,
     }
     throw;
   }
-  reg.Finish(*taken.run, code == 0 ? RunOutcome::kDone : RunOutcome::kFailed,
-             code == 0 ? std::string()
-                       : "terminou com o código " + std::to_string(code));
+  try {
+    reg.Finish(*taken.run, code == 0 ? RunOutcome::kDone : RunOutcome::kFailed,
+               code == 0 ? std::string()
+                         : "terminou com o código " + std::to_string(code));
+  } catch (const RegisterError& e) {
+    // A server gone since the numbers were taken: they stay taken.
+    throw RegisterError(std::string(e.what()) +
+                        ": não foi possível anotar como a tiragem terminou; "
+                        "ela fica no registro como não concluída, e seus "
+                        "números não serão dados de novo");
+  }
   return code;
 }
 
