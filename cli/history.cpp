@@ -7,16 +7,16 @@
 #include "core/platform/errors.h"
 #include "core/platform/write_all.h"
 #include "core/register/register.h"
+#include "core/register/register_choice.h"
 #include "core/register/register_path.h"
 #include "core/register/run_text.h"
-#include "core/register/sqlite_store.h"
 
 namespace vantrel::cli {
 
 int RunHistory(const std::string& registerPath, const std::string& series) {
   std::vector<RunRecord> runs;
   if (auto store =
-          SqliteStore::Open(RegisterPath(registerPath), RegisterOpen::kRead)) {
+          OpenRegisterStore(RegisterPath(registerPath), RegisterOpen::kRead)) {
     runs = Register(std::move(store))
                .History(series.empty() ? std::nullopt : std::optional(series));
   }

@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "  ou: vantrel-seq --series NOME [-o ARQUIVO | --labels ETIQUETAS.pdf]\n"
     "                  [--reprint] (PRIMEIRO ÚLTIMO | --next N)\n"
     "  ou: vantrel-seq --verify --series NOME [LOG...]\n"
-    "  ou: vantrel-seq --history [--series NOME]\n";
+    "  ou: vantrel-seq --history [--series NOME]\n"
+    "  ou: vantrel-seq --register ENDEREÇO --create-register\n";
 
 constexpr const char* kDescription =
     "Escreve cada número de PRIMEIRO a ÚLTIMO (0 a 999999999) como uma\n"
@@ -381,6 +382,15 @@ const std::vector<Row>& Rows() {
                    o.mode = Mode::kHistory;
                    return std::string();
                  }});
+    r.push_back({"--create-register", nullptr, kModeGroup, Kind::kMode, nullptr,
+                 "cria as tabelas do registro (ou as atualiza)\n"
+                 "e não faz mais nada: num servidor, feito uma\n"
+                 "vez por quem pode criá-las, as estações só\n"
+                 "precisam do direito de usá-las",
+                 [](const std::string&, const std::string&, Options& o) {
+                   o.mode = Mode::kCreateRegister;
+                   return std::string();
+                 }});
 
     r.push_back({"-o,--output", "ARQUIVO", kMainGroup, Kind::kPlainOnly,
                  nullptr,
@@ -470,7 +480,10 @@ const std::vector<Row>& Rows() {
         {"--register", "ARQUIVO", kSeriesGroup, Kind::kOption, nullptr,
          "o registro a usar (também VANTREL_REGISTER);\n"
          "o padrão é registro.sqlite na pasta de\n"
-         "dados do usuário",
+         "dados do usuário. Num servidor PostgreSQL,\n"
+         "para várias estações, um endereço como\n"
+         "postgresql://usuario@servidor/vantrel\n"
+         "(a senha no arquivo de senhas do PostgreSQL)",
          [](const std::string& text, const std::string& shown, Options& o) {
            return FileName(text, shown, o.registerPath);
          }});
@@ -963,8 +976,10 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
         "'--series' vale só com a sequência, --labels, --verify e --history");
   }
   if (!options.registerPath.empty() && !series &&
-      options.mode != Mode::kHistory) {
-    return fail("'--register' só vale com '--series' ou '--history'");
+      options.mode != Mode::kHistory && options.mode != Mode::kCreateRegister) {
+    return fail(
+        "'--register' só vale com '--series', '--history' ou "
+        "'--create-register'");
   }
   if ((options.next || options.reprint) && !writes) {
     return fail(
@@ -975,6 +990,7 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
       options.checkFiles = values;
       return options;
     case Mode::kHistory:
+    case Mode::kCreateRegister:
       if (!values.empty()) {
         return fail("argumento a mais " + Quoted(values[0]));
       }

@@ -21,6 +21,7 @@ enum class Mode {
   kLabels,
   kSheets,
   kHistory,
+  kCreateRegister,
   kHelp,
   kVersion
 };

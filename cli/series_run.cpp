@@ -6,9 +6,10 @@
 
 #include "cli/console_text.h"
 #include "core/register/register.h"
+#include "core/register/register_choice.h"
+#include "core/register/register_error.h"
 #include "core/register/register_path.h"
 #include "core/register/run_text.h"
-#include "core/register/sqlite_store.h"
 #include "core/register/workstation.h"
 
 namespace vantrel::cli {
@@ -40,7 +41,7 @@ std::string RunDestination(const std::string& output) {
 int RunInSeries(const Options& options, RunKind kind,
                 const std::string& destination, std::FILE* err,
                 const std::function<int(std::int32_t, std::int32_t)>& write) {
-  Register reg(SqliteStore::Open(RegisterPath(options.registerPath),
+  Register reg(OpenRegisterStore(RegisterPath(options.registerPath),
                                  RegisterOpen::kTake));
   TakeRequest request;
   request.series = options.series;

@@ -10,6 +10,7 @@
 
 #include "cli/check.h"
 #include "cli/console_text.h"
+#include "cli/create_register.h"
 #include "cli/history.h"
 #include "cli/labels.h"
 #include "cli/options.h"
@@ -91,6 +92,8 @@ int Execute(const Options& options) {
                                      options.verify, stdout, stderr);
     case Mode::kHistory:
       return vantrel::cli::RunHistory(options.registerPath, options.series);
+    case Mode::kCreateRegister:
+      return vantrel::cli::RunCreateRegister(options.registerPath, stdout);
     case Mode::kLabels:
       if (!options.series.empty()) {
         return vantrel::cli::RunInSeries(

@@ -14,9 +14,10 @@
 #include "core/platform/system_memory.h"
 #include "core/platform/text_blocks.h"
 #include "core/register/register.h"
+#include "core/register/register_choice.h"
 #include "core/register/register_path.h"
 #include "core/register/series_span.h"
-#include "core/register/sqlite_store.h"
+#include "core/register/register_uri.h"
 #include "core/sequence/sequence.h"
 #include "core/verify/missing_lines.h"
 #include "core/verify/scan_report.h"
@@ -135,14 +136,14 @@ int RunSeriesVerify(const std::string& registerPath, const std::string& series,
                     std::FILE* err) {
   const std::string path = RegisterPath(registerPath);
   std::optional<SeriesSpan> span;
-  if (auto store = SqliteStore::Open(path, RegisterOpen::kRead)) {
+  if (auto store = OpenRegisterStore(path, RegisterOpen::kRead)) {
     span = SpanOf(Register(std::move(store)).GivenOut(series));
   }
   if (!span) {
     Printf(err,
            "vantrel-seq: a série \"%s\" não deu números no registro "
            "\"%s\"\n",
-           series.c_str(), path.c_str());
+           series.c_str(), ShownRegisterName(path).c_str());
     return kTrouble;
   }
   VerifyOptions between = options;

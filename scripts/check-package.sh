@@ -24,7 +24,7 @@ dpkg -x "$deb" "$root"
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libqt6widgets6 libstdc++6 libc6 libcups2 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libstdc++6 libc6 libcups2 libpq5 qt6-qpa-plugins; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 

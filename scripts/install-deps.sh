@@ -12,6 +12,13 @@ packages=(
   zlib1g-dev
   # the register of runs (an SQLite file)
   libsqlite3-dev
+  # the register on a PostgreSQL server, for several workstations (libpq)
+  libpq-dev
+  # tests and benchmark only: a PostgreSQL 15 server the tests make and
+  # start themselves in a scratch folder (initdb, pg_ctl; as `nobody` when
+  # they run as root), and psql, the benchmark's reference. The package's
+  # own cluster, where Debian starts one, is left alone.
+  postgresql-15 postgresql-client-15
   # the window
   qt6-base-dev libgl-dev
   # QScintilla, built from Debian's source with the project's patches

@@ -150,7 +150,17 @@ void Register::Record(std::int64_t run,
     }
     throw;
   }
-  Finish(run, reason.empty() ? RunOutcome::kDone : RunOutcome::kFailed, reason);
+  try {
+    Finish(run, reason.empty() ? RunOutcome::kDone : RunOutcome::kFailed,
+           reason);
+  } catch (const RegisterError& e) {
+    // A register gone since the numbers were taken (a server down): they
+    // stay taken, and the job must not be taken for a recorded one.
+    throw RegisterError(std::string(e.what()) +
+                        ": não foi possível anotar como a tiragem terminou; "
+                        "ela fica no registro como não concluída, e seus "
+                        "números não serão dados de novo");
+  }
 }
 
 std::optional<std::int32_t> Register::NextNumber(const std::string& series) {

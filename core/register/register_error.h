@@ -14,4 +14,8 @@ class RegisterError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The refusals every store words alike, whatever database it is on.
+RegisterError NewerRegisterError(const std::string& name, int version);
+RegisterError BusyRegisterError(const std::string& name, int seconds);
+
 }  // namespace vantrel

@@ -14,6 +14,15 @@
 
 namespace vantrel {
 
+// The schema every store writes (the same tables on any database); a
+// register of a higher one is refused unaltered.
+inline constexpr int kRegisterSchemaVersion = 1;
+
+enum class RegisterOpen {
+  kTake,  // made when missing (its tables first), and written to
+  kRead,  // nothing when missing; never made
+};
+
 // Numbers of a series and the run that took them first.
 struct TakenRange {
   NumberRange numbers;
@@ -24,7 +33,8 @@ class RegisterStore {
  public:
   virtual ~RegisterStore() = default;
 
-  // What the user calls this register in messages (its file).
+  // What the user calls this register in messages: its file, or its
+  // server's address without the password.
   virtual std::string Name() const = 0;
 
   // Runs fn in one transaction that keeps every other writer out from its

@@ -10,6 +10,7 @@
 
 #include "core/register/register_error.h"
 #include "core/register/register_path.h"
+#include "core/register/run_words.h"
 
 namespace vantrel {
 
@@ -36,10 +37,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
                           " só pode ser lido: não é possível gravar nele");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      throw RegisterError("o registro " + name +
-                          " está ocupado por outro programa há mais de " +
-                          std::to_string(kBusyTimeoutMs / 1000) +
-                          " segundos; tente de novo");
+      throw BusyRegisterError(path, kBusyTimeoutMs / 1000);
     case SQLITE_FULL:
       throw RegisterError("não há espaço no disco para o registro " + name);
     case SQLITE_CANTOPEN:
@@ -157,41 +155,6 @@ constexpr const char* kMigrations[] = {
 };
 static_assert(std::size(kMigrations) == kRegisterSchemaVersion);
 
-// The words the register keeps for kinds and outcomes: they stay the same
-// whatever the program calls them.
-constexpr std::pair<RunKind, const char*> kKinds[] = {
-    {RunKind::kList, "list"},
-    {RunKind::kLabels, "labels"},
-    {RunKind::kPrint, "print"},
-    {RunKind::kReprint, "reprint"},
-};
-constexpr std::pair<RunOutcome, const char*> kOutcomes[] = {
-    {RunOutcome::kDone, "done"},
-    {RunOutcome::kFailed, "failed"},
-    {RunOutcome::kUnfinished, "unfinished"},
-};
-
-template <typename T, std::size_t N>
-std::string WordOf(T value, const std::pair<T, const char*> (&words)[N]) {
-  for (const auto& [v, word] : words) {
-    if (v == value) {
-      return word;
-    }
-  }
-  return words[0].second;
-}
-
-template <typename T, std::size_t N>
-T ValueOf(const std::string& word, const std::pair<T, const char*> (&words)[N],
-          T otherwise) {
-  for (const auto& [v, w] : words) {
-    if (word == w) {
-      return v;
-    }
-  }
-  return otherwise;
-}
-
 }  // namespace
 
 SqliteStore::SqliteStore(sqlite3* db, std::string path)
@@ -220,12 +183,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path,
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   const int version = store->SchemaVersion();
   if (version > kRegisterSchemaVersion) {
-    throw RegisterError("o registro " + Quoted(path) +
-                        " é de uma versão mais nova do programa (esquema " +
-                        std::to_string(version) +
-                        "; este programa conhece até o " +
-                        std::to_string(kRegisterSchemaVersion) +
-                        "): atualize o programa; o registro não foi alterado");
+    throw NewerRegisterError(path, version);
   }
   if (mode == RegisterOpen::kTake && sqlite3_db_readonly(db, "main") == 1) {
     Fail(db, path, SQLITE_READONLY);
@@ -375,12 +333,12 @@ std::int64_t SqliteStore::AddRun(std::int64_t series, const RunRecord& record) {
             " user_name, taken_at, outcome, reason) "
             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
       .Bind(1, series)
-      .Bind(2, WordOf(record.info.kind, kKinds))
+      .Bind(2, KindWord(record.info.kind))
       .Bind(3, record.info.destination)
       .Bind(4, record.info.workstation)
       .Bind(5, record.info.user)
       .Bind(6, record.when)
-      .Bind(7, WordOf(record.outcome, kOutcomes))
+      .Bind(7, OutcomeWord(record.outcome))
       .Bind(8, record.reason)
       .Run();
   const std::int64_t run = sqlite3_last_insert_rowid(db_);
@@ -402,7 +360,7 @@ void SqliteStore::SetOutcome(std::int64_t run, RunOutcome outcome,
   Statement(db_, path_,
             "UPDATE runs SET outcome = ?2, reason = ?3 WHERE id = ?1")
       .Bind(1, run)
-      .Bind(2, WordOf(outcome, kOutcomes))
+      .Bind(2, OutcomeWord(outcome))
       .Bind(3, reason)
       .Run();
 }
@@ -442,12 +400,12 @@ std::vector<RunRecord> SqliteStore::RunsWhere(
     RunRecord run;
     run.id = all.Int(0);
     run.series = all.Text(1);
-    run.info.kind = ValueOf(all.Text(2), kKinds, RunKind::kList);
+    run.info.kind = KindOfWord(all.Text(2));
     run.info.destination = all.Text(3);
     run.info.workstation = all.Text(4);
     run.info.user = all.Text(5);
     run.when = all.Int(6);
-    run.outcome = ValueOf(all.Text(7), kOutcomes, RunOutcome::kUnfinished);
+    run.outcome = OutcomeOfWord(all.Text(7));
     run.reason = all.Text(8);
     runs.push_back(std::move(run));
   }

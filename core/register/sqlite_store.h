@@ -13,14 +13,6 @@ struct sqlite3;
 
 namespace vantrel {
 
-// The schema this program writes; a register of a higher one is refused.
-inline constexpr int kRegisterSchemaVersion = 1;
-
-enum class RegisterOpen {
-  kTake,  // made (with its folder) when missing, and written to
-  kRead,  // nothing when missing; never made
-};
-
 class SqliteStore final : public RegisterStore {
  public:
   // The register at path (UTF-8), checked and brought to this schema.

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "core/register/register.h"
+#include "core/register/register_choice.h"
 #include "core/register/register_error.h"
+#include "core/register/register_uri.h"
 #include "core/register/run_text.h"
-#include "core/register/sqlite_store.h"
 #include "core/register/workstation.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
@@ -41,7 +42,7 @@ QString FromUtf8(const std::string& text) {
 
 // The register as it is for reading: nothing when it does not exist yet.
 std::unique_ptr<vantrel::Register> ReadRegister() {
-  auto store = vantrel::SqliteStore::Open(WindowRegisterPath(),
+  auto store = vantrel::OpenRegisterStore(WindowRegisterPath(),
                                           vantrel::RegisterOpen::kRead);
   if (!store) {
     return nullptr;
@@ -208,7 +209,7 @@ void SeriesRuns::Write(const RunJob& job, const std::function<bool()>& write) {
                   vantrel::UserName()};
   // Made on the first run of the first series; one that cannot be used is
   // refused here, before anything is written.
-  vantrel::Register reg(vantrel::SqliteStore::Open(
+  vantrel::Register reg(vantrel::OpenRegisterStore(
       WindowRegisterPath(), vantrel::RegisterOpen::kTake));
   vantrel::TakeResult taken;
   {
@@ -238,7 +239,9 @@ void SeriesRuns::ShowHistory() {
   const auto feed = [&dialog] {
     bool fed = false;
     RunGuarded(&dialog, [&] {
-      dialog.SetRegister(FromUtf8(WindowRegisterPath()));
+      // A server's password is never shown.
+      dialog.SetRegister(
+          FromUtf8(vantrel::ShownRegisterName(WindowRegisterPath())));
       std::vector<vantrel::RunRecord> runs;
       QStringList names;
       if (const std::unique_ptr<vantrel::Register> reg = ReadRegister()) {

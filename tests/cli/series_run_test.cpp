@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vantrel-seq --series as a shop runs it: numbers taken once, refused by
-// name, reprinted on request, the next ones offered, many jobs at once, a
-// killed job on record, and registers that cannot be used refused before
-// anything is written.
+// vantrel-seq --series as a shop runs it, on a register file and on a
+// PostgreSQL server: numbers taken once, refused by name, reprinted on
+// request, the next ones offered, many jobs at once, a killed job (or a
+// server gone) on record, and registers that cannot be used refused before
+// anything is written, a server's password never shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "core/sequence/sequence.h"
 #include "tests/cli/bad_call.h"
+#include "tests/support/register_stores.h"
 #include "tests/support/test_support.h"
 
 #ifndef _WIN32
@@ -31,7 +33,7 @@ using vantrel::test::ProcessResult;
 
 namespace {
 
-class Series : public ::testing::Test {
+class SeriesFixture : public ::testing::Test {
  protected:
   // Every job uses the test's own register.
   ProcessResult Run(std::vector<std::string> args, bool withRegister = true) {
@@ -45,7 +47,7 @@ class Series : public ::testing::Test {
     result.err = vantrel::test::WithoutCarriageReturns(result.err);
     return result;
   }
-  std::string Register() const { return tmp_.File("registro.sqlite"); }
+  virtual std::string Register() const { return tmp_.File("registro.sqlite"); }
   std::string File(const std::string& name) const { return tmp_.File(name); }
   std::string Read(const std::string& name) const {
     return vantrel::test::ReadFile(tmp_.Path() / name);
@@ -85,7 +87,32 @@ class Series : public ::testing::Test {
   vantrel::test::TempDir tmp_;
 };
 
-TEST_F(Series, TakesNumbersOnceAndRefusesThemByName) {
+// The register's file.
+class Series : public SeriesFixture {};
+
+// The same checks on a register file and on a new database of the tests'
+// PostgreSQL server.
+class EveryStore
+    : public SeriesFixture,
+      public ::testing::WithParamInterface<vantrel::test::StoreKind> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    register_ = vantrel::test::NewRegister(GetParam(), tmp_, why);
+    if (register_.empty()) {
+      GTEST_SKIP() << why;
+    }
+  }
+  std::string Register() const override { return register_; }
+
+  std::string register_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, EveryStore,
+                         ::testing::ValuesIn(vantrel::test::StoreKinds()),
+                         vantrel::test::StoreKindName);
+
+TEST_P(EveryStore, TakesNumbersOnceAndRefusesThemByName) {
   ProcessResult r = Run({"--series", "Cliente A", "-o", "a.txt", "100", "199"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Read("a.txt"), vantrel::SequenceText(100, 199));
@@ -128,7 +155,7 @@ TEST_F(Series, TakesNumbersOnceAndRefusesThemByName) {
                                       "concluído"}));
 }
 
-TEST_F(Series, LabelsAreARunOfTheSeriesToo) {
+TEST_P(EveryStore, LabelsAreARunOfTheSeriesToo) {
   ASSERT_EQ(Run({"--series", "S", "-o", "a.txt", "1", "10"}).exitCode, 0);
   ProcessResult r = Run({"--series", "S", "--labels", "e.pdf", "5", "12"});
   EXPECT_EQ(r.exitCode, 1);
@@ -140,7 +167,7 @@ TEST_F(Series, LabelsAreARunOfTheSeriesToo) {
             "11;13;3;etiquetas;" + File("e.pdf") + ";concluído");
 }
 
-TEST_F(Series, AFailedWriteIsOnRecordAndItsNumbersStayGiven) {
+TEST_P(EveryStore, AFailedWriteIsOnRecordAndItsNumbersStayGiven) {
   ProcessResult r =
       Run({"--series", "S", "-o", File("none") + "/a.txt", "1", "10"});
   EXPECT_EQ(r.exitCode, 1);
@@ -159,7 +186,7 @@ TEST_F(Series, AFailedWriteIsOnRecordAndItsNumbersStayGiven) {
   EXPECT_EQ(r.out, vantrel::SequenceText(11, 11));
 }
 
-TEST_F(Series, ManyJobsAtOnceNeverShareANumber) {
+TEST_P(EveryStore, ManyJobsAtOnceNeverShareANumber) {
 #ifdef _WIN32
   GTEST_SKIP() << "under Wine, eight programs started at once from threads "
                   "fail to start (CreateProcess); the register's locking is "
@@ -239,7 +266,9 @@ TEST_F(Series, BadCalls) {
       {{"--series", "S", "--verify", "--reprint"},
        "'--next' e '--reprint' valem só com a sequência e com --labels"},
       {{"--register", "r.sqlite", "1", "2"},
-       "'--register' só vale com '--series' ou '--history'"},
+       "'--register' só vale com '--series', '--history' ou "
+       "'--create-register'"},
+      {{"--create-register", "x"}, "argumento a mais 'x'"},
       {{"--history", "x"}, "argumento a mais 'x'"},
       {{"--series", "S", "--labels", "e.pdf", "--from", "l.txt"},
        "'--series' e '--from' não podem ser usados juntos: dê PRIMEIRO "
@@ -315,6 +344,159 @@ TEST_F(SeriesAtHome, AKilledJobStaysUnfinishedAndItsNumbersAreNotGivenAgain) {
   const ProcessResult r = Run({"--series", "K", "--next", "5"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, vantrel::SequenceText(999999990, 999999994));
+}
+
+#endif
+
+#if VANTREL_TEST_POSTGRES
+
+// A new database on the tests' PostgreSQL server.
+class OnServer : public SeriesFixture {
+ protected:
+  void SetUp() override {
+    std::string why;
+    server_ = vantrel::test::PostgresServer::Shared(why);
+    if (server_ == nullptr) {
+      GTEST_SKIP() << why;
+    }
+    database_ = server_->NewDatabase();
+  }
+  std::string Register() const override {
+    return server_->SocketUri(database_);
+  }
+
+  vantrel::test::PostgresServer* server_ = nullptr;
+  std::string database_;
+};
+
+TEST_F(OnServer, AJobWhoseServerStopsSaysSoAndItsRunStaysUnfinished) {
+  const std::string program = VANTREL_SEQ_PATH;
+  const std::string reg = Register();
+  const std::string errors = File("err.txt");
+  // Standard output a pipe nobody reads: the job stays at its writing
+  // until the server is gone and its reader with it. No other program the
+  // test starts meanwhile may hold the pipe's end.
+  int out[2] = {-1, -1};
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
+        dup2(err, STDERR_FILENO) < 0) {
+      _exit(127);
+    }
+    close(out[0]);
+    execl(program.c_str(), program.c_str(), "--register", reg.c_str(),
+          "--series", "K", "10", "999999989", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 500 && History("K").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  server_->Stop("immediate");
+  // Its writing ends as it would under `| head`; then it has to say how
+  // the run ended, to a server that is not there.
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::string err = vantrel::test::ReadFile(errors);
+  const std::string head =
+      "vantrel-seq: a conexão com o servidor do registro \"" + reg +
+      "\" caiu (";
+  EXPECT_EQ(err.substr(0, head.size()), head) << err;
+  EXPECT_TRUE(err.ends_with(
+      "): não foi possível anotar como a tiragem terminou; ela fica no "
+      "registro como não concluída, e seus números não serão dados de "
+      "novo.\n"))
+      << err;
+
+  server_->Start();
+  EXPECT_EQ(History("K"), (std::vector<std::string>{
+                              "10;999999989;999999980;lista;saída padrão;"
+                              "não concluído"}));
+  const ProcessResult r = Run({"--series", "K", "--next", "5"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, vantrel::SequenceText(999999990, 999999994));
+}
+
+TEST_F(OnServer, AServerDownRefusesEveryJobBeforeItWrites) {
+  ASSERT_EQ(Run({"--series", "S", "1", "5"}).exitCode, 0);
+  server_->Stop("fast");
+  const std::string head =
+      "vantrel-seq: não foi possível conectar ao servidor do registro \"" +
+      Register() + "\" (";
+  for (const std::vector<std::string>& job :
+       {std::vector<std::string>{"--series", "S", "-o", "a.txt", "--next", "5"},
+        std::vector<std::string>{"--series", "S", "--labels", "e.pdf", "6",
+                                 "9"},
+        std::vector<std::string>{"--history"}}) {
+    const ProcessResult r = Run(job);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+    EXPECT_TRUE(r.err.ends_with("); nada foi gravado.\n")) << r.err;
+  }
+  EXPECT_EQ(tmp_.Entries(), std::set<std::string>{});
+  server_->Start();
+  const ProcessResult r = Run({"--series", "S", "--next", "5"});
+  EXPECT_EQ(r.out, vantrel::SequenceText(6, 10));
+}
+
+TEST_F(OnServer, APasswordIsNeverShown) {
+  const std::string role = "estacao_" + database_;
+  server_->Sql("postgres",
+               "CREATE ROLE " + role + " LOGIN PASSWORD 'Senha-Certa-1'");
+  server_->Sql("postgres", "ALTER DATABASE " + database_ + " OWNER TO " + role);
+  const std::string right = server_->TcpUri(database_, role, "Senha-Certa-1");
+  const std::string shown = "postgresql://" + role +
+                            "@127.0.0.1:" + std::to_string(server_->Port()) +
+                            "/" + database_;
+  const auto run = [&](const std::string& uri, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--register", uri});
+    return Run(args, false);
+  };
+
+  // Over TCP with the right password, a workstation works.
+  ProcessResult r = run(right, {"--series", "S", "-o", "a.txt", "1", "5"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Read("a.txt"), vantrel::SequenceText(1, 5));
+  r = run(right, {"--verify", "--series", "Outra"});
+  EXPECT_EQ(r.err,
+            "vantrel-seq: a série \"Outra\" não deu números no "
+            "registro \"" +
+                shown + "\"\n");
+  r = run(right, {"--history"});
+  EXPECT_EQ(r.out.find("Senha-Certa-1"), std::string::npos) << r.out;
+
+  const std::string wrongs[] = {
+      server_->TcpUri(database_, role, "Senha-Errada-9"),
+      "postgresql://" + role + "@127.0.0.1:" + std::to_string(server_->Port()) +
+          "/" + database_ + "?password=Senha-Errada-9"};
+  const std::vector<std::string> jobs[] = {
+      {"--series", "S", "-o", "b.txt", "--next", "5"},
+      {"--history"},
+      {"--verify", "--series", "S"},
+      {"--create-register"},
+  };
+  const std::string head = "vantrel-seq: o servidor do registro \"" + shown +
+                           "\" recusou o usuário ou a senha (";
+  for (const std::string& wrong : wrongs) {
+    for (const std::vector<std::string>& job : jobs) {
+      SCOPED_TRACE(wrong + " " + job[0]);
+      r = run(wrong, job);
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+      EXPECT_TRUE(r.err.ends_with("); nada foi gravado.\n")) << r.err;
+      EXPECT_EQ((r.out + r.err).find("Senha-Errada-9"), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(fs::exists(tmp_.Path() / "b.txt"));
+  EXPECT_EQ(run(right, {"--series", "S", "--next", "1"}).out,
+            vantrel::SequenceText(6, 6));
 }
 
 #endif

@@ -1,28 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The register's rules on a real SQLite file: what a job may take, what
-// comes next, what a reprint and an unfinished run leave on record.
+// The register's rules on both stores, a real SQLite file and a real
+// PostgreSQL server: what a job may take, what comes next, what a reprint
+// and an unfinished run leave on record.
 #include "core/register/register.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/register/register_choice.h"
 #include "core/register/register_error.h"
-#include "core/register/sqlite_store.h"
 #include "core/sequence/sequence.h"
+#include "tests/support/register_stores.h"
 #include "tests/support/test_support.h"
 
 namespace vantrel {
 namespace {
 
-class RegisterRules : public ::testing::Test {
+class RegisterRules : public ::testing::TestWithParam<test::StoreKind> {
  protected:
+  void SetUp() override {
+    std::string why;
+    where_ = test::NewRegister(GetParam(), dir_, why);
+    if (where_.empty()) {
+      GTEST_SKIP() << why;
+    }
+  }
   Register Open() {
-    return Register(
-        SqliteStore::Open(dir_.File("r.sqlite"), RegisterOpen::kTake));
+    return Register(OpenRegisterStore(where_, RegisterOpen::kTake));
   }
   static TakeRequest Ask(const std::string& series,
                          std::vector<NumberRange> numbers,
@@ -41,9 +50,10 @@ class RegisterRules : public ::testing::Test {
   }
 
   test::TempDir dir_;
+  std::string where_;
 };
 
-TEST_F(RegisterRules, TakesNumbersOnceAndNamesTheRunThatHoldsThem) {
+TEST_P(RegisterRules, TakesNumbersOnceAndNamesTheRunThatHoldsThem) {
   Register reg = Open();
   const TakeResult first = reg.Take(Ask("Cliente A", {{100, 199}}, "a.txt"));
   ASSERT_TRUE(first.run);
@@ -63,7 +73,7 @@ TEST_F(RegisterRules, TakesNumbersOnceAndNamesTheRunThatHoldsThem) {
   EXPECT_TRUE(reg.Take(Ask("Cliente B", {{100, 199}})).run);
 }
 
-TEST_F(RegisterRules, FindsEveryEarlierRunInsideAndAroundTheRange) {
+TEST_P(RegisterRules, FindsEveryEarlierRunInsideAndAroundTheRange) {
   Register reg = Open();
   for (const NumberRange range :
        {NumberRange{0, 9}, NumberRange{20, 29}, NumberRange{40, 49}}) {
@@ -95,7 +105,7 @@ TEST_F(RegisterRules, FindsEveryEarlierRunInsideAndAroundTheRange) {
   }
 }
 
-TEST_F(RegisterRules, AReprintGoesThroughAndTakesOnlyTheNewNumbers) {
+TEST_P(RegisterRules, AReprintGoesThroughAndTakesOnlyTheNewNumbers) {
   Register reg = Open();
   ASSERT_TRUE(reg.Take(Ask("S", {{100, 199}})).run);
   TakeRequest again = Ask("S", {{150, 250}}, "b.txt");
@@ -116,7 +126,7 @@ TEST_F(RegisterRules, AReprintGoesThroughAndTakesOnlyTheNewNumbers) {
   EXPECT_EQ(late.takenBefore[0].numbers, (NumberRange{240, 250}));
 }
 
-TEST_F(RegisterRules, NextTakesTheNumbersAfterTheHighest) {
+TEST_P(RegisterRules, NextTakesTheNumbersAfterTheHighest) {
   Register reg = Open();
   EXPECT_THROW(reg.Take(Next("S", 5)), RegisterError);
   ASSERT_TRUE(reg.Take(Ask("S", {{100, 199}})).run);
@@ -132,7 +142,7 @@ TEST_F(RegisterRules, NextTakesTheNumbersAfterTheHighest) {
   EXPECT_EQ(reg.NextNumber("T"), std::nullopt);
 }
 
-TEST_F(RegisterRules, RefusesRangesThatCannotBeNumbers) {
+TEST_P(RegisterRules, RefusesRangesThatCannotBeNumbers) {
   Register reg = Open();
   for (const NumberRange bad :
        {NumberRange{5, 4}, NumberRange{-1, 3}, NumberRange{0, kMaxValue + 1}}) {
@@ -142,7 +152,7 @@ TEST_F(RegisterRules, RefusesRangesThatCannotBeNumbers) {
   EXPECT_TRUE(reg.SeriesNames().empty());
 }
 
-TEST_F(RegisterRules, ARunStaysUnfinishedUntilItSaysHowItEnded) {
+TEST_P(RegisterRules, ARunStaysUnfinishedUntilItSaysHowItEnded) {
   Register reg = Open();
   const TakeResult a = reg.Take(Ask("S", {{1, 10}}));
   const TakeResult b = reg.Take(Ask("S", {{11, 20}}));
@@ -162,7 +172,7 @@ TEST_F(RegisterRules, ARunStaysUnfinishedUntilItSaysHowItEnded) {
 
 // A write that returns, gives a reason or throws: each ends its run so,
 // and what it threw still reaches the caller.
-TEST_F(RegisterRules, RecordsHowTheWriteEnded) {
+TEST_P(RegisterRules, RecordsHowTheWriteEnded) {
   Register reg = Open();
   const TakeResult done = reg.Take(Ask("S", {{1, 10}}));
   reg.Record(*done.run, [] { return std::string(); });
@@ -183,7 +193,7 @@ TEST_F(RegisterRules, RecordsHowTheWriteEnded) {
   EXPECT_EQ(runs[2].reason, "Stream write error");
 }
 
-TEST_F(RegisterRules, ARunOfSeveralRangesKeepsThemAll) {
+TEST_P(RegisterRules, ARunOfSeveralRangesKeepsThemAll) {
   Register reg = Open();
   const TakeResult r = reg.Take(Ask("S", {{30, 39}, {1, 5}, {6, 9}}));
   EXPECT_EQ(r.numbers, (std::vector<NumberRange>{{1, 9}, {30, 39}}));
@@ -192,7 +202,7 @@ TEST_F(RegisterRules, ARunOfSeveralRangesKeepsThemAll) {
   EXPECT_EQ(reg.GivenOut("S"), (std::vector<NumberRange>{{1, 39}}));
 }
 
-TEST_F(RegisterRules, NamesReachTheDatabaseAsTheyAre) {
+TEST_P(RegisterRules, NamesReachTheDatabaseAsTheyAre) {
   Register reg = Open();
   const std::string names[] = {"x'); DROP TABLE series; --",
                                "Rifa Paróquia 2027", "a\"b;c", "%", "_"};
@@ -206,6 +216,10 @@ TEST_F(RegisterRules, NamesReachTheDatabaseAsTheyAre) {
   EXPECT_EQ(reg.History("%").size(), 1u);
   EXPECT_EQ(reg.History(names[0]).at(0).info.destination, names[0]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, RegisterRules,
+                         ::testing::ValuesIn(test::StoreKinds()),
+                         test::StoreKindName);
 
 }  // namespace
 }  // namespace vantrel
