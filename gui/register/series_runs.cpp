@@ -22,6 +22,7 @@
 #include "core/register/workstation.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/progress.h"
+#include "gui/modal/window_action.h"
 #include "gui/register/history_dialog.h"
 #include "gui/register/register_setting.h"
 #include "gui/register/series_box.h"
@@ -50,16 +51,6 @@ std::unique_ptr<vantrel::Register> ReadRegister() {
   return std::make_unique<vantrel::Register>(std::move(store));
 }
 
-QAction* AddAction(QWidget* window, const char* name, const QString& text,
-                   const QKeySequence& key) {
-  auto* action = new QAction(text, window);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setShortcut(key);
-  action->setShortcutContext(Qt::WindowShortcut);
-  window->addAction(action);
-  return action;
-}
-
 }  // namespace
 
 SeriesRuns::SeriesRuns(QWidget* window, const SeriesPlace& place)
@@ -68,12 +59,12 @@ SeriesRuns::SeriesRuns(QWidget* window, const SeriesPlace& place)
       place_(place),
       row_(new QWidget(place.strip)),
       box_(new TSeriesBox(row_)),
-      useSeries_(AddAction(window, "useSeriesAction",
-                           QStringLiteral("Usar série"),
-                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))),
-      history_(AddAction(window, "historyAction",
-                         QStringLiteral("Histórico..."),
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H))) {
+      useSeries_(AddWindowAction(
+          window, "useSeriesAction", QStringLiteral("Usar série"),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))),
+      history_(AddWindowAction(
+          window, "historyAction", QStringLiteral("Histórico..."),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H))) {
   row_->setObjectName(QStringLiteral("seriesRow"));
   auto* label = new QLabel(QStringLiteral("Sé&rie:"), row_);
   label->setBuddy(box_);

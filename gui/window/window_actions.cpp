@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/window/window_actions.h"
+#include "gui/modal/window_action.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,18 +10,6 @@
 #include <QWidget>
 
 namespace {
-
-QAction* AddAction(QWidget* window, const char* name, const QString& text,
-                   const QKeySequence& key) {
-  auto* action = new QAction(text, window);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setShortcut(key);
-  // Any control of the window may have the focus: a button just pressed,
-  // a number field.
-  action->setShortcutContext(Qt::WindowShortcut);
-  window->addAction(action);
-  return action;
-}
 
 // A control may claim a key as its own before Qt looks at the window's
 // shortcuts: on Linux desktops a line edit, and so a number field, takes
@@ -65,19 +54,19 @@ class CommandKeysFirst : public QObject {
 
 WindowActions AddWindowActions(QWidget* window) {
   WindowActions actions;
-  actions.preview =
-      AddAction(window, "previewAction", QStringLiteral("Código de barras"),
-                QKeySequence(Qt::CTRL | Qt::Key_B));
-  actions.nextInvalid = AddAction(window, "nextInvalidAction",
-                                  QStringLiteral("Próxima linha inválida"),
-                                  QKeySequence(Qt::Key_F8));
-  actions.exportLabels = AddAction(window, "exportLabelsAction",
-                                   QStringLiteral("Exportar lista..."),
-                                   QKeySequence(Qt::CTRL | Qt::Key_E));
-  actions.printLabels =
-      AddAction(window, "printLabelsAction", QStringLiteral("Imprimir..."),
-                QKeySequence(Qt::CTRL | Qt::Key_P));
-  actions.verifyScans = AddAction(
+  actions.preview = AddWindowAction(window, "previewAction",
+                                    QStringLiteral("Código de barras"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_B));
+  actions.nextInvalid = AddWindowAction(
+      window, "nextInvalidAction", QStringLiteral("Próxima linha inválida"),
+      QKeySequence(Qt::Key_F8));
+  actions.exportLabels = AddWindowAction(window, "exportLabelsAction",
+                                         QStringLiteral("Exportar lista..."),
+                                         QKeySequence(Qt::CTRL | Qt::Key_E));
+  actions.printLabels = AddWindowAction(window, "printLabelsAction",
+                                        QStringLiteral("Imprimir..."),
+                                        QKeySequence(Qt::CTRL | Qt::Key_P));
+  actions.verifyScans = AddWindowAction(
       window, "verifyScansAction", QStringLiteral("Conferir leituras..."),
       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
   new CommandKeysFirst(window);
