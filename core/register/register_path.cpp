@@ -94,9 +94,10 @@ void PrepareRegisterFile(const std::string& path) {
   const fs::path folder = file.parent_path();
   std::error_code error;
   if (!folder.empty() && !fs::is_directory(folder, error)) {
-    // Each folder made here is the user's alone.
-    fs::path made;
-    for (const fs::path& part : folder) {
+    // Each folder made here is the user's alone. The root is not asked
+    // about: Windows' C runtime says a bare drive ("C:") is no folder.
+    fs::path made = folder.root_path();
+    for (const fs::path& part : folder.relative_path()) {
       made /= part;
       if (fs::is_directory(made, error)) {
         continue;

@@ -105,6 +105,10 @@ TForm1::~TForm1() {
   // it must not reach a window half taken down.
   Memo1->disconnect(this);
   Marks->disconnect(this);
+  // The series box, losing its focus as it goes, would offer a next number
+  // to the first field of a window half taken down.
+  delete series_;
+  series_ = nullptr;
 }
 
 void TForm1::CreateList() {

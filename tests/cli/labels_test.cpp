@@ -699,6 +699,11 @@ TEST_F(Labels, CutAndStackFromAList) {
 // and its first and last number; --no-slug leaves it out, and a sheet
 // without a margin for it says so.
 TEST_F(Labels, SlugAndCropMarks) {
+#ifdef _WIN32
+  // Wine starts the Linux pdftotext, which cannot open a Windows path; the
+  // writer is the same code on both systems and is read on Linux.
+  GTEST_SKIP() << "pdftotext reads the slug on Linux";
+#endif
   const std::string pdftotext = "/usr/bin/pdftotext";
   if (!fs::exists(pdftotext)) {
     GTEST_SKIP() << "pdftotext not found (poppler-utils)";

@@ -244,9 +244,15 @@ class SaveFileDialogTest : public QObject {
                  QStringLiteral("17/12/2026 09:05"));
     QCOMPARE(listed.siblingAtColumn(1).data().toString(),
              QStringLiteral("12 bytes"));
+    // Each system's own word for a folder: Windows says "File Folder".
+#ifdef _WIN32
+    const QString folderKind = QStringLiteral("Pasta de arquivos");
+#else
+    const QString folderKind = QStringLiteral("Pasta");
+#endif
     QTRY_COMPARE(
         row(QStringLiteral("pasta")).siblingAtColumn(2).data().toString(),
-        QStringLiteral("Pasta"));
+        folderKind);
   }
 };
 
