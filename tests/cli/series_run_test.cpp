@@ -52,6 +52,46 @@ class SeriesFixture : public ::testing::Test {
   std::string Read(const std::string& name) const {
     return vantrel::test::ReadFile(tmp_.Path() / name);
   }
+#ifndef _WIN32
+  // A job of series K over 10..999999989 whose standard output is a pipe
+  // nobody reads, so it stays at its writing until the test ends it;
+  // returned once its run is on record, with the pipe's reading end (no
+  // other program the test starts meanwhile holds the pipe). Its standard
+  // error goes to `errors` when given.
+  pid_t StartStuckJob(int& readEnd, const std::string& errors = {}) {
+    const std::string program = VANTREL_SEQ_PATH;
+    const std::string reg = Register();
+    int out[2] = {-1, -1};
+    if (pipe2(out, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (dup2(out[1], STDOUT_FILENO) < 0) {
+        _exit(127);
+      }
+      if (!errors.empty()) {
+        const int err =
+            open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || dup2(err, STDERR_FILENO) < 0) {
+          _exit(127);
+        }
+      }
+      execl(program.c_str(), program.c_str(), "--register", reg.c_str(),
+            "--series", "K", "10", "999999989", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    readEnd = out[0];
+    if (pid > 0) {
+      for (int i = 0; i < 500 && History("K").empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    return pid;
+  }
+#endif
   // The history's lines without the machine's fields (estação, usuário,
   // quando) and the series, quotes dropped.
   std::vector<std::string> History(const std::string& series) {
@@ -310,33 +350,15 @@ TEST_F(SeriesAtHome, WithoutASeriesNoRegisterIsMade) {
 }
 
 TEST_F(SeriesAtHome, AKilledJobStaysUnfinishedAndItsNumbersAreNotGivenAgain) {
-  const std::string program = VANTREL_SEQ_PATH;
-  const std::string reg = Register();
-  // Standard output a pipe nobody reads: the job stays at its writing
-  // until it is killed, however fast it writes.
-  int out[2] = {-1, -1};
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (dup2(out[1], STDOUT_FILENO) < 0) {
-      _exit(127);
-    }
-    close(out[0]);
-    execl(program.c_str(), program.c_str(), "--register", reg.c_str(),
-          "--series", "K", "10", "999999989", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+  int out = -1;
+  const pid_t pid = StartStuckJob(out);
   ASSERT_GT(pid, 0);
-  // Once the run is on record it is writing; a second later it dies.
-  for (int i = 0; i < 500 && History("K").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // Its run is on record, so it is writing; a second later it dies.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
-  close(out[0]);
+  close(out);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the job ended before it was killed";
   EXPECT_EQ(History("K"), (std::vector<std::string>{
                               "10;999999989;999999980;lista;saída padrão;"
@@ -370,35 +392,15 @@ class OnServer : public SeriesFixture {
 };
 
 TEST_F(OnServer, AJobWhoseServerStopsSaysSoAndItsRunStaysUnfinished) {
-  const std::string program = VANTREL_SEQ_PATH;
   const std::string reg = Register();
   const std::string errors = File("err.txt");
-  // Standard output a pipe nobody reads: the job stays at its writing
-  // until the server is gone and its reader with it. No other program the
-  // test starts meanwhile may hold the pipe's end.
-  int out[2] = {-1, -1};
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (err < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
-        dup2(err, STDERR_FILENO) < 0) {
-      _exit(127);
-    }
-    close(out[0]);
-    execl(program.c_str(), program.c_str(), "--register", reg.c_str(),
-          "--series", "K", "10", "999999989", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+  int out = -1;
+  const pid_t pid = StartStuckJob(out, errors);
   ASSERT_GT(pid, 0);
-  for (int i = 0; i < 500 && History("K").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   server_->Stop("immediate");
   // Its writing ends as it would under `| head`; then it has to say how
   // the run ended, to a server that is not there.
-  close(out[0]);
+  close(out);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
