@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/console_text.h"
+#include "cli/exit_status.h"
 #include "core/platform/text_blocks.h"
 #include "core/platform/write_all.h"
 #include "core/sequence/line_check.h"
@@ -15,9 +16,6 @@
 namespace vantrel::cli {
 
 namespace {
-
-constexpr int kInvalidLines = 1;
-constexpr int kTrouble = 2;
 
 // Reports every line that is not a sequence line, the lines as
 // LineSplitter finds them.
@@ -127,9 +125,9 @@ int RunCheck(const std::vector<std::string>& names, std::FILE* out,
     if (error != 0) {
       std::fflush(out);  // keep the two streams in order on a terminal
       Printf(err, "vantrel-seq: %s: %s\n", file.c_str(), std::strerror(error));
-      status = kTrouble;
+      status = kExitRefused;
     } else if (checker.AnyInvalid() && status == 0) {
-      status = kInvalidLines;
+      status = kExitNotClean;
     }
   }
   // A failed flush inside an earlier fprintf leaves only the stream's error
@@ -146,7 +144,7 @@ int RunCheck(const std::vector<std::string>& names, std::FILE* out,
   if (writeError != 0 || std::ferror(out)) {
     Printf(err, "vantrel-seq: não foi possível escrever o relatório: %s\n",
            std::strerror(writeError != 0 ? writeError : EIO));
-    return kTrouble;
+    return kExitRefused;
   }
   return status;
 }

@@ -10,6 +10,7 @@
 
 #include "cli/check.h"
 #include "cli/console_text.h"
+#include "cli/exit_status.h"
 #include "cli/list_file.h"
 #include "cli/standard_output.h"
 #include "core/labels/label_symbol.h"
@@ -184,15 +185,15 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
     if (error != 0) {
       Printf(err, "vantrel-seq: %s: %s\n", options.from.c_str(),
              std::strerror(error));
-      return 2;
+      return kExitRefused;
     }
     if (invalid) {
-      return 1;
+      return kExitNotClean;
     }
     if (lines == 0) {
       Printf(err, "vantrel-seq: %s: a lista não tem linhas\n",
              options.from.c_str());
-      return 1;
+      return kExitNotClean;
     }
     if (options.svg) {
       if (lines != 1) {
@@ -200,7 +201,7 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
                "vantrel-seq: um arquivo SVG tem uma só etiqueta, e %s "
                "tem %llu linhas: escreva um PDF\n",
                options.from.c_str(), static_cast<unsigned long long>(lines));
-        return 2;
+        return kExitRefused;
       }
       WriteLabelsSvg(sink, settings, std::vector<std::string_view>{firstLine});
       commit();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli/console_text.h"
+#include "cli/exit_status.h"
 #include "core/register/register.h"
 #include "core/register/register_choice.h"
 #include "core/register/register_error.h"
@@ -16,7 +17,6 @@ namespace vantrel::cli {
 
 namespace {
 
-constexpr int kTakenBefore = 1;
 // The earlier runs named one by one; a reprint over thousands says how
 // many more.
 constexpr std::size_t kRunsNamed = 10;
@@ -66,7 +66,7 @@ int RunInSeries(const Options& options, RunKind kind,
     Printf(err,
            "vantrel-seq: nada foi escrito; para imprimir esses números de "
            "novo, como reimpressão, use --reprint\n");
-    return kTakenBefore;
+    return kExitNotClean;
   }
   // One range: the command line asks for one.
   const NumberRange numbers = taken.numbers.front();

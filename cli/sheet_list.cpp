@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/console_text.h"
+#include "cli/exit_status.h"
 #include "core/labels/sheet_catalog.h"
 
 namespace vantrel::cli {
@@ -26,7 +27,7 @@ int RunSheetList(const std::string& query, std::FILE* out, std::FILE* err) {
   if (found.empty()) {
     Printf(err, "vantrel-seq: nenhuma folha conhecida tem '%s'\n",
            query.c_str());
-    return 1;
+    return kExitNotClean;
   }
   using Row = std::array<std::string, 5>;
   std::vector<Row> rows = {

@@ -11,6 +11,7 @@
 #include "cli/check.h"
 #include "cli/console_text.h"
 #include "cli/create_register.h"
+#include "cli/exit_status.h"
 #include "cli/history.h"
 #include "cli/labels.h"
 #include "cli/options.h"
@@ -33,10 +34,6 @@ namespace {
 
 using vantrel::cli::Mode;
 using vantrel::cli::Options;
-
-constexpr int kUsageError = 2;
-// A register that cannot be used, as a file that cannot be read.
-constexpr int kRegisterTrouble = 2;
 
 // Standard output takes the bytes as they are; a reader that went away
 // (`| head`) ends the run quietly, like any other filter.
@@ -133,13 +130,13 @@ int Run(const std::vector<std::string>& args) {
       vantrel::cli::Printf(stderr,
                            "vantrel-seq: %s\nVeja 'vantrel-seq --help'.\n",
                            problem.c_str());
-      return kUsageError;
+      return vantrel::cli::kExitRefused;
     }
     return Execute(*options);
   } catch (const vantrel::RegisterError& e) {
     vantrel::cli::Printf(stderr, "vantrel-seq: %s\n",
                          vantrel::ErrorBoxText(e.what()).c_str());
-    return kRegisterTrouble;
+    return vantrel::cli::kExitRefused;
   } catch (const std::exception& e) {
     vantrel::cli::Printf(
         stderr, "vantrel-seq: %s\n",
@@ -149,7 +146,7 @@ int Run(const std::vector<std::string>& args) {
       vantrel::cli::Printf(stderr, "vantrel-seq: motivo: %s\n",
                            write->Reason().c_str());
     }
-    return 1;
+    return vantrel::cli::kExitNotClean;
   }
 }
 

@@ -11,13 +11,14 @@
 #include <string_view>
 
 #include "cli/console_text.h"
+#include "cli/exit_status.h"
 #include "core/platform/system_memory.h"
 #include "core/platform/text_blocks.h"
 #include "core/register/register.h"
 #include "core/register/register_choice.h"
 #include "core/register/register_path.h"
-#include "core/register/series_span.h"
 #include "core/register/register_uri.h"
+#include "core/register/series_span.h"
 #include "core/sequence/sequence.h"
 #include "core/verify/missing_lines.h"
 #include "core/verify/scan_report.h"
@@ -31,9 +32,6 @@
 namespace vantrel::cli {
 
 namespace {
-
-constexpr int kNotClean = 1;
-constexpr int kTrouble = 2;
 
 bool WriteMissingLines(const ScanVerifier& verifier, std::FILE* out) {
 #ifdef _WIN32
@@ -63,7 +61,7 @@ int RunVerify(std::int32_t first, std::int32_t last,
       ScanVerifier::MemoryProblem(first, last, AvailableMemoryBytes());
   if (!tooBig.empty()) {
     Printf(err, "vantrel-seq: %s\n", tooBig.c_str());
-    return kTrouble;
+    return kExitRefused;
   }
   std::optional<ScanVerifier> verifier;
   try {
@@ -75,7 +73,7 @@ int RunVerify(std::int32_t first, std::int32_t last,
   } catch (const std::bad_alloc&) {
     Printf(err, "vantrel-seq: %s\n",
            ScanVerifier::MemoryProblem(first, last, 0).c_str());
-    return kTrouble;
+    return kExitRefused;
   }
 
   verifier->LeaveOut(options.leftOut);
@@ -123,12 +121,12 @@ int RunVerify(std::int32_t first, std::int32_t last,
   if (!written || std::fflush(out) != 0 || std::ferror(out)) {
     Printf(err, "vantrel-seq: não foi possível gravar o relatório: %s\n",
            std::strerror(errno));
-    return kTrouble;
+    return kExitRefused;
   }
   if (unreadable || incomplete) {
-    return kTrouble;
+    return kExitRefused;
   }
-  return verifier->Totals().Clean() ? 0 : kNotClean;
+  return verifier->Totals().Clean() ? 0 : kExitNotClean;
 }
 
 int RunSeriesVerify(const std::string& registerPath, const std::string& series,
@@ -144,7 +142,7 @@ int RunSeriesVerify(const std::string& registerPath, const std::string& series,
            "vantrel-seq: a série \"%s\" não deu números no registro "
            "\"%s\"\n",
            series.c_str(), ShownRegisterName(path).c_str());
-    return kTrouble;
+    return kExitRefused;
   }
   VerifyOptions between = options;
   between.leftOut.insert(between.leftOut.end(), span->between.begin(),

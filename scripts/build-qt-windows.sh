@@ -11,7 +11,10 @@
 # below, the project's patches in third_party/qt-windows/patches/), so a second
 # run only prints the folder, and an edit elsewhere in the project never
 # costs a Qt rebuild.
-# An interrupted run picks up where it stopped; ccache makes a rebuild cheap.
+# An interrupted run picks up where it stopped. No ccache: Qt compiles most
+# files with a precompiled header, which ccache hashes again for every file
+# (a cold build took 1.39 times the processor time of the plain compiler),
+# and a changed key changes Qt's configuration header, so it never hits.
 #
 # Usage: scripts/build-qt-windows.sh [--print-prefix]
 #   Progress goes to stderr; the prefix is the one line on stdout, so
@@ -46,14 +49,18 @@ source "$root/scripts/lib/debian-build.sh"
 # Tablet support is off because Debian's repacked source drops the Wintab
 # headers it needs; the product has no use for a pen tablet.
 # OpenGL off with INPUT_opengl=no (FEATURE_opengl=OFF leaves dynamic GL on).
-# Direct2D stays on: without it the DirectWrite font database fails to link.
+# Direct2D stays on: without it the DirectWrite font database fails to link;
+# its Direct2D 1.1 part only builds the direct2d platform plugin, which
+# nothing loads. No JPEG, GIF, Markdown or ODF: the window reads and writes
+# none (its icon is an .ico, its files text, its labels PDF and SVG), and
+# each is a library compiled for nothing.
 # These options are part of the cache key.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DQT_HOST_PATH=/usr
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DBUILD_SHARED_LIBS=OFF
-  -DQT_USE_CCACHE=ON
+  -DQT_USE_CCACHE=OFF
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_printsupport=ON
   -DFEATURE_testlib=ON
@@ -61,6 +68,10 @@ qt_options=(
   -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DINPUT_opengl=no -DFEATURE_vulkan=OFF
   -DFEATURE_zstd=OFF
+  -DFEATURE_direct2d1_1=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+  -DFEATURE_textodfwriter=OFF
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
   -DFEATURE_tabletevent=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
   -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF
@@ -110,12 +121,6 @@ downloads="$cache/downloads"
 ensure_deb_src qt6-base "$qt_version"
 fetch_source qt6-base "$qt_version" qtbase "$root"/third_party/qt-windows/patches/*.patch
 
-export CCACHE_BASEDIR="$work"
-# Qt compiles most files with a precompiled header, which ccache refuses
-# (and so caches nothing) unless told that the header's defines and the
-# freshly written .gch are fine to trust.
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
-
 step "qtbase: configure" "$work/logs/qtbase-configure.log"
 cmake -S "$work/src/qtbase" -B "$work/build/qtbase" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -129,7 +134,7 @@ for feature in printsupport widgets testlib; do
 done
 step_done
 
-step "qtbase: build (20 to 40 minutes on 2 cores when ccache is cold)" \
+step "qtbase: build (20 to 30 minutes on 2 idle cores)" \
   "$work/logs/qtbase-build.log"
 build_with_ninja "$work/build/qtbase"
 step_done

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/labels/in_range.h"
 #include "core/labels/number_text.h"
 
 namespace vantrel {
@@ -12,10 +13,6 @@ namespace {
 // Sizes computed from the page may carry a rounding error in the last bit;
 // a symbol of exactly the label's size fits.
 constexpr double kSlackMm = 1e-6;
-
-bool Inside(double value, double low, double high) {
-  return value >= low && value <= high;
-}
 
 }  // namespace
 
@@ -76,14 +73,14 @@ std::string LayoutProblem(const LabelLayout& layout) {
            " mm) está fora do intervalo de " + MmText(kMinPageMm) + " a " +
            MmText(kMaxPageMm) + " mm";
   };
-  if (!Inside(layout.pageWidthMm, kMinPageMm, kMaxPageMm)) {
+  if (!InRange(layout.pageWidthMm, kMinPageMm, kMaxPageMm)) {
     return pageText(layout.pageWidthMm);
   }
-  if (!Inside(layout.pageHeightMm, kMinPageMm, kMaxPageMm)) {
+  if (!InRange(layout.pageHeightMm, kMinPageMm, kMaxPageMm)) {
     return pageText(layout.pageHeightMm);
   }
-  if (!Inside(layout.columns, 1, kMaxColumnsOrRows) ||
-      !Inside(layout.rows, 1, kMaxColumnsOrRows)) {
+  if (!InRange(layout.columns, 1, kMaxColumnsOrRows) ||
+      !InRange(layout.rows, 1, kMaxColumnsOrRows)) {
     return "colunas e linhas vão de 1 a " + std::to_string(kMaxColumnsOrRows) +
            ", não " + std::to_string(layout.columns) + " x " +
            std::to_string(layout.rows);
@@ -91,7 +88,7 @@ std::string LayoutProblem(const LabelLayout& layout) {
   for (const double mm :
        {layout.marginLeftMm, layout.marginRightMm, layout.marginTopMm,
         layout.marginBottomMm, layout.gapXMm, layout.gapYMm}) {
-    if (!Inside(mm, 0, kMaxPageMm)) {
+    if (!InRange(mm, 0, kMaxPageMm)) {
       return "margens e espaços não podem ser negativos (" + MmText(mm) +
              " mm)";
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/labels/label_style.h"
 
+#include "core/labels/in_range.h"
 #include "core/labels/itf.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
@@ -9,11 +10,6 @@
 namespace vantrel {
 
 namespace {
-
-// Written so that NaN is outside too.
-bool Inside(double value, double low, double high) {
-  return value >= low && value <= high;
-}
 
 std::string Outside(const char* what, double value, double low, double high,
                     const char* unit) {
@@ -43,20 +39,20 @@ LabelStyle Itf14LogisticsStyle() {
 }
 
 std::string StyleProblem(const LabelStyle& style) {
-  if (!Inside(style.moduleMm, kMinModuleMm, kMaxModuleMm)) {
+  if (!InRange(style.moduleMm, kMinModuleMm, kMaxModuleMm)) {
     return Outside("o módulo estreito", style.moduleMm, kMinModuleMm,
                    kMaxModuleMm, " mm");
   }
-  if (!Inside(style.wideRatio, kMinPrintWideRatio, kMaxWideRatio)) {
+  if (!InRange(style.wideRatio, kMinPrintWideRatio, kMaxWideRatio)) {
     return Outside("a razão largo:estreito", style.wideRatio,
                    kMinPrintWideRatio, kMaxWideRatio, "");
   }
-  if (!Inside(style.barHeightMm, kMinBarHeightMm, kMaxBarHeightMm)) {
+  if (!InRange(style.barHeightMm, kMinBarHeightMm, kMaxBarHeightMm)) {
     return Outside("a altura das barras", style.barHeightMm, kMinBarHeightMm,
                    kMaxBarHeightMm, " mm");
   }
-  if (!Inside(style.quietZoneModules, kMinQuietZoneModules,
-              kMaxQuietZoneModules)) {
+  if (!InRange(style.quietZoneModules, kMinQuietZoneModules,
+               kMaxQuietZoneModules)) {
     return Outside("a zona de silêncio", style.quietZoneModules,
                    kMinQuietZoneModules, kMaxQuietZoneModules, " módulos");
   }
@@ -65,17 +61,17 @@ std::string StyleProblem(const LabelStyle& style) {
     return "barras de proteção desconhecidas";
   }
   if (style.bearer != Bearer::kNone &&
-      !Inside(style.bearerMm, kMinBearerMm, kMaxBearerMm)) {
+      !InRange(style.bearerMm, kMinBearerMm, kMaxBearerMm)) {
     return Outside("a espessura das barras de proteção", style.bearerMm,
                    kMinBearerMm, kMaxBearerMm, " mm");
   }
-  if (!Inside(style.barReductionMm, 0.0, style.moduleMm / 2)) {
+  if (!InRange(style.barReductionMm, 0.0, style.moduleMm / 2)) {
     return Outside("a redução das barras", style.barReductionMm, 0.0,
                    style.moduleMm / 2, " mm") +
            " (metade do módulo estreito)";
   }
   if (style.printerDpi != 0 &&
-      !Inside(style.printerDpi, kMinPrinterDpi, kMaxPrinterDpi)) {
+      !InRange(style.printerDpi, kMinPrinterDpi, kMaxPrinterDpi)) {
     return PrinterDpiProblem(std::to_string(style.printerDpi));
   }
   return {};

@@ -8,6 +8,7 @@
 
 #include "core/labels/digit_outlines.h"
 #include "core/labels/number_text.h"
+#include "core/output/mm_numbers.h"
 
 namespace vantrel {
 
@@ -16,19 +17,6 @@ namespace {
 // Hand the sink blocks of about this size: large enough that the system
 // calls vanish, small enough to stay in cache.
 constexpr std::size_t kFlushBytes = std::size_t{1} << 16;
-
-// Millimetres to a thousandth: far below any printer's dot, and bars stay
-// exact to 0.01 mm whatever the rounding of their edges.
-constexpr int kMmDecimals = 3;
-// On a printer's dot grid the edges must land on the dots themselves: a
-// rasteriser paints every pixel a shape touches, so an edge a thousandth
-// of a millimetre past a dot (a tenth of a dot at 2400 dpi) gains a whole
-// one. A millionth is below the rasterisers' own step of 1/256 dot.
-constexpr int kDotGridMmDecimals = 6;
-
-int MmDecimals(const SymbolLayout& symbol) {
-  return symbol.Dpi() == 0 ? kMmDecimals : kDotGridMmDecimals;
-}
 
 // Below this a stream is left as it is: zlib's header and checksum and the
 // /Filter entry would eat most of what it saves (a label on a roll, a
@@ -40,10 +28,6 @@ void AppendInt(std::string& out, std::uint64_t value) {
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
-}
-
-void AppendMm(std::string& out, double mm, int decimals = kMmDecimals) {
-  AppendDecimal(out, mm, decimals);
 }
 
 // x y w h re, with y upwards from the symbol's top edge.

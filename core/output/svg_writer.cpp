@@ -8,19 +8,11 @@
 #include "core/labels/digit_outlines.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
+#include "core/output/mm_numbers.h"
 
 namespace vantrel {
 
 namespace {
-
-constexpr int kMmDecimals = 3;
-// On a printer's dot grid, edges to a millionth: a rasteriser paints every
-// pixel a shape touches, so a thousandth past a dot would gain a whole one.
-constexpr int kDotGridMmDecimals = 6;
-
-void AppendMm(std::string& out, double mm, int decimals = kMmDecimals) {
-  AppendDecimal(out, mm, decimals);
-}
 
 // Font units, y flipped for SVG's downward axis.
 std::string DigitPathData(const DigitOutline& outline) {
@@ -97,7 +89,7 @@ void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
     out.append("</defs>\n");
   }
   out.append("<g fill=\"#000\" stroke=\"none\">\n");
-  const int across = symbol.Dpi() == 0 ? kMmDecimals : kDotGridMmDecimals;
+  const int across = MmDecimals(symbol);
   std::uint64_t label = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (int copy = 0; copy < placement.Options().copies; ++copy) {

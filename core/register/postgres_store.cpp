@@ -31,8 +31,6 @@ constexpr const char* kConnectTimeoutSeconds = "10";
 // sharing the database is likely to take.
 constexpr std::int64_t kRegisterLock = 0x76616E7472656C;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // libpq's words on one line, its own line breaks and tabs as spaces.
 std::string OneLine(const char* text) {
   std::string line;

@@ -13,8 +13,6 @@ namespace vantrel {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // range less the ascending ranges inside it: the numbers nobody took yet.
 std::vector<NumberRange> NotTaken(NumberRange range,
                                   const std::vector<TakenRange>& taken) {

@@ -5,6 +5,8 @@
 
 namespace vantrel {
 
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
 RegisterError NewerRegisterError(const std::string& name, int version) {
   return RegisterError("o registro \"" + name +
                        "\" é de uma versão mais nova do programa (esquema " +

@@ -14,6 +14,9 @@ class RegisterError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A name as the register's messages show it: in double quotes.
+std::string Quoted(const std::string& text);
+
 // The refusals every store words alike, whatever database it is on.
 RegisterError NewerRegisterError(const std::string& name, int version);
 RegisterError BusyRegisterError(const std::string& name, int seconds);

@@ -49,8 +49,6 @@ std::string Environment(const char* name) {
 #endif
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 }  // namespace
 
 std::string RegisterPath(const std::string& given) {

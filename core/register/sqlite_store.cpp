@@ -20,8 +20,6 @@ namespace {
 // gives up: long enough for any run's bookkeeping, short enough to tell.
 constexpr int kBusyTimeoutMs = 60000;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // A failure of SQLite's as the user reads it, naming the register.
 [[noreturn]] void Fail(sqlite3* db, const std::string& path, int code) {
   const std::string name = Quoted(path);

@@ -61,7 +61,7 @@ const QStringList& Suffixes() {
 }
 
 // The file's name, asked in the labels' folder: a barcode is a label too.
-SaveFileRequest FileRequest(const QString& proposed) {
+SaveFileRequest BarcodeFileRequest(const QString& proposed) {
   SaveFileRequest request;
   request.title = QStringLiteral("Exportar código de barras");
   request.filters = {
@@ -84,8 +84,8 @@ std::optional<ExportChoice> TExportDialog::Execute(
   if (const Answer answer = TakeNextAnswer()) {
     choice = answer(proposed);
     if (choice && !choice->fileName.isEmpty()) {
-      choice->fileName = TakeAnsweredFileName(FileRequest(proposed.fileName),
-                                              choice->fileName);
+      choice->fileName = TakeAnsweredFileName(
+          BarcodeFileRequest(proposed.fileName), choice->fileName);
     }
   } else {
     TExportDialog settings(proposed.style, parent);
@@ -93,7 +93,7 @@ std::optional<ExportChoice> TExportDialog::Execute(
       return std::nullopt;
     }
     const std::optional<SaveFileChoice> file =
-        AskSaveFileName(parent, FileRequest(proposed.fileName));
+        AskSaveFileName(parent, BarcodeFileRequest(proposed.fileName));
     if (!file) {
       return std::nullopt;
     }

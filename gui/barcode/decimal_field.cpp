@@ -22,6 +22,11 @@ TDecimalField::TDecimalField(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::editingFinished, this, &TDecimalField::EndTyping);
 }
 
+TDecimalField::TDecimalField(QWidget* parent, const char* objectName)
+    : TDecimalField(parent) {
+  setObjectName(QString::fromLatin1(objectName));
+}
+
 void TDecimalField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // A context menu (to paste) does not leave the field; any other way out

@@ -27,6 +27,8 @@ class TDecimalField : public QLineEdit {
   Q_OBJECT
  public:
   explicit TDecimalField(QWidget* parent = nullptr);
+  // Named, as the forms' tests and accessibility find their fields.
+  TDecimalField(QWidget* parent, const char* objectName);
 
   void SetValue(double value) { setText(DecimalFieldText(value)); }
   std::optional<double> Value() const { return ParseDecimalText(text()); }

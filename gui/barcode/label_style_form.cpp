@@ -17,12 +17,6 @@
 
 namespace {
 
-TDecimalField* Field(QWidget* parent, const char* name) {
-  auto* field = new TDecimalField(parent);
-  field->setObjectName(QString::fromLatin1(name));
-  return field;
-}
-
 // The resolution as typed: empty for none (0), else a whole number, which
 // the style's check takes or refuses; nothing for anything else.
 std::optional<int> DpiValue(const TDecimalField& field) {
@@ -55,14 +49,14 @@ QString Sentence(const QString& text) {
 TLabelStyleForm::TLabelStyleForm(const vantrel::LabelStyle& style,
                                  QWidget* parent)
     : QWidget(parent),
-      module_(Field(this, "module")),
-      ratio_(Field(this, "ratio")),
-      height_(Field(this, "height")),
-      quiet_(Field(this, "quietZone")),
+      module_(new TDecimalField(this, "module")),
+      ratio_(new TDecimalField(this, "ratio")),
+      height_(new TDecimalField(this, "height")),
+      quiet_(new TDecimalField(this, "quietZone")),
       bearer_(new QComboBox(this)),
-      bearerWidth_(Field(this, "bearerWidth")),
-      reduction_(Field(this, "reduction")),
-      dpi_(Field(this, "printerDpi")),
+      bearerWidth_(new TDecimalField(this, "bearerWidth")),
+      reduction_(new TDecimalField(this, "reduction")),
+      dpi_(new TDecimalField(this, "printerDpi")),
       digits_(new QCheckBox(QStringLiteral("Dígitos sob as barras"), this)),
       itf14_(new QCheckBox(QStringLiteral("ITF-14 da logística (GS1)"), this)),
       notes_(new QLabel(this)) {

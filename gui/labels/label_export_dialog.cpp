@@ -47,14 +47,8 @@ QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-TDecimalField* Field(QWidget* parent, const char* name) {
-  auto* field = new TDecimalField(parent);
-  field->setObjectName(QString::fromLatin1(name));
-  return field;
-}
-
 // The PDF's name, asked in the labels' own folder.
-SaveFileRequest FileRequest(const QString& proposed) {
+SaveFileRequest PdfFileRequest(const QString& proposed) {
   SaveFileRequest request;
   request.title = QStringLiteral("Exportar lista em etiquetas");
   request.filters = {QStringLiteral("Documento PDF (*.pdf)")};
@@ -74,17 +68,17 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
       paper_(new QComboBox(this)),
       found_(new TPaperSearchModel(paper_)),
       pageBox_(new QWidget(this)),
-      pageWidth_(Field(pageBox_, "pageWidth")),
-      pageHeight_(Field(pageBox_, "pageHeight")),
+      pageWidth_(new TDecimalField(pageBox_, "pageWidth")),
+      pageHeight_(new TDecimalField(pageBox_, "pageHeight")),
       sheetBox_(new QWidget(this)),
       columns_(new QSpinBox(sheetBox_)),
       rows_(new QSpinBox(sheetBox_)),
-      marginLeft_(Field(sheetBox_, "marginLeft")),
-      marginRight_(Field(sheetBox_, "marginRight")),
-      marginTop_(Field(sheetBox_, "marginTop")),
-      marginBottom_(Field(sheetBox_, "marginBottom")),
-      gapX_(Field(sheetBox_, "gapX")),
-      gapY_(Field(sheetBox_, "gapY")),
+      marginLeft_(new TDecimalField(sheetBox_, "marginLeft")),
+      marginRight_(new TDecimalField(sheetBox_, "marginRight")),
+      marginTop_(new TDecimalField(sheetBox_, "marginTop")),
+      marginBottom_(new TDecimalField(sheetBox_, "marginBottom")),
+      gapX_(new TDecimalField(sheetBox_, "gapX")),
+      gapY_(new TDecimalField(sheetBox_, "gapY")),
       whole_(new QRadioButton(QStringLiteral("Toda a lista"), this)),
       selection_(
           new QRadioButton(QStringLiteral("Só as linhas selecionadas"), this)),
@@ -609,8 +603,8 @@ std::optional<LabelJob> TLabelExportDialog::Execute(
   if (const Answer answer = TakeNextAnswer()) {
     job = answer(proposed, purpose);
     if (job && purpose == LabelPurpose::kExport && !job->fileName.isEmpty()) {
-      job->fileName =
-          TakeAnsweredFileName(FileRequest(proposed.fileName), job->fileName);
+      job->fileName = TakeAnsweredFileName(PdfFileRequest(proposed.fileName),
+                                           job->fileName);
     }
   } else {
     TLabelExportDialog settings(proposed, purpose, lines, parent);
@@ -620,7 +614,7 @@ std::optional<LabelJob> TLabelExportDialog::Execute(
     job = settings.Job();
     if (purpose == LabelPurpose::kExport) {
       const std::optional<SaveFileChoice> file =
-          AskSaveFileName(parent, FileRequest(proposed.fileName));
+          AskSaveFileName(parent, PdfFileRequest(proposed.fileName));
       if (!file) {
         return std::nullopt;
       }

@@ -24,12 +24,9 @@
 
 namespace fs = std::filesystem;
 using vantrel::test::ProcessResult;
+using vantrel::test::WithoutCarriageReturns;
 
 namespace {
-
-std::string Lines(const std::string& text) {
-  return vantrel::test::WithoutCarriageReturns(text);
-}
 
 class Labels : public ::testing::Test {
  protected:
@@ -38,7 +35,7 @@ class Labels : public ::testing::Test {
     options.workingFolder = tmp_.Path();
     ProcessResult result =
         vantrel::test::RunProgram(VANTREL_SEQ_PATH, args, options);
-    result.err = Lines(result.err);
+    result.err = WithoutCarriageReturns(result.err);
     return result;
   }
   std::string Read(const std::string& name) const {

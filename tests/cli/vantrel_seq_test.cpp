@@ -41,13 +41,9 @@
 namespace fs = std::filesystem;
 using vantrel::test::ProcessOptions;
 using vantrel::test::ProcessResult;
+using vantrel::test::WithoutCarriageReturns;
 
 namespace {
-
-// Messages and help as the tests compare them (see WithoutCarriageReturns).
-std::string Lines(const std::string& text) {
-  return vantrel::test::WithoutCarriageReturns(text);
-}
 
 class VantrelSeq : public ::testing::Test {
  protected:
@@ -56,7 +52,7 @@ class VantrelSeq : public ::testing::Test {
     options.workingFolder = Dir();
     ProcessResult result =
         vantrel::test::RunProgram(VANTREL_SEQ_PATH, args, options);
-    result.err = Lines(result.err);
+    result.err = WithoutCarriageReturns(result.err);
     return result;
   }
 
@@ -112,10 +108,12 @@ TEST_F(VantrelSeq, LastBelowFirstIsRefusedByEveryModeAndTouchesNoFile) {
 }
 
 TEST_F(VantrelSeq, NameHelpAndVersion) {
-  EXPECT_EQ(Lines(Run({"--name", "5", "12"}).out), "Dados-005-a-012\n");
-  EXPECT_EQ(Lines(Run({"1234567", "1234599", "--name"}).out),
+  EXPECT_EQ(WithoutCarriageReturns(Run({"--name", "5", "12"}).out),
+            "Dados-005-a-012\n");
+  EXPECT_EQ(WithoutCarriageReturns(Run({"1234567", "1234599", "--name"}).out),
             "Dados-1234567-a-1234599\n");
-  EXPECT_EQ(Lines(Run({"--version"}).out), "vantrel-seq " VANTREL_VERSION "\n");
+  EXPECT_EQ(WithoutCarriageReturns(Run({"--version"}).out),
+            "vantrel-seq " VANTREL_VERSION "\n");
   const ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Uso: vantrel-seq"), std::string::npos);
@@ -175,18 +173,19 @@ TEST_F(VantrelSeq, BadArgumentsExitWithTwoAndWriteNothing) {
 TEST_F(VantrelSeq, SheetsListsTheProductsThatHoldEveryWord) {
   ProcessResult r = Run({"--sheets", "zweckform", "3474"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(Lines(r.out),
+  EXPECT_EQ(WithoutCarriageReturns(r.out),
             "Marca      Código  Papel  Por folha   Etiqueta\n"
             "Zweckform  3474    A4     24 (3 x 8)  70 x 37 mm\n");
   EXPECT_EQ(r.err, "");
   r = Run({"--sheets=AVERY L7160"});
-  EXPECT_EQ(Lines(r.out),
+  EXPECT_EQ(WithoutCarriageReturns(r.out),
             "Marca  Código  Papel  Por folha   Etiqueta\n"
             "Avery  L7160   A4     21 (3 x 7)  63,994 x 38,1 mm\n");
   r = Run({"--sheets", "5160", "carta"});
-  EXPECT_NE(Lines(r.out).find("\nAvery  5160    Carta  30 (3 x 10)  "
-                              "66,675 x 25,4 mm\n"),
-            std::string::npos)
+  EXPECT_NE(
+      WithoutCarriageReturns(r.out).find("\nAvery  5160    Carta  30 (3 x 10)  "
+                                         "66,675 x 25,4 mm\n"),
+      std::string::npos)
       << r.out;
   // A size in one word or three; every line has it.
   for (const std::vector<std::string>& args :
@@ -195,7 +194,7 @@ TEST_F(VantrelSeq, SheetsListsTheProductsThatHoldEveryWord) {
         std::vector<std::string>{"--sheets", "70", "x", "37"}}) {
     r = Run(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::istringstream lines(Lines(r.out));
+    std::istringstream lines(WithoutCarriageReturns(r.out));
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line.rfind("Marca", 0), 0u);
@@ -210,7 +209,8 @@ TEST_F(VantrelSeq, SheetsListsTheProductsThatHoldEveryWord) {
   r = Run({"--sheets"});
   EXPECT_EQ(r.exitCode, 0);
   for (const char* brand : {"Avery ", "Zweckform ", "Herma "}) {
-    EXPECT_NE(Lines(r.out).find(std::string("\n") + brand), std::string::npos)
+    EXPECT_NE(WithoutCarriageReturns(r.out).find(std::string("\n") + brand),
+              std::string::npos)
         << brand;
   }
   r = Run({"--sheets", "nenhuma-assim"});
@@ -567,7 +567,7 @@ TEST_F(VantrelSeq, CheckReportsEachInvalidLineWithItsReason) {
     vantrel::test::WriteFile(Dir() / "in", c.bytes);
     const ProcessResult r = Run({"--check", "in"});
     EXPECT_EQ(r.exitCode, c.status);
-    EXPECT_EQ(Lines(r.out), c.report);
+    EXPECT_EQ(WithoutCarriageReturns(r.out), c.report);
     EXPECT_EQ(r.err, "");
   }
 }
@@ -603,7 +603,7 @@ TEST_F(VantrelSeq, CheckFindsTheSameLinesWhereverReadsEnd) {
     vantrel::test::WriteFile(Dir() / "big", bytes);
     const ProcessResult r = Run({"--check", "big"});
     const std::vector<std::uint64_t> expected = InvalidLineNumbers(bytes);
-    EXPECT_EQ(ReportedNumbers(Lines(r.out), "big"), expected);
+    EXPECT_EQ(ReportedNumbers(WithoutCarriageReturns(r.out), "big"), expected);
     EXPECT_EQ(r.exitCode, expected.empty() ? 0 : 1);
   }
 }
@@ -615,18 +615,19 @@ TEST_F(VantrelSeq, CheckNamesFilesAndStandardInput) {
 
   ProcessResult r = Run({"--check", "good", "-", "bad"}, From("bad"));
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(Lines(r.out),
+  EXPECT_EQ(WithoutCarriageReturns(r.out),
             "-:1: dígito verificador 1, esperado 0\n"
             "bad:1: dígito verificador 1, esperado 0\n");
 
   r = Run({"--check"}, From("good"));  // no file: standard input
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(Lines(r.out), "");
+  EXPECT_EQ(WithoutCarriageReturns(r.out), "");
   r = Run({"--check"}, From("bad"));
-  EXPECT_EQ(Lines(r.out), "-:1: dígito verificador 1, esperado 0\n");
+  EXPECT_EQ(WithoutCarriageReturns(r.out),
+            "-:1: dígito verificador 1, esperado 0\n");
 
   r = Run({"--check", "--", "-x"});  // after "--" a name may start with '-'
-  EXPECT_EQ(Lines(r.out), "-x:1: 1 dígitos, não 14\n");
+  EXPECT_EQ(WithoutCarriageReturns(r.out), "-x:1: 1 dígitos, não 14\n");
 }
 
 #ifdef _WIN32
@@ -639,11 +640,13 @@ TEST_F(VantrelSeq, CheckExpandsWildcardsAsWindowsToolsDo) {
 
   ProcessResult r = Run({"--check", "*.txt"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(Lines(r.out), "b.txt:1: dígito verificador 1, esperado 0\n");
+  EXPECT_EQ(WithoutCarriageReturns(r.out),
+            "b.txt:1: dígito verificador 1, esperado 0\n");
   EXPECT_EQ(r.err, "");
 
   r = Run({"--check", "?.lst"});
-  EXPECT_EQ(Lines(r.out), "c.lst:1: dígito verificador 1, esperado 0\n");
+  EXPECT_EQ(WithoutCarriageReturns(r.out),
+            "c.lst:1: dígito verificador 1, esperado 0\n");
 }
 #endif
 
@@ -699,7 +702,8 @@ TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
   // The missing file is said on standard error; the others are still read.
   ProcessResult r = Run({"--check", "missing", "bad"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(Lines(r.out), "bad:1: dígito verificador 1, esperado 0\n");
+  EXPECT_EQ(WithoutCarriageReturns(r.out),
+            "bad:1: dígito verificador 1, esperado 0\n");
   EXPECT_EQ(r.err, "vantrel-seq: missing: " +
                        std::string(std::strerror(ENOENT)) + "\n");
 #ifndef _WIN32
@@ -711,7 +715,7 @@ TEST_F(VantrelSeq, CheckExitsWithTwoForWhatItCannotRead) {
 
   r = Run({"--check", "-v", "bad"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(Lines(r.out), "");
+  EXPECT_EQ(WithoutCarriageReturns(r.out), "");
   EXPECT_EQ(r.err,
             "vantrel-seq: opção desconhecida '-v'\n"
             "Veja 'vantrel-seq --help'.\n");

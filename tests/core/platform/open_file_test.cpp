@@ -10,7 +10,7 @@
 
 using namespace vantrel;
 
-using OpenFile = vantrel::test::FileFixture;
+using OpenFileTest = vantrel::test::FileFixture;
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string ReadAll(std::FILE* file) {
 
 // A name outside every ANSI code page, and bytes that a text-mode read
 // would change (CR LF, Ctrl+Z).
-TEST_F(OpenFile, ReadsAnyUtf8NameAsBytes) {
+TEST_F(OpenFileTest, ReadsAnyUtf8NameAsBytes) {
   const std::string bytes =
       "00000012345683\r\n\x1A"
       "after\r\n";
@@ -43,7 +43,7 @@ TEST_F(OpenFile, ReadsAnyUtf8NameAsBytes) {
   }
 }
 
-TEST_F(OpenFile, AMissingFileIsNullWithTheSystemsReason) {
+TEST_F(OpenFileTest, AMissingFileIsNullWithTheSystemsReason) {
   errno = 0;
   EXPECT_EQ(OpenForReading(Path("missing.txt")), nullptr);
   EXPECT_EQ(errno, ENOENT);
