@@ -778,10 +778,10 @@ const std::vector<Row>& Rows() {
                  }});
     r.push_back(
         {"--volume-pages", "N", kLabelGroup, Kind::kOption, "--labels",
-         "no máximo N páginas por arquivo: ETIQUETAS-001.pdf,\n"
-         "-002.pdf, ... (de 1 a " +
+         "no máximo N páginas por arquivo (de 1 a " +
              std::to_string(kMaxVolumePages) +
-             "; sem ela, o que os leitores\nde PDF abrem depressa)",
+             "):\nETIQUETAS-001.pdf, -002.pdf, ...; sem ela,\n"
+             "as que os leitores de PDF abrem depressa",
          [](const std::string& text, const std::string& shown, Options& o) {
            bool fits = true;
            const std::optional<int> pages = ParseCount(text, fits);
