@@ -4,6 +4,7 @@
 // what bench/pdf_readers.py gives the readers to find where they give up.
 //
 // Usage: roll_file N FILE
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
