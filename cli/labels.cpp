@@ -15,6 +15,7 @@
 #include "cli/standard_output.h"
 #include "core/labels/label_symbol.h"
 #include "core/output/output_sink.h"
+#include "core/output/pdf_volumes.h"
 #include "core/output/pdf_writer.h"
 #include "core/output/svg_writer.h"
 #include "core/platform/safe_file_writer.h"
@@ -54,8 +55,8 @@ std::string JobName(const std::string& file) {
 
 // Cut and stack, sheet by sheet: each place's label from the placement,
 // its line from lineOf (the job's line number, from 0).
-template <typename LineOf>
-void AddPageByPage(PdfLabelWriter& pdf, const LabelPlacement& placement,
+template <typename Writer, typename LineOf>
+void AddPageByPage(Writer& pdf, const LabelPlacement& placement,
                    LineOf&& lineOf) {
   const std::uint64_t pages = placement.JobPages().value_or(0);
   const auto copies = static_cast<std::uint64_t>(placement.Options().copies);
@@ -101,6 +102,24 @@ std::string CheckLabelOptions(LabelOptions& options,
   return problem;
 }
 
+namespace {
+
+// Every label of a job of that many lines, to a PdfLabelWriter or a
+// PdfVolumeWriter: line by line, or sheet by sheet for cut and stack.
+template <typename Writer, typename LineOf>
+void AddJob(Writer& pdf, const LabelPlacement& placement, std::uint64_t lines,
+            LineOf&& lineOf) {
+  if (placement.PageByPage()) {
+    AddPageByPage(pdf, placement, lineOf);
+    return;
+  }
+  for (std::uint64_t line = 0; line < lines; ++line) {
+    pdf.Add(lineOf(line));
+  }
+}
+
+}  // namespace
+
 int RunLabels(const LabelOptions& options, std::int32_t first,
               std::int32_t last, std::FILE* err) {
   const LabelSettings& settings = options.settings.value();
@@ -114,55 +133,17 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
   for (const std::string& warning : warnings) {
     Printf(err, "vantrel-seq: aviso: %s\n", warning.c_str());
   }
-  const bool byPage = settings.Placement().PageByPage();
-  // "-" is standard output, which the PDF writer streams to as to a file.
-  std::optional<SafeFileWriter> file;
-  std::unique_ptr<OutputSink> out;
-  if (options.output == "-") {
-    out = std::make_unique<StandardOutputSink>();
-  } else {
-    file.emplace(options.output);
-    out = std::make_unique<SafeFileSink>(*file);
-  }
-  OutputSink& sink = *out;
-  const auto commit = [&] {
-    if (file) {
-      file->Commit();
-    }
-  };
-  if (options.svg && options.from.empty()) {
-    WriteLabelsSvg(sink, settings,
-                   std::vector<std::string_view>{SequenceLine(first)});
-    commit();
-    return 0;
-  }
-
-  std::optional<PdfLabelWriter> pdf;
+  // The job's lines: a range's are computed, a list's valid lines are held
+  // as their values, so that the job's pages (and its files) are known
+  // before the first is written.
+  std::uint64_t lines = 0;
+  std::vector<std::uint64_t> held;
+  std::string firstLine;
   if (options.from.empty()) {
-    const auto lines =
-        static_cast<std::uint64_t>(std::int64_t{last} - first + 1);
-    const LabelSettings job = settings.ForLines(lines);
-    pdf.emplace(sink, job);
-    if (byPage) {
-      AddPageByPage(*pdf, job.Placement(), [first](std::uint64_t line) {
-        return SequenceLine(
-            static_cast<std::int32_t>(first + static_cast<std::int64_t>(line)));
-      });
-    } else {
-      for (std::int64_t value = first; value <= last; ++value) {
-        pdf->Add(SequenceLine(static_cast<std::int32_t>(value)));
-      }
-    }
+    lines = static_cast<std::uint64_t>(std::int64_t{last} - first + 1);
+    firstLine = SequenceLine(first);
   } else {
-    // In rows or columns the labels are written as the list is read; cut
-    // and stack needs every line before its first sheet.
-    if (!options.svg && !byPage) {
-      pdf.emplace(sink, settings);
-    }
-    std::vector<std::uint64_t> held;
     bool invalid = false;
-    std::uint64_t lines = 0;
-    std::string firstLine;
     const int error = ReadListLines(
         options.from, [&](std::uint64_t line, const LineCheck& check,
                           std::string_view digits) {
@@ -172,9 +153,7 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
             Printf(err, "%s:%llu: %s\n", options.from.c_str(),
                    static_cast<unsigned long long>(line),
                    LineProblemText(check).c_str());
-          } else if (!invalid && pdf) {
-            pdf->Add(digits);
-          } else if (!invalid && byPage && !options.svg) {
+          } else if (!invalid && !options.svg) {
             held.push_back(LineValue(digits));
           }
           if (lines == 1) {
@@ -195,28 +174,72 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
              options.from.c_str());
       return kExitNotClean;
     }
-    if (options.svg) {
-      if (lines != 1) {
-        Printf(err,
-               "vantrel-seq: um arquivo SVG tem uma só etiqueta, e %s "
-               "tem %llu linhas: escreva um PDF\n",
-               options.from.c_str(), static_cast<unsigned long long>(lines));
-        return kExitRefused;
-      }
-      WriteLabelsSvg(sink, settings, std::vector<std::string_view>{firstLine});
-      commit();
-      return 0;
-    }
-    if (byPage) {
-      const LabelSettings job = settings.ForLines(held.size());
-      pdf.emplace(sink, job);
-      AddPageByPage(*pdf, job.Placement(), [&held](std::uint64_t line) {
-        return ValueLine(held[line]);
-      });
+    if (options.svg && lines != 1) {
+      Printf(err,
+             "vantrel-seq: um arquivo SVG tem uma só etiqueta, e %s "
+             "tem %llu linhas: escreva um PDF\n",
+             options.from.c_str(), static_cast<unsigned long long>(lines));
+      return kExitRefused;
     }
   }
-  pdf->Finish();
-  commit();
+
+  if (options.svg) {
+    std::optional<SafeFileWriter> file;
+    std::unique_ptr<OutputSink> out;
+    if (options.output == "-") {
+      out = std::make_unique<StandardOutputSink>();
+    } else {
+      file.emplace(options.output);
+      out = std::make_unique<SafeFileSink>(*file);
+    }
+    WriteLabelsSvg(*out, settings, std::vector<std::string_view>{firstLine});
+    if (file) {
+      file->Commit();
+    }
+    return 0;
+  }
+
+  const LabelSettings job =
+      settings.ForLines(options.from.empty() ? lines : held.size());
+  const auto lineOf = [&](std::uint64_t line) {
+    if (options.from.empty()) {
+      return SequenceLine(
+          static_cast<std::int32_t>(first + static_cast<std::int64_t>(line)));
+    }
+    return ValueLine(held[line]);
+  };
+  const std::uint64_t count = options.from.empty() ? lines : held.size();
+  const std::uint64_t volumePages = VolumePages(job, options.volumePages);
+  const std::uint64_t volumes =
+      VolumeCount(job.Placement().JobPages().value_or(0), volumePages);
+  if (const std::string problem = VolumesProblem(volumes); !problem.empty()) {
+    Printf(err, "vantrel-seq: %s\n", problem.c_str());
+    return kExitRefused;
+  }
+  if (options.output == "-") {
+    // Standard output takes one file: the job must fit in one.
+    if (volumes > 1) {
+      Printf(err,
+             "vantrel-seq: as etiquetas pedem %llu arquivos, e a saída "
+             "padrão leva um só: escreva num arquivo\n",
+             static_cast<unsigned long long>(volumes));
+      return kExitRefused;
+    }
+    StandardOutputSink out;
+    PdfLabelWriter pdf(out, job);
+    AddJob(pdf, job.Placement(), count, lineOf);
+    pdf.Finish();
+    return 0;
+  }
+  PdfVolumeWriter pdf(
+      options.output, job, volumePages, [err](const PdfVolume& volume) {
+        if (volume.volumes > 1) {
+          Printf(err, "vantrel-seq: %s: %s\n", volume.file.c_str(),
+                 VolumeRangeText(volume).c_str());
+        }
+      });
+  AddJob(pdf, job.Placement(), count, lineOf);
+  pdf.Finish();
   return 0;
 }
 

@@ -27,6 +27,9 @@ struct LabelOptions {
   // cut and stack has a slug unless --no-slug.
   SheetMarks marks;
   bool noSlug = false;
+  // --volume-pages: the most pages a file, below the readers' bound (0:
+  // the bound).
+  std::uint64_t volumePages = 0;
   // Set by CheckLabelOptions: the style and paper once they are good.
   std::optional<LabelSettings> settings;
   bool svg = false;
@@ -40,13 +43,18 @@ std::string CheckLabelOptions(LabelOptions& options,
 
 // Writes the labels of first..last, or of the list file, with the settings
 // CheckLabelOptions made (std::bad_optional_access without them). Style
-// warnings go to err as "vantrel-seq: aviso: ...". Cut and stack is written
-// sheet by sheet: a range's numbers are computed for each place, a list's
-// valid lines are held, 8 bytes a line, until it is read whole. Every invalid
-// line of a list is reported on err as "FILE:LINE: reason" and nothing is
-// written (exit 1); an unreadable list exits 2. A write failure throws, and
-// nothing is left behind; a reader of standard output that goes away throws
-// ReaderGone.
+// warnings go to err as "vantrel-seq: aviso: ...". A list's valid lines are
+// held, 8 bytes a line, until it is read whole, so that the job's pages are
+// known; cut and stack is written sheet by sheet, a range's numbers
+// computed for each place. A job larger than one file that every reader
+// opens quickly (or than --volume-pages) is written as volumes
+// (PdfVolumeWriter), each said on err with the pages and labels it holds;
+// standard output takes a job of one file only (exit 2 before anything is
+// written). Every invalid line of a list is reported on err as
+// "FILE:LINE: reason" and nothing is written (exit 1); an unreadable list
+// exits 2. A write failure throws, and the file being written is left
+// behind whole or not at all (the volumes saved before it stay); a reader
+// of standard output that goes away throws ReaderGone.
 int RunLabels(const LabelOptions& options, std::int32_t first,
               std::int32_t last, std::FILE* err);
 

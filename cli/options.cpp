@@ -16,6 +16,7 @@
 #include "core/labels/paper_choice.h"
 #include "core/labels/printer_dots.h"
 #include "core/labels/sheet_marks.h"
+#include "core/output/pdf_volumes.h"
 #include "core/sequence/sequence.h"
 
 namespace vantrel::cli {
@@ -775,6 +776,25 @@ const std::vector<Row>& Rows() {
                    o.labels.noSlug = true;
                    return std::string();
                  }});
+    r.push_back(
+        {"--volume-pages", "N", kLabelGroup, Kind::kOption, "--labels",
+         "no máximo N páginas por arquivo (de 1 a " +
+             std::to_string(kMaxVolumePages) +
+             "):\nETIQUETAS-001.pdf, -002.pdf, ...; sem ela,\n"
+             "as que os leitores de PDF abrem depressa",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           bool fits = true;
+           const std::optional<int> pages = ParseCount(text, fits);
+           if (!pages) {
+             return NotWholeNumber(shown, text);
+           }
+           if (!fits || *pages < 1 ||
+               static_cast<std::uint64_t>(*pages) > kMaxVolumePages) {
+             return VolumePagesProblem(text);
+           }
+           o.labels.volumePages = static_cast<std::uint64_t>(*pages);
+           return std::string();
+         }});
     return r;
   }();
   return rows;

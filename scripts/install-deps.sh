@@ -65,6 +65,10 @@ packages=(
   # tests and benchmark only: PDF structure check (qpdf), the label
   # benchmark's reference (zint) and its memory figures (GNU time)
   qpdf zint time
+  # benchmark only: the other readers a label file must open quickly
+  # (bench/pdf_readers.py: mupdf's mutool, and zbar's zbarimg reading the
+  # labels back from Ghostscript's pages)
+  mupdf-tools zbar-tools
   # scripts/extract-digit-outlines.py only: the digits' face and its reader
   fonts-ocr-b python3-fonttools
   # the Windows build of the core and vantrel-seq, and running its tests

@@ -135,6 +135,20 @@ std::string PdfString(std::string_view text) {
   return out;
 }
 
+// What a file may hold for every reader to open it in seconds, measured in
+// docs/pdf-volumes.md: Ghostscript 10.0 renders nothing past about 3.36
+// million objects, mupdf refuses object numbers past 8,388,607, past 4 GiB
+// only poppler reads on, and poppler and `qpdf --check` take time in
+// proportion to the pages. A page of one label costs one object (its
+// dictionary), any other page two (its own content too), so the others
+// are held to half the pages; the bytes are bounded by what a page's
+// content can take before compression.
+constexpr std::uint64_t kMostPages = PdfLabelWriter::kMostPagesPerFile / 2;
+constexpr std::uint64_t kMostBytes = 2'000'000'000;
+constexpr std::uint64_t kMostLabelBytes = 160;
+constexpr std::uint64_t kMostMarkBytes = 48;
+constexpr std::uint64_t kMostPageBytes = 1024;
+
 // The bytes an offset needs, big-endian, at least one.
 int OffsetBytes(std::uint64_t offset) {
   int bytes = 1;
@@ -156,6 +170,9 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
       selection_(std::move(pages)),
       fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
       sectionObjects_(std::max<std::size_t>(1, structure.xrefSectionObjects)),
+      packObjects_(static_cast<std::size_t>(
+          std::clamp(structure.objectStreamObjects, 1, 255))),
+      jobPageNumbers_(structure.jobPageNumbers),
       marks_(settings.Marks()),
       markPlaces_(PlaceSheetMarks(layout_, marks_)),
       jobPages_(placement_.JobPages()) {
@@ -208,6 +225,7 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
   names.append(" /F ");
   AppendInt(names, objects_);
   names.append(" 0 R");
+  frameForm_ = objects_;
   WriteStream(formDict_, frame);
   formNames_ = std::move(names);
   if (markPlaces_.hasSlug) {
@@ -232,19 +250,79 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
   AppendInt(pageDict_, resources_);
   pageDict_.append(" 0 R");
   page_ = PageStart();
+
+  lonePages_ = placement_.PlacesPerPage() == 1 && !markPlaces_.hasSlug;
+  if (lonePages_) {
+    sharedContent_ = PageStart();
+    AppendPlace(sharedContent_, 0);
+    sharedContent_.append(" /F Do");
+    for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
+      sharedContent_.append(" /L");
+      AppendInt(sharedContent_, p);
+      sharedContent_.append(" Do");
+    }
+    sharedContent_.append(" Q\n");
+    AppendMarks(sharedContent_);
+    sharedContent_.append("Q\n");
+  }
+}
+
+// "q 1 0 0 1 x y cm": the symbol's top left corner at a place becomes the
+// origin, y still upwards.
+void PdfLabelWriter::AppendPlace(std::string& out, int index) const {
+  const MmRect place = layout_.SymbolIn(index, symbol_);
+  out.append("q 1 0 0 1 ");
+  AppendMm(out, place.x, MmDecimals(symbol_));
+  out.push_back(' ');
+  AppendMm(out, layout_.pageHeightMm - place.y);
+  out.append(" cm");
 }
 
 void PdfLabelWriter::BeginObject() {
   ++objects_;
-  section_.push_back({objects_, flushed_ + buffer_.size()});
+  section_.push_back({objects_, flushed_ + buffer_.size(), 0, false});
   AppendInt(buffer_, objects_);
   buffer_.append(" 0 obj\n");
+}
+
+void PdfLabelWriter::BeginPacked() {
+  ++objects_;
+  packedAt_.push_back({objects_, packed_.size()});
+}
+
+// The object stream: "number offset" of each object, then the objects.
+void PdfLabelWriter::WritePacked() {
+  if (packedAt_.empty()) {
+    return;
+  }
+  std::string content;
+  for (const auto& [object, at] : packedAt_) {
+    AppendInt(content, object);
+    content.push_back(' ');
+    AppendInt(content, at);
+    content.push_back(' ');
+  }
+  content.back() = '\n';
+  std::string dict = "<< /Type /ObjStm /N ";
+  AppendInt(dict, packedAt_.size());
+  dict.append(" /First ");
+  AppendInt(dict, content.size());
+  content.append(packed_);
+  BeginObject();
+  const std::uint32_t stream = objects_;
+  WriteStream(dict, content);
+  for (std::size_t i = 0; i < packedAt_.size(); ++i) {
+    section_.push_back(
+        {packedAt_[i].first, stream, static_cast<std::uint32_t>(i), true});
+  }
+  packedAt_.clear();
+  packed_.clear();
 }
 
 std::uint32_t PdfLabelWriter::Reserve() { return ++objects_; }
 
 void PdfLabelWriter::BeginReserved(std::uint32_t object) {
-  section_.push_back({object, flushed_ + buffer_.size()});
+  section_.push_back({object, flushed_ + buffer_.size(), 0, false});
   AppendInt(buffer_, object);
   buffer_.append(" 0 obj\n");
 }
@@ -331,13 +409,25 @@ void PdfLabelWriter::PaintLabel(const LabelPlace& at, std::string_view line) {
     firstOnPage_ = line;
   }
   lastOnPage_ = line;
-  const MmRect place = layout_.SymbolIn(at.index, symbol_);
-  // The symbol's top left corner becomes the origin, y still upwards.
-  page_.append("q 1 0 0 1 ");
-  AppendMm(page_, place.x, MmDecimals(symbol_));
-  page_.push_back(' ');
-  AppendMm(page_, layout_.pageHeightMm - place.y);
-  page_.append(" cm /F Do");
+  if (firstInFile_.empty()) {
+    firstInFile_ = line;
+  }
+  ++onPage_;
+  if (lonePages_) {
+    pairNames_ = " /F ";
+    AppendInt(pairNames_, frameForm_);
+    pairNames_.append(" 0 R");
+    for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
+      pairNames_.append(" /L");
+      AppendInt(pairNames_, p);
+      pairNames_.push_back(' ');
+      AppendInt(pairNames_, PairForm(p, line.substr(2 * p, 2)));
+      pairNames_.append(" 0 R");
+    }
+    return;
+  }
+  AppendPlace(page_, at.index);
+  page_.append(" /F Do");
   for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
     page_.append(" /P");
     AppendInt(page_, p);
@@ -345,7 +435,6 @@ void PdfLabelWriter::PaintLabel(const LabelPlace& at, std::string_view line) {
     page_.append(" Do");
   }
   page_.append(" Q\n");
-  ++onPage_;
 }
 
 void PdfLabelWriter::Add(std::string_view line) {
@@ -445,20 +534,24 @@ void PdfLabelWriter::CloseNode(std::size_t level) {
   WriteNode(level, ParentOf(level + 1));
 }
 
-void PdfLabelWriter::PaintMarks() {
+void PdfLabelWriter::AppendMarks(std::string& out) const {
   if (!markPlaces_.marks.empty()) {
     for (const MmRect& mark : markPlaces_.marks) {
-      AppendMm(page_, mark.x);
-      page_.push_back(' ');
-      AppendMm(page_, layout_.pageHeightMm - mark.y - mark.height);
-      page_.push_back(' ');
-      AppendMm(page_, mark.width);
-      page_.push_back(' ');
-      AppendMm(page_, mark.height);
-      page_.append(" re\n");
+      AppendMm(out, mark.x);
+      out.push_back(' ');
+      AppendMm(out, layout_.pageHeightMm - mark.y - mark.height);
+      out.push_back(' ');
+      AppendMm(out, mark.width);
+      out.push_back(' ');
+      AppendMm(out, mark.height);
+      out.append(" re\n");
     }
-    page_.append("f\n");
+    out.append("f\n");
   }
+}
+
+void PdfLabelWriter::PaintMarks() {
+  AppendMarks(page_);
   if (markPlaces_.hasSlug && onPage_ > 0) {
     page_.append("BT /S ");
     AppendDecimal(page_, kSlugSizeMm, 4);
@@ -474,27 +567,47 @@ void PdfLabelWriter::PaintMarks() {
 }
 
 void PdfLabelWriter::EndPage() {
-  PaintMarks();
-  page_.append("Q\n");
   if (!tree_.empty() && tree_[0].kids.size() == fanOut_) {
     CloseNode(0);
   }
   const std::uint32_t leaf = ParentOf(0);
-  BeginObject();
-  const std::uint32_t content = objects_;
-  WriteStream("<<", page_);
-  BeginObject();
-  buffer_.append("<< /Type /Page /Parent ");
-  AppendInt(buffer_, leaf);
-  buffer_.append(" 0 R /Contents ");
-  AppendInt(buffer_, content);
-  buffer_.append(" 0 R >>\nendobj\n");
+  const bool shared = lonePages_ && onPage_ == 1;
+  std::uint32_t content = sharedObject_;
+  if (!shared) {
+    PaintMarks();
+    page_.append("Q\n");
+    BeginObject();
+    content = objects_;
+    WriteStream("<<", page_);
+  } else if (content == 0) {
+    BeginObject();
+    content = sharedObject_ = objects_;
+    WriteStream("<<", sharedContent_);
+  }
+  BeginPacked();
+  packed_.append("<< /Type /Page /Parent ");
+  AppendInt(packed_, leaf);
+  packed_.append(" 0 R /Contents ");
+  AppendInt(packed_, content);
+  packed_.append(" 0 R");
+  if (shared) {
+    packed_.append(" /Resources << /XObject <<");
+    packed_.append(pairNames_);
+    packed_.append(" >> >>");
+  }
+  packed_.append(" >>\n");
   tree_[0].kids.push_back(objects_);
   ++tree_[0].pages;
+  if (pages_ == 0) {
+    firstPage_ = pageNumber_;
+  }
   ++pages_;
   onPage_ = 0;
   page_ = PageStart();
-  if (section_.size() >= sectionObjects_) {
+  if (packedAt_.size() >= packObjects_) {
+    WritePacked();
+  }
+  if (section_.size() + packedAt_.size() >= sectionObjects_) {
     WriteXref();
   }
   if (buffer_.size() >= kFlushBytes) {
@@ -533,7 +646,13 @@ void PdfLabelWriter::Finish() {
   BeginReserved(catalogue_);
   buffer_.append("<< /Type /Catalog /Pages ");
   AppendInt(buffer_, root);
-  buffer_.append(" 0 R >>\nendobj\n");
+  buffer_.append(" 0 R");
+  if (jobPageNumbers_ && firstPage_ > 0) {
+    buffer_.append(" /PageLabels << /Nums [0 << /S /D /St ");
+    AppendInt(buffer_, firstPage_ + 1);
+    buffer_.append(" >>] >>");
+  }
+  buffer_.append(" >>\nendobj\n");
   WriteXref();
   Flush();
 }
@@ -545,15 +664,22 @@ void PdfLabelWriter::Finish() {
 // to almost nothing. The sections are chained by /Prev from the last one,
 // as in a file updated in place.
 void PdfLabelWriter::WriteXref() {
+  WritePacked();
   const std::uint64_t xref = flushed_ + buffer_.size();
   BeginObject();  // this stream, its own last row
   std::sort(section_.begin(), section_.end());
   if (previousXref_ == 0) {
-    section_.insert(section_.begin(), {0, 0});  // the free head of the list
+    section_.insert(section_.begin(), XrefRow());  // the free head of the list
   }
+  // An object stream's number is below any offset in the file, and its
+  // index fits a byte; the index column is there only when it is used.
   const int width = OffsetBytes(xref);
+  const bool anyPacked =
+      std::any_of(section_.begin(), section_.end(),
+                  [](const XrefRow& row) { return row.packed; });
+  const std::size_t indexBytes = anyPacked ? 1 : 0;
   const bool deflate = Deflater::Available();
-  const std::size_t columns = 1 + static_cast<std::size_t>(width);
+  const std::size_t columns = 1 + static_cast<std::size_t>(width) + indexBytes;
   std::string rows;
   std::string data;
   std::string row(columns, '\0');
@@ -564,18 +690,21 @@ void PdfLabelWriter::WriteXref() {
     deflater_.Begin();
   }
   for (std::size_t i = 0; i < section_.size(); ++i) {
-    const auto [object, offset] = section_[i];
-    if (i > 0 && object != section_[i - 1].first + 1) {
-      AppendInt(index, section_[runStart].first);
+    const XrefRow& entry = section_[i];
+    if (i > 0 && entry.object != section_[i - 1].object + 1) {
+      AppendInt(index, section_[runStart].object);
       index.push_back(' ');
       AppendInt(index, i - runStart);
       index.push_back(' ');
       runStart = i;
     }
-    row[0] = static_cast<char>(object == 0 ? 0 : 1);
+    row[0] = static_cast<char>(entry.object == 0 ? 0 : entry.packed ? 2 : 1);
     for (int b = 0; b < width; ++b) {
-      row[columns - 1 - static_cast<std::size_t>(b)] =
-          static_cast<char>((offset >> (8 * b)) & 0xFF);
+      row[static_cast<std::size_t>(width - b)] =
+          static_cast<char>((entry.offset >> (8 * b)) & 0xFF);
+    }
+    if (indexBytes != 0) {
+      row[columns - 1] = static_cast<char>(entry.index);
     }
     if (deflate) {
       rows.push_back('\2');  // Up
@@ -591,7 +720,7 @@ void PdfLabelWriter::WriteXref() {
       rows.append(row);
     }
   }
-  AppendInt(index, section_[runStart].first);
+  AppendInt(index, section_[runStart].object);
   index.push_back(' ');
   AppendInt(index, section_.size() - runStart);
   if (deflate) {
@@ -606,7 +735,9 @@ void PdfLabelWriter::WriteXref() {
   buffer_.append(index);
   buffer_.append("] /W [1 ");
   AppendInt(buffer_, static_cast<std::uint64_t>(width));
-  buffer_.append(" 0] /Root ");
+  buffer_.push_back(' ');
+  AppendInt(buffer_, indexBytes);
+  buffer_.append("] /Root ");
   AppendInt(buffer_, catalogue_);
   buffer_.append(" 0 R");
   if (previousXref_ != 0) {
@@ -628,6 +759,27 @@ void PdfLabelWriter::WriteXref() {
   buffer_.append("\n%%EOF\n");
   previousXref_ = xref;
   section_.clear();
+}
+
+}  // namespace vantrel
+
+namespace vantrel {
+
+std::uint64_t PdfLabelWriter::MostPagesPerFile(const LabelSettings& settings) {
+  return MostPagesPerFile(settings.Layout(), settings.Placement(),
+                          settings.Marks());
+}
+
+std::uint64_t PdfLabelWriter::MostPagesPerFile(const LabelLayout& layout,
+                                               const LabelPlacement& placement,
+                                               const SheetMarks& marks) {
+  const SheetMarkPlaces places = PlaceSheetMarks(layout, marks);
+  const bool lone = placement.PlacesPerPage() == 1 && !places.hasSlug;
+  const std::uint64_t pageBytes =
+      static_cast<std::uint64_t>(placement.PlacesPerPage()) * kMostLabelBytes +
+      places.marks.size() * kMostMarkBytes + kMostPageBytes;
+  return std::min(lone ? kMostPagesPerFile : kMostPages,
+                  kMostBytes / pageBytes);
 }
 
 }  // namespace vantrel

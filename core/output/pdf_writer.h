@@ -17,6 +17,14 @@
 // and the cross-reference is made of streams (PDF 1.5) whose offset fields
 // are as wide as the file needs, so any size of file is whole and any page
 // is found in a few steps.
+//
+// What a page costs is what bounds a file (readers give up on files of
+// millions of objects): the page dictionaries go in compressed object
+// streams, and a page of one label and nothing else of its own (a roll)
+// has no content of its own at all. Its content, the same for every such
+// page, paints the frame and the pairs by the names /L0, /L1, ...; each
+// page's resources say which pair's form each name is. So a roll's label
+// is one small compressed object.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +53,11 @@ struct PdfStructure {
   int pageTreeFanOut = 256;
   // Objects a cross-reference section covers: what memory holds of it.
   std::size_t xrefSectionObjects = 16384;
+  // Page dictionaries an object stream holds at most (1 to 255).
+  int objectStreamObjects = 200;
+  // The file's pages numbered as the job's (page labels), for a file that
+  // holds a part of the job from past its first page.
+  bool jobPageNumbers = false;
 };
 
 class PdfLabelWriter {
@@ -78,6 +91,10 @@ class PdfLabelWriter {
   // Add does.
   void AddAt(std::uint64_t label, std::string_view line);
 
+  // Counts labels without their lines, as if Add had been given them: they
+  // must all be on pages left out (the volumes before this file's).
+  void SkipLabels(std::uint64_t labels) { labels_ += labels; }
+
   // Ends the last page and writes the page tree and the cross-reference.
   // With no label at all the file has one empty page. Abandoning a writer
   // without Finish leaves an incomplete file: drop it (SafeFileWriter's
@@ -88,6 +105,20 @@ class PdfLabelWriter {
   // and the pages begun in the file.
   std::uint64_t Labels() const { return labels_; }
   std::uint64_t Pages() const { return pages_ + (onPage_ > 0 ? 1 : 0); }
+  // The first and the last line painted in the file, in the file's order
+  // (empty before any).
+  const std::string& FirstLine() const { return firstInFile_; }
+  const std::string& LastLine() const { return lastOnPage_; }
+
+  // The most pages of these settings one file may hold so that the common
+  // readers (Ghostscript, mupdf, poppler, qpdf) open it in seconds: a
+  // bound on its objects and bytes, with a margin (docs/pdf-volumes.md). A
+  // roll's file holds kMostPagesPerFile pages at most, a sheet's half.
+  static constexpr std::uint64_t kMostPagesPerFile = 500'000;
+  static std::uint64_t MostPagesPerFile(const LabelSettings& settings);
+  static std::uint64_t MostPagesPerFile(const LabelLayout& layout,
+                                        const LabelPlacement& placement,
+                                        const SheetMarks& marks);
 
   // The scale written at the start of every page: user space in mm.
   static constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -102,6 +133,9 @@ class PdfLabelWriter {
   };
 
   void BeginObject();
+  // Starts a page dictionary in the object stream being filled.
+  void BeginPacked();
+  void WritePacked();
   std::uint32_t Reserve();
   void BeginReserved(std::uint32_t object);
   void WriteStream(std::string_view dict, std::string_view content);
@@ -111,6 +145,8 @@ class PdfLabelWriter {
   void PaintLabel(const LabelPlace& at, std::string_view line);
   // The sheet's cut marks and slug, last on the page.
   void PaintMarks();
+  void AppendMarks(std::string& out) const;
+  void AppendPlace(std::string& out, int index) const;
   void EndPage();
   std::uint32_t ParentOf(std::size_t level);
   void WriteNode(std::size_t level, std::uint32_t parent);
@@ -136,11 +172,30 @@ class PdfLabelWriter {
   std::vector<std::uint32_t> pairForms_;
   std::string formNames_;  // "/P012 7 0 R", one entry for each form written
   std::string fontName_;   // the slug's font entry, when there is a slug
-  // The number and offset of each object written since the last
-  // cross-reference section, and where that section is (0 before the
-  // first): a section every so many objects keeps memory flat.
+  std::uint32_t frameForm_ = 0;
+  // Each object written since the last cross-reference section: its number
+  // and offset, or, packed, the object stream's number and its index there
+  // (packed is then 1). A section every so many objects keeps memory flat.
+  struct XrefRow {
+    std::uint32_t object = 0;
+    std::uint64_t offset = 0;
+    std::uint32_t index = 0;
+    bool packed = false;
+    bool operator<(const XrefRow& other) const { return object < other.object; }
+  };
   std::size_t sectionObjects_;
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> section_;
+  std::vector<XrefRow> section_;
+  // The object stream being filled: its objects and where each starts.
+  std::size_t packObjects_;
+  std::string packed_;
+  std::vector<std::pair<std::uint32_t, std::size_t>> packedAt_;
+  std::string sharedContent_;       // a lone label's page, without forms
+  std::uint32_t sharedObject_ = 0;  // its stream, once written
+  bool lonePages_ = false;          // one place a page and no slug
+  std::string pairNames_;           // the page's /L0 ... entries
+  std::string firstInFile_;
+  bool jobPageNumbers_ = false;
+  std::uint64_t firstPage_ = 0;  // the job's page that is the file's first
   std::uint64_t previousXref_ = 0;
   std::uint32_t objects_ = 0;
   std::uint32_t catalogue_ = 0;

@@ -27,6 +27,7 @@
 #include "core/labels/label_settings.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
+#include "core/output/pdf_volumes.h"
 #include "gui/barcode/decimal_field.h"
 #include "gui/barcode/label_style_form.h"
 #include "gui/labels/label_job.h"
@@ -91,7 +92,8 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
       useModule_(new QPushButton(this)),
       count_(new QLabel(this)),
       lines_(lines),
-      proposed_(proposed) {
+      proposed_(proposed),
+      purpose_(purpose) {
   setWindowTitle(purpose == LabelPurpose::kExport
                      ? QStringLiteral("Exportar lista em etiquetas (PDF)")
                      : QStringLiteral("Imprimir etiquetas da lista"));
@@ -553,8 +555,19 @@ void TLabelExportDialog::UpdateCount() {
   order_->setEnabled(sheet);
   stackSheets_->setEnabled(sheet && ChosenPlacement().order ==
                                         vantrel::FillOrder::kStack);
-  count_->setText(LabelsText(labels) + QStringLiteral(" em ") +
-                  PagesText(pages));
+  QString count =
+      LabelsText(labels) + QStringLiteral(" em ") + PagesText(pages);
+  // An export too large for one file that every reader opens quickly is
+  // written in volumes: the count says how many files before they are made.
+  if (purpose_ == LabelPurpose::kExport) {
+    const std::uint64_t volumes =
+        vantrel::VolumeCount(pages, vantrel::PdfLabelWriter::MostPagesPerFile(
+                                        layout, placement, ChosenMarks()));
+    if (volumes > 1) {
+      count += QStringLiteral(", em %1 arquivos").arg(volumes);
+    }
+  }
+  count_->setText(count);
 }
 
 std::optional<LabelJob> TLabelExportDialog::ReadOrRefuse() {

@@ -167,5 +167,6 @@ class TLabelExportDialog : public QDialog, public TestSeam<TLabelExportDialog> {
   QLabel* count_;
   LabelLines lines_;
   LabelProposal proposed_;
+  LabelPurpose purpose_;
   std::optional<LabelJob> job_;
 };

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/output/output_sink.h"
+#include "core/output/pdf_volumes.h"
 #include "core/output/pdf_writer.h"
 #include "core/platform/safe_file_writer.h"
 #include "core/register/list_numbers.h"
@@ -37,6 +38,18 @@ class PdfLabels : public LabelTarget {
 
  private:
   vantrel::PdfLabelWriter& pdf_;
+};
+
+class VolumeLabels : public LabelTarget {
+ public:
+  explicit VolumeLabels(vantrel::PdfVolumeWriter& pdf) : pdf_(pdf) {}
+  void Add(std::string_view digits) override { pdf_.Add(digits); }
+  void AddAt(std::uint64_t label, std::string_view digits) override {
+    pdf_.AddAt(label, digits);
+  }
+
+ private:
+  vantrel::PdfVolumeWriter& pdf_;
 };
 
 // The lines checked, the dialog, the settings remembered; the lines to
@@ -127,6 +140,68 @@ bool WritePdf(QWidget* parent, const QString& fileName, const Ready& ready,
   return true;
 }
 
+// Each volume's file and the range it holds, a line each.
+QString VolumesText(const std::vector<vantrel::PdfVolume>& volumes) {
+  QString text;
+  for (const vantrel::PdfVolume& volume : volumes) {
+    text +=
+        QStringLiteral("\n%1: %2")
+            .arg(QDir::toNativeSeparators(QString::fromStdString(volume.file)),
+                 QString::fromStdString(vantrel::VolumeRangeText(volume)));
+  }
+  return text;
+}
+
+// The whole job to its file, or, when every reader would not open it
+// quickly as one, to volumes, each saved safely as soon as it is full and
+// said with the pages and labels it holds; true when written. A cancel
+// leaves the volume being written behind, and says which ones were saved.
+bool ExportPdf(QWidget* parent, const QString& fileName, const Ready& ready) {
+  const vantrel::LabelSettings settings =
+      ready.job.settings.ForLines(ready.check.Valid());
+  const std::uint64_t volumePages = vantrel::VolumePages(settings, 0);
+  const std::string problem = vantrel::VolumesProblem(vantrel::VolumeCount(
+      settings.Placement().JobPages().value_or(0), volumePages));
+  if (!problem.empty()) {
+    TMessageBox::Show(parent, QMessageBox::Warning,
+                      QString::fromStdString(problem), QMessageBox::Ok);
+    return false;
+  }
+  vantrel::PdfVolumeWriter pdf(fileName.toStdString(), settings, volumePages);
+  VolumeLabels target(pdf);
+  bool added = false;
+  {
+    ProgressBox progress(parent, QStringLiteral("Exportando"), 300);
+    added = AddLabels(ready.span.bytes, ready.check.Valid(),
+                      settings.Placement(), target, progress);
+    if (added) {
+      progress.SetText(QStringLiteral("Concluindo a gravação no disco..."));
+      pdf.Finish();
+    }
+  }
+  if (!added) {
+    pdf.Abort();
+    if (!pdf.Written().empty()) {
+      TMessageBox::Show(parent, QMessageBox::Information,
+                        QStringLiteral("Exportação cancelada. Estes arquivos "
+                                       "já estavam gravados e ficam:") +
+                            VolumesText(pdf.Written()),
+                        QMessageBox::Ok);
+    }
+    return false;
+  }
+  if (pdf.Volumes() > 1) {
+    TMessageBox::Show(
+        parent, QMessageBox::Information,
+        QStringLiteral("As etiquetas foram gravadas em %1 arquivos, para que "
+                       "todo leitor de PDF os abra depressa:")
+                .arg(pdf.Volumes()) +
+            VolumesText(pdf.Written()),
+        QMessageBox::Ok);
+  }
+  return true;
+}
+
 // The numbers the labels of pages hold: every valid line's, or, when some
 // pages are asked for, those of the lines with a label (a copy) on one.
 std::vector<vantrel::NumberRange> PrintedNumbers(
@@ -202,10 +277,7 @@ void ExportListLabels(QWidget* parent, const ListSpan& whole,
   WriteAsRun(recorder,
              LabelRun(vantrel::RunKind::kLabels,
                       FileDestination(ready->job.fileName), *ready, every),
-             [&] {
-               return WritePdf(parent, ready->job.fileName, *ready, every,
-                               QStringLiteral("Exportando"));
-             });
+             [&] { return ExportPdf(parent, ready->job.fileName, *ready); });
 }
 
 void PrintListLabels(QWidget* parent, const ListSpan& whole,

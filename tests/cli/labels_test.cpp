@@ -505,6 +505,21 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.svg", "--sheet", "a4:2x2", "--margins", "5,5",
         "--crop-marks", "7", "7"},
        "um arquivo SVG tem só o código, sem marcas de corte: escreva um PDF"},
+      // Volumes: never larger than the readers' bound.
+      {{"--labels", "x.pdf", "--volume-pages", "0", "0", "9"},
+       "as páginas por volume (0) estão fora do intervalo de 1 a 500000"},
+      {{"--labels", "x.pdf", "--volume-pages", "500001", "0", "9"},
+       "as páginas por volume (500001) estão fora do intervalo de 1 a "
+       "500000"},
+      {{"--labels", "x.pdf", "--volume-pages", "99999999999", "0", "9"},
+       "as páginas por volume (99999999999) estão fora do intervalo de 1 a "
+       "500000"},
+      {{"--labels", "x.pdf", "--volume-pages", "-3", "0", "9"},
+       "as páginas por volume (-3) estão fora do intervalo de 1 a 500000"},
+      {{"--labels", "x.pdf", "--volume-pages", "dez", "0", "9"},
+       "'--volume-pages' precisa de um número inteiro, não 'dez'"},
+      {{"--volume-pages", "2", "0", "9"},
+       "'--volume-pages' só vale com '--labels'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -800,6 +815,78 @@ TEST_F(Labels, AFolderThatCannotBeWrittenFailsWithTheSaveMessage) {
 // here, in review, as a changed file. When a change is meant, write them
 // anew with VANTREL_WRITE_GOLDEN=1 ctest --test-dir build -R GoldenFiles
 // and look at the new files before committing them.
+// A job in volumes: whole sheets each, named and said in order, the
+// job's labels all there; one that fits is one file, said by nothing.
+TEST_F(Labels, VolumesOfWholeSheetsNamedAndSaid) {
+  const auto labelsOf = [this](const std::string& file) {
+    std::vector<std::string> labels;
+    for (const auto& page : vantrel::test::ReadPdfPages(Read(file))) {
+      for (const auto& label : vantrel::test::PaintedLabels(page)) {
+        labels.push_back(label.digits);
+      }
+    }
+    return labels;
+  };
+  // 70 labels on 3 x 10 sheets: 3 sheets, 2 a volume.
+  ProcessResult r = Run({"--labels", "folhas.pdf", "--sheet", "a4:3x10",
+                         "--module", "0.33", "--volume-pages", "2", "0", "69"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "vantrel-seq: folhas-001.pdf: páginas 1 a 2, de " +
+                       vantrel::SequenceLine(0) + " a " +
+                       vantrel::SequenceLine(59) +
+                       "\nvantrel-seq: folhas-002.pdf: páginas 3 a 3, de " +
+                       vantrel::SequenceLine(60) + " a " +
+                       vantrel::SequenceLine(69) + "\n");
+  EXPECT_EQ(tmp_.Entries(),
+            (std::set<std::string>{"folhas-001.pdf", "folhas-002.pdf"}));
+  const auto first = labelsOf("folhas-001.pdf");
+  const auto second = labelsOf("folhas-002.pdf");
+  ASSERT_EQ(first.size(), 60u);
+  ASSERT_EQ(second.size(), 10u);
+  EXPECT_EQ(first.front(), vantrel::SequenceLine(0));
+  EXPECT_EQ(second.back(), vantrel::SequenceLine(69));
+  EXPECT_EQ(vantrel::test::ReadPdfPages(Read("folhas-002.pdf")).size(), 1u);
+
+  // A roll: a volume a page; and, where it fits, one file said by nothing.
+  r = Run({"--labels", "rolo", "--volume-pages", "1", "5", "7"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3);
+  EXPECT_NE(r.err.find("vantrel-seq: rolo-003: páginas 3 a 3, de " +
+                       vantrel::SequenceLine(7) + " a " +
+                       vantrel::SequenceLine(7) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(labelsOf("rolo-002"),
+            std::vector<std::string>{vantrel::SequenceLine(6)});
+  r = Run({"--labels", "um.pdf", "--volume-pages", "3", "5", "7"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(labelsOf("um.pdf").size(), 3u);
+  EXPECT_EQ(tmp_.Entries().count("um-001.pdf"), 0u);
+}
+
+// What cannot be written as volumes is refused before anything is.
+TEST_F(Labels, VolumesThatCannotBeWrittenAreRefused) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--labels", "-", "--volume-pages", "1", "5", "6"},
+       "vantrel-seq: as etiquetas pedem 2 arquivos, e a saída padrão leva um "
+       "só: escreva num arquivo\n"},
+      {{"--labels", "muitos.pdf", "--volume-pages", "1", "0", "999"},
+       "vantrel-seq: o trabalho daria 1000 arquivos, mais que 999: peça mais "
+       "páginas por volume\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProcessResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_TRUE(tmp_.Entries().empty());
+  }
+}
+
 TEST_F(Labels, GoldenFiles) {
   const struct {
     const char* name;

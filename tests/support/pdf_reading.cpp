@@ -68,7 +68,7 @@ struct PdfObject {
 class PdfFile {
  public:
   // Every object of 1 to /Size - 1 has an offset.
-  bool Whole() const { return offsets_.size() + 1 == size_; }
+  bool Whole() const { return offsets_.size() + packed_.size() + 1 == size_; }
 
   explicit PdfFile(const std::string& pdf) : pdf_(pdf) {
     const auto start = pdf.rfind("startxref");
@@ -101,11 +101,17 @@ class PdfFile {
     for (const auto& [n, offset] : offsets_) {
       EXPECT_LT(n, size_) << "object " << n << " beyond /Size";
     }
+    for (const auto& [n, where] : packed_) {
+      EXPECT_LT(n, size_) << "object " << n << " beyond /Size";
+    }
   }
 
   std::size_t Root() const { return root_; }
 
   PdfObject Object(std::size_t n) const {
+    if (const auto in = packed_.find(n); in != packed_.end()) {
+      return Packed(n, in->second.first, in->second.second);
+    }
     const auto found = offsets_.find(n);
     if (found == offsets_.end()) {
       ADD_FAILURE() << "object " << n << " is not in the xref";
@@ -120,15 +126,18 @@ class PdfFile {
   }
 
  private:
-  // /W [1 w 0]: a type byte, then the offset in w bytes, big-endian; rows
-  // for the numbers of /Index.
+  // /W [1 w k]: a type byte, then the offset (type 1) or the object
+  // stream's number (type 2) in w bytes, big-endian, then k bytes of the
+  // index in that stream; rows for the numbers of /Index.
   void ReadSection(const PdfObject& xref) {
     const auto w = xref.dict.find("/W [");
     const std::size_t typeBytes = Number(xref.dict, w + 4);
-    const std::size_t offsetBytes =
-        Number(xref.dict, xref.dict.find(' ', w + 4) + 1);
+    const std::size_t second = xref.dict.find(' ', w + 4) + 1;
+    const std::size_t offsetBytes = Number(xref.dict, second);
+    const std::size_t indexBytes =
+        Number(xref.dict, xref.dict.find(' ', second) + 1);
     EXPECT_EQ(typeBytes, 1u);
-    const std::size_t columns = 1 + offsetBytes;
+    const std::size_t columns = 1 + offsetBytes + indexBytes;
     std::string rows = xref.stream;
     if (Entry(xref.dict, "/Predictor") == 12) {
       // PNG rows: a filter byte (2, Up) and each byte less the one above.
@@ -168,14 +177,23 @@ class PdfFile {
           return;
         }
         const char* bytes = rows.data() + row * columns;
-        if (bytes[0] != 1 || offsets_.count(n) != 0) {
+        if ((bytes[0] != 1 && bytes[0] != 2) || offsets_.count(n) != 0 ||
+            packed_.count(n) != 0) {
           continue;
         }
         std::size_t offset = 0;
-        for (std::size_t b = 1; b < columns; ++b) {
+        for (std::size_t b = 1; b <= offsetBytes; ++b) {
           offset = offset << 8 | static_cast<unsigned char>(bytes[b]);
         }
-        offsets_[n] = offset;
+        std::size_t inStream = 0;
+        for (std::size_t b = 1 + offsetBytes; b < columns; ++b) {
+          inStream = inStream << 8 | static_cast<unsigned char>(bytes[b]);
+        }
+        if (bytes[0] == 2) {
+          packed_[n] = {offset, inStream};
+        } else {
+          offsets_[n] = offset;
+        }
       }
     }
     EXPECT_EQ(row * columns, rows.size()) << "rows beyond /Index";
@@ -210,7 +228,35 @@ class PdfFile {
     return object;
   }
 
+  // Object n, the index-th of object stream: its header's pairs "number
+  // offset" must name it.
+  PdfObject Packed(std::size_t n, std::size_t stream, std::size_t index) const {
+    PdfObject object;
+    const PdfObject holder = Object(stream);
+    EXPECT_NE(holder.dict.find("/Type /ObjStm"), std::string::npos);
+    const std::size_t count = Entry(holder.dict, "/N");
+    const std::size_t first = Entry(holder.dict, "/First");
+    if (index >= count) {
+      ADD_FAILURE() << "object " << n << " past its object stream's /N";
+      return object;
+    }
+    std::vector<std::size_t> header;
+    const char* at = holder.stream.c_str();
+    for (std::size_t i = 0; i < 2 * count; ++i) {
+      char* end = nullptr;
+      header.push_back(static_cast<std::size_t>(std::strtoull(at, &end, 10)));
+      at = end;
+    }
+    EXPECT_EQ(header[2 * index], n) << "object stream " << stream;
+    const std::size_t begin = first + header[2 * index + 1];
+    const std::size_t end = index + 1 < count ? first + header[2 * index + 3]
+                                              : holder.stream.size();
+    object.dict = holder.stream.substr(begin, end - begin);
+    return object;
+  }
+
   const std::string& pdf_;
+  std::map<std::size_t, std::pair<std::size_t, std::size_t>> packed_;
   std::map<std::size_t, std::size_t> offsets_;
   std::size_t root_ = 0;
   std::size_t size_ = 0;
@@ -256,6 +302,66 @@ std::shared_ptr<const PdfForms> ReadForms(const PdfFile& file,
     at = resources.find('/', resources.find(" R", space));
   }
   return forms;
+}
+
+// A page whose own resources name the forms it paints (a roll's page, whose
+// content every page shares) read as the same page painting them by the
+// names the file's resources give them: "/L1 Do" becomes "/P112 Do".
+std::string WithOwnNames(const PdfFile& file, const std::string& content,
+                         const std::string& page, const std::string& shared) {
+  // Object number to its name in the file's resources.
+  std::map<std::size_t, std::string> named;
+  const auto names = [](const std::string& dict) {
+    std::vector<std::pair<std::string, std::size_t>> found;
+    const auto open = dict.find("/XObject <<");
+    if (open == std::string::npos) {
+      return found;
+    }
+    const auto close = dict.find(">>", open);
+    std::size_t at = dict.find('/', open + 8);
+    while (at < close) {
+      const auto space = dict.find(' ', at);
+      found.push_back({dict.substr(at, space - at), Number(dict, space + 1)});
+      at = dict.find('/', dict.find(" R", space));
+    }
+    return found;
+  };
+  for (const auto& [name, object] : names(shared)) {
+    named[object] = name;
+  }
+  std::map<std::string, std::string> rename;
+  for (const auto& [name, object] : names(page)) {
+    const auto found = named.find(object);
+    EXPECT_NE(found, named.end())
+        << name << ": a form that is not in the file's resources";
+    EXPECT_NE(file.Object(object).dict.find("/Subtype /Form"),
+              std::string::npos)
+        << name;
+    if (found != named.end()) {
+      rename[name] = found->second;
+    }
+  }
+  std::string out;
+  std::size_t at = 0;
+  while (at < content.size()) {
+    const std::size_t slash = content.find('/', at);
+    if (slash == std::string::npos) {
+      out.append(content, at);
+      break;
+    }
+    out.append(content, at, slash - at);
+    std::size_t end = slash + 1;
+    while (end < content.size() &&
+           !std::isspace(static_cast<unsigned char>(content[end])) &&
+           content[end] != '/') {
+      ++end;
+    }
+    const std::string name = content.substr(slash, end - slash);
+    const auto to = rename.find(name);
+    out.append(to == rename.end() ? name : to->second);
+    at = end;
+  }
+  return out;
 }
 
 }  // namespace
@@ -317,6 +423,10 @@ std::vector<PdfPage> ReadPdfPages(const std::string& pdf, PdfPageTree* tree) {
           forms = ReadForms(file, file.Object(here.resources).dict);
         }
         out.forms = forms;
+        if (node.dict.find("/Resources <<") != std::string::npos) {
+          out.content = WithOwnNames(file, out.content, node.dict,
+                                     file.Object(here.resources).dict);
+        }
         pages.push_back(std::move(out));
       };
   walk(PdfFile::Ref(catalogue.dict, "/Pages"), 0, 0, Inherited());

@@ -305,7 +305,9 @@ TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {
     GTEST_SKIP() << "qpdf or pdffonts not found (qpdf, poppler-utils)";
   }
   // Sheets, and a roll whose page tree is deep and whose cross-reference
-  // comes in many sections: qpdf reads them, every object and the tree.
+  // comes in many sections, and a volume past the job's first page (small
+  // object streams, pages numbered as the job's): qpdf reads them, every
+  // object and the tree.
   LabelStyle sheetStyle;
   sheetStyle.moduleMm = 0.33;
   const struct {
@@ -314,16 +316,24 @@ TEST(PdfTools, QpdfFindsNoErrorAndPdffontsNoFont) {
     LabelLayout layout;
     vantrel::PdfStructure structure;
     std::int32_t labels;
+    vantrel::PageSelection pages;
   } cases[] = {
-      {"sheets", sheetStyle, vantrel::test::Sheet3x10(), {}, 100},
-      {"roll", LabelStyle(), vantrel::RollLayout(100, 40), {3, 16}, 100},
+      {"sheets", sheetStyle, vantrel::test::Sheet3x10(), {}, 100, {}},
+      {"roll", LabelStyle(), vantrel::RollLayout(100, 40), {3, 16}, 100, {}},
+      {"volume",
+       LabelStyle(),
+       vantrel::RollLayout(100, 40),
+       {4, 16, 3, true},
+       100,
+       vantrel::PageRange{40, 99}},
   };
   vantrel::test::TempDir tmp;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     vantrel::StringSink sink;
     vantrel::PdfLabelWriter writer(
-        sink, vantrel::test::GoodSettings(c.style, c.layout), c.structure);
+        sink, vantrel::test::GoodSettings(c.style, c.layout), c.structure,
+        c.pages);
     for (std::int32_t v = 0; v < c.labels; ++v) {
       writer.Add(vantrel::SequenceLine(v));
     }

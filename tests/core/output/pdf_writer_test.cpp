@@ -248,26 +248,34 @@ TEST(PdfLabelWriter, PageTreeKeepsItsFanOutAndEveryPageInOrder) {
 
 TEST(PdfLabelWriter, CrossReferenceStreamsInSectionsAsWideAsTheFileNeeds) {
   const std::string pdf =
-      WritePdf(LabelStyle(), vantrel::RollLayout(100, 40), 0, 399);
+      WritePdf(LabelStyle(), vantrel::RollLayout(100, 40), 0, 3999);
   EXPECT_EQ(pdf.rfind("%PDF-1.5\n", 0), 0u);
   EXPECT_EQ(pdf.find("\nxref\n"), std::string::npos);
   EXPECT_EQ(pdf.find("trailer"), std::string::npos);
   const auto xref = pdf.find("/Type /XRef");
   ASSERT_NE(xref, std::string::npos);
-  // Past 64 KiB and below 16 MiB: three bytes an offset.
+  // Past 64 KiB and below 16 MiB: three bytes an offset (or an object
+  // stream's number), and one of the index in that stream.
   ASSERT_GT(pdf.size(), 65536u);
   ASSERT_LT(pdf.size(), 16777216u);
-  EXPECT_NE(pdf.find("/W [1 3 0]", xref), std::string::npos);
-  EXPECT_EQ(vantrel::test::ReadPdfPages(pdf).size(), 400u);
+  EXPECT_NE(pdf.find("/W [1 3 1]", xref), std::string::npos);
+  EXPECT_EQ(vantrel::test::ReadPdfPages(pdf).size(), 4000u);
 
-  // Small sections: each lists the objects written since the one before
-  // it, which it names in /Prev; the reader finds every object and page.
-  for (const std::size_t objects : {1u, 7u, 50u}) {
-    SCOPED_TRACE(objects);
+  // Small sections and object streams: each section lists the objects
+  // written since the one before it, which it names in /Prev, and an
+  // object stream may end in any of them; the reader finds every object
+  // and page.
+  const struct {
+    std::size_t objects;
+    int packed;
+  } cases[] = {{1, 1}, {7, 3}, {7, 200}, {50, 2}, {50, 255}};
+  for (const auto [objects, packed] : cases) {
+    SCOPED_TRACE(std::to_string(objects) + " " + std::to_string(packed));
     vantrel::StringSink sink;
     vantrel::PdfStructure structure;
     structure.pageTreeFanOut = 4;
     structure.xrefSectionObjects = objects;
+    structure.objectStreamObjects = packed;
     vantrel::PdfLabelWriter writer(
         sink, GoodSettings(LabelStyle(), vantrel::RollLayout(100, 40)),
         structure);

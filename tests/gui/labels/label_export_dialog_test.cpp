@@ -645,6 +645,24 @@ class LabelExportDialogTest : public QObject {
     job.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(1000);
     QCOMPARE(job.CountText(),
              QStringLiteral("13.000 etiquetas em 434 páginas"));
+
+    // Past what one file every reader opens quickly holds, an export says
+    // its files (250 000 sheets a file, 500 000 pages of one label); a
+    // print is one job whatever its size.
+    TLabelExportDialog large(Proposed(FirstSheet()), LabelPurpose::kExport,
+                             Counted(8'000'000, 0));
+    QCOMPARE(large.CountText(),
+             QStringLiteral("8.000.000 etiquetas em 266.667 páginas, em 2 "
+                            "arquivos"));
+    large.Paper()->setCurrentIndex(
+        large.Paper()->findData(QStringLiteral("symbol")));
+    QCOMPARE(large.CountText(),
+             QStringLiteral("8.000.000 etiquetas em 8.000.000 páginas, em 16 "
+                            "arquivos"));
+    TLabelExportDialog printed(Proposed(FirstSheet()), LabelPurpose::kPrint,
+                               Counted(8'000'000, 0));
+    QCOMPARE(printed.CountText(),
+             QStringLiteral("8.000.000 etiquetas em 266.667 páginas"));
   }
 };
 

@@ -493,6 +493,45 @@ class ListLabelsTest : public QObject {
     QCOMPARE(LoadBarcodeStyle(), style);
   }
 
+  // A roll one page past what a file every reader opens quickly holds:
+  // the dialog's count says the files, the export writes them (whole
+  // pages, numbered as the job's) and names each with its range.
+  void exportsInVolumesPastTheReadersBound() {
+    constexpr std::int32_t kLabels = 500'001;
+    SetList(ListOf(Range(0, kLabels)));
+    const LabelStyle style = SmallStyle();
+    const QString file = Path(QStringLiteral("rolo"));
+    Answer(Job(style, vantrel::RollPage(80, 30), file));
+    std::optional<TMessageBox::Shown> said;
+    TMessageBox::SetNextAnswer([&](const TMessageBox::Shown& shown) {
+      said = shown;
+      return QMessageBox::Ok;
+    });
+    ExportByKey();
+    QVERIFY(said.has_value());
+    QCOMPARE(said->icon, QMessageBox::Information);
+    const auto line = [](std::int32_t n) {
+      return QString::fromStdString(vantrel::SequenceLine(n));
+    };
+    QCOMPARE(said->text,
+             QStringLiteral("As etiquetas foram gravadas em 2 arquivos, para "
+                            "que todo leitor de PDF os abra depressa:\n") +
+                 QDir::toNativeSeparators(Path("rolo-001.pdf")) +
+                 QStringLiteral(": páginas 1 a 500000, de ") + line(0) +
+                 QStringLiteral(" a ") + line(499'999) + QStringLiteral("\n") +
+                 QDir::toNativeSeparators(Path("rolo-002.pdf")) +
+                 QStringLiteral(": páginas 500001 a 500001, de ") +
+                 line(500'000) + QStringLiteral(" a ") + line(500'000));
+    QVERIFY(!QFile::exists(Path("rolo.pdf")));
+    QVERIFY(QFile::exists(Path("rolo-001.pdf")));
+    const auto last = vantrel::test::ReadPdfPages(
+        ReadFile(Path("rolo-002.pdf")).toStdString());
+    QCOMPARE(last.size(), std::size_t{1});
+    const auto labels = vantrel::test::PaintedLabels(last[0]);
+    QCOMPARE(labels.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(labels[0].digits), line(500'000));
+  }
+
   // The window's export, vantrel-seq --labels and the preview's PDF draw
   // the same bars.
   void sameBarsAsTheCommandLineAndThePreview() {
