@@ -101,7 +101,7 @@ std::string CheckLabelOptions(LabelOptions& options,
 }
 
 int RunLabels(const LabelOptions& options, std::int32_t first,
-              std::int32_t last, std::FILE* err) {
+              std::int32_t last, std::FILE* err, std::uint64_t* pages) {
   const LabelSettings& settings = options.settings.value();
   std::vector<std::string> warnings = StyleWarnings(settings.Style());
   if (!options.svg) {
@@ -141,7 +141,7 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
     const auto lines =
         static_cast<std::uint64_t>(std::int64_t{last} - first + 1);
     const LabelSettings job = settings.ForLines(lines);
-    pdf.emplace(sink, job);
+    pdf.emplace(sink, job, PdfStructure(), options.pages);
     if (byPage) {
       AddPageByPage(*pdf, job.Placement(), [first](std::uint64_t line) {
         return SequenceLine(
@@ -156,7 +156,7 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
     // In rows or columns the labels are written as the list is read; cut
     // and stack needs every line before its first sheet.
     if (!options.svg && !byPage) {
-      pdf.emplace(sink, settings);
+      pdf.emplace(sink, settings, PdfStructure(), options.pages);
     }
     std::vector<std::uint64_t> held;
     bool invalid = false;
@@ -208,11 +208,14 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
     }
     if (byPage) {
       const LabelSettings job = settings.ForLines(held.size());
-      pdf.emplace(sink, job);
+      pdf.emplace(sink, job, PdfStructure(), options.pages);
       AddPageByPage(*pdf, job.Placement(), [&held](std::uint64_t line) {
         return ValueLine(held[line]);
       });
     }
+  }
+  if (pages != nullptr) {
+    *pages = pdf->Pages();  // before Finish, which makes an empty file's page
   }
   pdf->Finish();
   commit();

@@ -30,6 +30,12 @@ struct LabelOptions {
   // Set by CheckLabelOptions: the style and paper once they are good.
   std::optional<LabelSettings> settings;
   bool svg = false;
+  // --print: the printer the labels go to in place of a file ("-": the
+  // default; empty: none), the job's pages it gets (--pages) and the
+  // copies of the whole job (--print-copies).
+  std::string printer;
+  PageSelection pages;
+  int printCopies = 1;
 };
 
 // Once every option is read: the style, the paper, the placement and the
@@ -46,8 +52,10 @@ std::string CheckLabelOptions(LabelOptions& options,
 // line of a list is reported on err as "FILE:LINE: reason" and nothing is
 // written (exit 1); an unreadable list exits 2. A write failure throws, and
 // nothing is left behind; a reader of standard output that goes away throws
-// ReaderGone.
+// ReaderGone. Only the pages options.pages holds are written; pages, when
+// given, gets how many were.
 int RunLabels(const LabelOptions& options, std::int32_t first,
-              std::int32_t last, std::FILE* err);
+              std::int32_t last, std::FILE* err,
+              std::uint64_t* pages = nullptr);
 
 }  // namespace vantrel::cli

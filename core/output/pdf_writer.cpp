@@ -168,6 +168,7 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
     : sink_(sink),
       layout_(settings.Layout()),
       symbol_(settings.Symbol()),
+      turned_(settings.Turned()),
       placement_(settings.Placement()),
       selection_(std::move(pages)),
       fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
@@ -347,12 +348,21 @@ void PdfLabelWriter::PaintLabel(const LabelPlace& at, std::string_view line) {
     firstOnPage_ = line;
   }
   lastOnPage_ = line;
-  const MmRect place = layout_.SymbolIn(at.index, symbol_);
-  // The symbol's top left corner becomes the origin, y still upwards.
-  page_.append("q 1 0 0 1 ");
-  AppendMm(page_, place.x, MmDecimals(symbol_));
+  const SymbolPlace place = layout_.SymbolIn(at.index, symbol_, turned_);
+  const SymbolTransform to = place.Transform();
+  // The symbol's top left corner becomes the origin, y still upwards (the
+  // page's y and the symbol's both flipped: b and c change sign). Turned,
+  // its bars follow one another down the page, which is then the way the
+  // dot grid matters.
+  page_.append("q ");
+  for (const int m : {to.a, -to.b, -to.c, to.d}) {
+    AppendDecimal(page_, m, 0);
+    page_.push_back(' ');
+  }
+  AppendMm(page_, to.e, place.turned ? kMmDecimals : MmDecimals(symbol_));
   page_.push_back(' ');
-  AppendMm(page_, layout_.pageHeightMm - place.y);
+  AppendMm(page_, layout_.pageHeightMm - to.f,
+           place.turned ? MmDecimals(symbol_) : kMmDecimals);
   page_.append(" cm /F Do");
   for (std::size_t p = 0; p < symbol_.DigitCount() / 2; ++p) {
     page_.append(" /P");

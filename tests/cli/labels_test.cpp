@@ -414,8 +414,9 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.svg", "0", "9"},
        "um arquivo SVG tem uma só etiqueta: PRIMEIRO e ÚLTIMO devem ser "
        "iguais, ou escreva um PDF"},
-      {{"--module", "0.5", "0", "9"}, "'--module' só vale com '--labels'"},
-      {{"0", "9", "--itf14"}, "'--itf14' só vale com '--labels'"},
+      {{"--module", "0.5", "0", "9"},
+       "'--module' só vale com '--labels' ou '--print'"},
+      {{"0", "9", "--itf14"}, "'--itf14' só vale com '--labels' ou '--print'"},
       {{"--labels", "x.pdf", "-o", "y.txt", "0", "9"},
        "'--labels' e '-o' não podem ser usados juntos"},
       {{"--labels"}, "falta o valor de '--labels' (ETIQUETAS.pdf)"},
@@ -464,7 +465,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.svg", "--copies", "2", "5", "5"},
        "um arquivo SVG tem uma só página, e as cópias não cabem nela: "
        "escreva um PDF"},
-      {{"--copies", "2", "0", "9"}, "'--copies' só vale com '--labels'"},
+      {{"--copies", "2", "0", "9"},
+       "'--copies' só vale com '--labels' ou '--print'"},
       {{"--labels", "x.pdf", "--dpi", "99", "0", "9"},
        "a resolução da impressora (99 dpi) está fora do intervalo de 100 a "
        "2400 dpi"},
@@ -482,7 +484,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "'--dpi' precisa de um número inteiro, não '300.5'"},
       {{"--labels", "x.pdf", "--dpi", "300dpi", "0", "9"},
        "'--dpi' precisa de um número inteiro, não '300dpi'"},
-      {{"--dpi", "300", "0", "9"}, "'--dpi' só vale com '--labels'"},
+      {{"--dpi", "300", "0", "9"},
+       "'--dpi' só vale com '--labels' ou '--print'"},
       // Work a guillotine finishes.
       {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--order", "pilha", "0", "9"},
        "'--order' aceita rows|linhas, columns|colunas ou stack|pilhas, não "
@@ -504,7 +507,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--crop-marks", "0", "9"},
        "as marcas de corte precisam de 3 mm de margem em cada lado da folha, "
        "e a margem de cima tem 0 mm"},
-      {{"--crop-marks", "0", "9"}, "'--crop-marks' só vale com '--labels'"},
+      {{"--crop-marks", "0", "9"},
+       "'--crop-marks' só vale com '--labels' ou '--print'"},
       {{"--labels", "x.svg", "--sheet", "a4:2x2", "--margins", "5,5",
         "--crop-marks", "7", "7"},
        "um arquivo SVG tem só o código, sem marcas de corte: escreva um PDF"},

@@ -662,7 +662,7 @@ class ListLabelsTest : public QObject {
       std::vector<std::pair<int, std::string>> printed;
       for (const auto& label : vantrel::test::PaintedLabels(pdf[p])) {
         for (int index = 0; index < 4; ++index) {
-          const vantrel::MmRect place = sheet.SymbolIn(index, symbol);
+          const vantrel::MmRect place = sheet.SymbolIn(index, symbol).box;
           if (std::abs(label.x - place.x) < 0.001 &&
               std::abs(sheet.pageHeightMm - label.y - place.y) < 0.001) {
             printed.emplace_back(index, label.digits);
