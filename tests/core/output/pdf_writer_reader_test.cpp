@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,28 @@ GrayImage Crop(const GrayImage& page, const vantrel::MmRect& mm, int dpi) {
   return cell;
 }
 
+// The image a quarter turn anticlockwise: a symbol turned clockwise on
+// its label back as drawn, so that a reader set up for horizontal bars
+// reads it and the digits' order is checked too.
+GrayImage Unturned(const GrayImage& turned) {
+  GrayImage image;
+  image.width = turned.height;
+  image.height = turned.width;
+  image.pixels.resize(turned.pixels.size());
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      // The image's top row is the turned one's right column.
+      image.pixels[static_cast<std::size_t>(y) *
+                       static_cast<std::size_t>(image.width) +
+                   static_cast<std::size_t>(x)] =
+          turned.pixels[static_cast<std::size_t>(x) *
+                            static_cast<std::size_t>(turned.width) +
+                        static_cast<std::size_t>(turned.width - 1 - y)];
+    }
+  }
+  return image;
+}
+
 class PdfReadBack : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,8 +140,10 @@ class PdfReadBack : public ::testing::Test {
     vantrel::PdfStructure structure;
     structure.pageTreeFanOut = fanOut;
     structure.xrefSectionObjects = 100;  // several sections
-    vantrel::PdfLabelWriter writer(
-        sink, vantrel::test::GoodSettings(style, layout), structure);
+    const vantrel::LabelSettings settings =
+        vantrel::test::GoodSettings(style, layout);
+    turned_ = settings.Turned();
+    vantrel::PdfLabelWriter writer(sink, settings, structure);
     for (std::int32_t v = first; v <= last; ++v) {
       writer.Add(vantrel::SequenceLine(v));
     }
@@ -156,8 +181,10 @@ class PdfReadBack : public ::testing::Test {
       for (std::size_t i = 0; i < perPage && label < count; ++i, ++label) {
         const std::string line =
             vantrel::SequenceLine(first + static_cast<std::int32_t>(label));
-        const GrayImage cell =
-            Crop(page, layout.Label(static_cast<int>(i)), dpi);
+        GrayImage cell = Crop(page, layout.Label(static_cast<int>(i)), dpi);
+        if (turned_) {
+          cell = Unturned(cell);
+        }
         EXPECT_EQ(vantrel::test::ReadWithZbar(cell), line)
             << file << " label " << i;
         EXPECT_EQ(vantrel::test::ReadWithZxing(cell), line)
@@ -193,6 +220,7 @@ class PdfReadBack : public ::testing::Test {
 
   fs::path pdftoppm_;
   vantrel::test::TempDir tmp_;
+  bool turned_ = false;  // the last job's symbols, as its settings say
 };
 
 }  // namespace
@@ -247,6 +275,28 @@ TEST_F(PdfReadBack, InAPrintersDotsEveryLabelReadsWithoutSmoothing) {
                      vantrel::PdfStructure().pageTreeFanOut, dpi);
     }
   }
+}
+
+// A label taller than wide (Dymo 11355, 19 x 51 mm) takes the symbol only
+// turned: every label reads as its line once turned back, rasterised
+// smoothly and, in a thermal printer's dots, without smoothing.
+TEST_F(PdfReadBack, OnATallLabelTheTurnedSymbolReads) {
+  const std::optional<vantrel::PaperChoice> dymo =
+      vantrel::SheetFromId("Dymo 11355");
+  ASSERT_TRUE(dymo);
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  style.barHeightMm = 10;
+  const LabelLayout layout = dymo->Layout(vantrel::SymbolLayout(style));
+  ReadEveryLabel(style, layout, 4711000, 4711004);
+  EXPECT_TRUE(turned_);
+  if (FindTool("gs").empty()) {
+    GTEST_SKIP() << "gs not found (ghostscript): read-back in dots skipped";
+  }
+  style.printerDpi = 300;
+  ReadEveryLabel(style, layout, 999999990, 999999994,
+                 vantrel::PdfStructure().pageTreeFanOut, 300);
+  EXPECT_TRUE(turned_);
 }
 
 // Cut and stack as it prints: every place of every sheet read by zbar as
