@@ -47,6 +47,19 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
+
+// What the queue lists the job as: its numbers, or its list's name.
+std::string JobTitle(const LabelOptions& options, std::int32_t first,
+                     std::int32_t last) {
+  if (options.from.empty()) {
+    return "etiquetas " + std::to_string(first) + "-" + std::to_string(last);
+  }
+  if (options.from == "-") {
+    return "etiquetas da entrada padrão";
+  }
+  return "etiquetas de " +
+         std::filesystem::path(options.from).filename().string();
+}
 #endif
 
 }  // namespace
@@ -97,7 +110,7 @@ int RunPrint(const LabelOptions& options, std::int32_t first, std::int32_t last,
   try {
     const CupsSent sent = PrintThroughCups({destination.printer,
                                             {file.output},
-                                            "vantrel-seq",
+                                            JobTitle(options, first, last),
                                             layout.pageWidthMm,
                                             layout.pageHeightMm,
                                             options.printCopies,
