@@ -130,9 +130,15 @@ bool TurnsSymbol(const LabelLayout& layout, const SymbolLayout& symbol,
   }
   const double width = layout.LabelWidth() + kSlackMm;
   const double height = layout.LabelHeight() + kSlackMm;
-  const bool asDrawn = symbol.Width() <= width && symbol.Height() <= height;
-  const bool turned = symbol.Width() <= height && symbol.Height() <= width;
-  return !asDrawn && turned;
+  if (symbol.Width() <= width && symbol.Height() <= height) {
+    return false;
+  }
+  if (symbol.Width() <= height && symbol.Height() <= width) {
+    return true;
+  }
+  // Fitting neither way, the symbol is measured against the label the way
+  // it would go: turned on a tall label, whose length is its height.
+  return layout.LabelHeight() > layout.LabelWidth();
 }
 
 std::string FitProblem(const LabelLayout& layout, const SymbolLayout& symbol,

@@ -99,8 +99,10 @@ double RoundUpToHundredth(double mm);
 std::string LayoutProblem(const LabelLayout& layout);
 
 // Whether the symbol goes turned in the layout's labels: as asked, or, for
-// kAuto, when it fits them turned and not as drawn. The one place this is
-// decided; the writers, the printer and the preview follow it.
+// kAuto, when it fits them turned and not as drawn (fitting neither way:
+// when the label is taller than wide, so that the refusal measures the way
+// it would go). The one place this is decided; the writers, the printer
+// and the preview follow it.
 bool TurnsSymbol(const LabelLayout& layout, const SymbolLayout& symbol,
                  Rotation rotation);
 

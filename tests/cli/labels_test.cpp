@@ -119,6 +119,73 @@ std::vector<vantrel::MmRect> BarsPerLabel(
 
 // A product's sheet: its page, and each label where its template puts it
 // (Zweckform 3474: 70 x 37 mm from the top left corner, no gaps).
+// A label taller than wide (Dymo 11355, 19 x 51 mm) takes the symbol
+// turned a quarter turn, which --rotate can also ask for or forbid; a
+// symbol that fits neither way is measured the way it would go, with the
+// module that fits.
+TEST_F(Labels, RotateTurnsTheSymbolWhereOnlyThatFits) {
+  const std::vector<std::string> dymo = {"--sheet", "Dymo 11355", "--module",
+                                         "0.33",    "--height",   "10"};
+  const auto with = [](std::vector<std::string> args,
+                       std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    double widthMm;  // the page; 0: refused
+    double heightMm;
+    bool turned;
+    const char* problem;
+  } cases[] = {
+      {"tall label", dymo, 19, 51, true, ""},
+      {"tall label, auto", with(dymo, {"--rotate", "auto"}), 19, 51, true, ""},
+      {"a wide roll turned as asked",
+       {"--page", "100x50", "--module", "0.33", "--rotate", "90"},
+       100,
+       50,
+       true,
+       ""},
+      {"a wide roll",
+       {"--page", "100x50", "--module", "0.33"},
+       100,
+       50,
+       false,
+       ""},
+      {"tall label, never turned", with(dymo, {"--rotate", "0"}), 0, 0, false,
+       "o código (47,685 mm) não cabe na etiqueta (19 mm)"},
+      {"tall label, the usual symbol",
+       {"--sheet", "Dymo 11355", "--height", "10"},
+       0,
+       0,
+       false,
+       "o código girado (72,25 mm) não cabe na altura da etiqueta (51 mm); "
+       "cabe com o módulo estreito de até 0,35 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--labels", "alta.pdf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"4711", "4714"});
+    fs::remove(tmp_.Path() / "alta.pdf");
+    const ProcessResult r = Run(args);
+    if (c.widthMm == 0) {
+      vantrel::test::ExpectBadCall(r, c.problem);
+      EXPECT_FALSE(fs::exists(tmp_.Path() / "alta.pdf"));
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto pages = vantrel::test::ReadPdfPages(Read("alta.pdf"));
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_NEAR(pages[0].widthPt / vantrel::test::kPtPerMm, c.widthMm, 1e-4);
+    EXPECT_NEAR(pages[0].heightPt / vantrel::test::kPtPerMm, c.heightMm, 1e-4);
+    // A quarter turn clockwise in PDF's y-up space.
+    EXPECT_EQ(pages[3].content.find("q 0 -1 1 0 ") != std::string::npos,
+              c.turned);
+  }
+}
+
 TEST_F(Labels, ProductSheetsPutTheLabelsWhereTheirTemplatesDo) {
   const ProcessResult r =
       Run({"--labels", "a.pdf", "--sheet", "zweckform 3474", "--module", "0.33",
