@@ -59,6 +59,7 @@ constexpr const char* kFooter =
     "  vantrel-seq --labels folha.pdf --sheet \"Zweckform 3474\" --module "
     "0,33 0 23\n"
     "  vantrel-seq --labels rolo.pdf --page 100x50 --bearer caixa 5 12\n"
+    "  vantrel-seq --print - --page 100x50 0 99  imprime na impressora padrão\n"
     "  vantrel-seq --verify 0 999 leituras.txt   confere as leituras\n"
     "  vantrel-seq --series \"Cliente A\" --next 500 -o lista.txt\n"
     "                                            os 500 seguintes da série\n"
@@ -66,9 +67,10 @@ constexpr const char* kFooter =
     "Códigos de saída: 0 deu certo; 1 uma escrita falhou, --check ou\n"
     "--from achou linhas que não são da sequência, ou --verify achou\n"
     "números faltando, repetidos, fora da faixa ou inválidos, --sheets\n"
-    "não achou folha, ou números da --series já foram dados; 2 a linha de\n"
-    "comando está errada, um arquivo não pôde ser lido ou o registro não\n"
-    "pôde ser usado.";
+    "não achou folha, números da --series já foram dados, ou o trabalho\n"
+    "de --print falhou no caminho (e foi cancelado); 2 a linha de\n"
+    "comando está errada, um arquivo não pôde ser lido, o registro ou a\n"
+    "impressora não pôde ser usado.";
 
 // The help's groups, shown in the order their first row comes in.
 constexpr const char* kModeGroup =

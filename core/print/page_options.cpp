@@ -24,15 +24,4 @@ std::vector<std::pair<std::string, std::string>> ExactPageOptions(
           {"fit-to-page", "false"}};
 }
 
-std::string LpOptionsText(double widthMm, double heightMm) {
-  std::string text;
-  for (const auto& [name, value] : ExactPageOptions(widthMm, heightMm)) {
-    text.append(text.empty() ? "-o " : " -o ")
-        .append(name)
-        .append("=")
-        .append(value);
-  }
-  return text;
-}
-
 }  // namespace vantrel

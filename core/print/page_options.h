@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a print system is told so that a label PDF prints as it is: the
 // exact page named as its queues know it, and no scaling, fitting or
-// centring on a sheet of their own. The window's printing, vantrel-seq
-// --print and what the README tells those who print a saved PDF with lp
-// all come from here.
+// centring on a sheet of their own. The window's printing and vantrel-seq
+// --print both take them from here (the README shows them as lp's -o).
 #pragma once
 
 #include <string>
@@ -27,8 +26,5 @@ CupsPage CupsPageOf(double widthMm, double heightMm);
 // exactly: media, PageSize, print-scaling=none, fit-to-page=false.
 std::vector<std::pair<std::string, std::string>> ExactPageOptions(
     double widthMm, double heightMm);
-
-// The same as lp's arguments: "-o media=Custom.100x50mm -o ...".
-std::string LpOptionsText(double widthMm, double heightMm);
 
 }  // namespace vantrel
