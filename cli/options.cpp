@@ -404,7 +404,13 @@ const std::vector<Row>& Rows() {
          "impressora padrão (só no Linux, pelo CUPS)",
          [](const std::string& text, const std::string& shown, Options& o) {
            o.mode = Mode::kLabels;
-           return FileName(text, shown, o.labels.printer);
+           if (text.empty()) {
+             return Quoted(shown) +
+                    " precisa do nome de uma impressora, ou '-' para a "
+                    "padrão";
+           }
+           o.labels.printer = text;
+           return std::string();
          }});
     r.push_back(
         {"--pages", "PÁGINAS", kLabelGroup, Kind::kOption, "--print",

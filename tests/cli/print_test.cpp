@@ -323,6 +323,8 @@ TEST_F(Print, BadPrintOptionsAreTheCommandLines) {
        "'--labels' e '--print' não podem ser usados juntos"},
       {{"--print", "q", "--rotate", "45", "0", "9"},
        "'--rotate' aceita auto, 0 ou 90, não '45'"},
+      {{"--print", "", "0", "9"},
+       "'--print' precisa do nome de uma impressora, ou '-' para a padrão"},
   };
   for (const auto& c : cases) {
     const ProcessResult r = Run(c.args, "CUPS_SERVER=/nowhere");

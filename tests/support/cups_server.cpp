@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -55,6 +56,7 @@ CupsServer::CupsServer() {
   WriteFile(root / "conf/cupsd.conf",
             "Listen " + socket_ +
                 "\nLogLevel warn\nWebInterface No\nBrowsing Off\n"
+                "PreserveJobFiles Yes\n"
                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n");
   const std::string r = root.string();
   WriteFile(root / "conf/cups-files.conf",
@@ -116,21 +118,57 @@ CupsServer::~CupsServer() {
 
 fs::path CupsServer::WaitForFile(fs::file_time_type since,
                                  const std::string& part) const {
+  // cups-pdf writes the file as Ghostscript makes it, then changes its
+  // owner: a file is taken once it ends as a PDF ends and has stopped
+  // growing, which on a busy machine may be seconds after it appears.
+  std::error_code error;
+  fs::path found;
+  std::uintmax_t size = 0;
   for (int waited = 0; waited < 300; ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(out_, error)) {
-      if (entry.path().extension() == ".pdf" &&
-          entry.path().filename().string().find(part) != std::string::npos &&
-          entry.last_write_time(error) >= since) {
-        // cups-pdf writes the file and then changes its owner: the last
-        // bytes come before that.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        return entry.path();
+    if (found.empty()) {
+      for (const auto& entry : fs::directory_iterator(out_, error)) {
+        if (entry.path().extension() == ".pdf" &&
+            entry.path().filename().string().find(part) != std::string::npos &&
+            entry.last_write_time(error) >= since) {
+          found = entry.path();
+        }
+      }
+      continue;
+    }
+    const std::uintmax_t now = fs::file_size(found, error);
+    if (!error && now > 0 && now == size) {
+      const std::string bytes = ReadFile(found);
+      if (bytes.find("%%EOF", bytes.size() > 1024 ? bytes.size() - 1024 : 0) !=
+          std::string::npos) {
+        return found;
       }
     }
+    size = error ? 0 : now;
   }
   return {};
+}
+
+void CupsServer::RemoveFiles(const std::string& part) const {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(out_, error)) {
+    if (entry.path().filename().string().find(part) != std::string::npos) {
+      fs::remove(entry.path(), error);
+    }
+  }
+}
+
+std::vector<std::string> CupsServer::JobDocuments(int id) const {
+  std::vector<std::string> documents;
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "d%05d-%03d", id, n);
+    const fs::path file = dir_.Path() / "spool" / name;
+    if (!fs::exists(file)) {
+      return documents;
+    }
+    documents.push_back(ReadFile(file));
+  }
 }
 
 }  // namespace vantrel::test

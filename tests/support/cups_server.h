@@ -4,7 +4,9 @@
 // stopped when the object goes. cupsd runs its filters as the lp user and
 // so only starts as root (as CI runs). cups-pdf writes each job's PDF to
 // the folder its configuration names (~/PDF), shared with every other
-// scheduler of the machine: a test finds its own by time.
+// scheduler of the machine: a test finds its own by time and name. cups-pdf
+// makes a file of each document, so a job of several is checked in the
+// scheduler's spool.
 #pragma once
 
 #include <sys/types.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -40,6 +43,13 @@ class CupsServer {
   // empty after 60 s.
   std::filesystem::path WaitForFile(std::filesystem::file_time_type since,
                                     const std::string& part) const;
+
+  // Removes cups-pdf's files whose names hold part.
+  void RemoveFiles(const std::string& part) const;
+
+  // The documents of job id as the scheduler spooled them, in their order
+  // (the scheduler keeps them: PreserveJobFiles).
+  std::vector<std::string> JobDocuments(int id) const;
 
  private:
   TempDir dir_;
