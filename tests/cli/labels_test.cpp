@@ -186,6 +186,24 @@ TEST_F(Labels, RotateTurnsTheSymbolWhereOnlyThatFits) {
   }
 }
 
+// Windows has no path for the job's own PDF to a printer: --print says so
+// and where to go instead, and writes nothing. (On Linux, tests/cli's
+// Print tests send it to a CUPS queue.)
+TEST_F(Labels, PrintIsRefusedOnWindowsWithWhereToGo) {
+#ifndef _WIN32
+  GTEST_SKIP() << "--print sends through CUPS here";
+#else
+  const ProcessResult r = Run({"--print", "-", "--page", "100x50", "0", "9"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "vantrel-seq: --print não está disponível no Windows: salve as "
+            "etiquetas com --labels e imprima o PDF sem ajuste ao tamanho da "
+            "página (tamanho real), ou use \"Imprimir...\" na janela\n");
+  EXPECT_TRUE(tmp_.Entries().empty());
+#endif
+}
+
 TEST_F(Labels, ProductSheetsPutTheLabelsWhereTheirTemplatesDo) {
   const ProcessResult r =
       Run({"--labels", "a.pdf", "--sheet", "zweckform 3474", "--module", "0.33",
