@@ -121,7 +121,7 @@ void AddJob(Writer& pdf, const LabelPlacement& placement, std::uint64_t lines,
 }  // namespace
 
 int RunLabels(const LabelOptions& options, std::int32_t first,
-              std::int32_t last, std::FILE* err) {
+              std::int32_t last, std::FILE* err, LabelsWritten* written) {
   const LabelSettings& settings = options.settings.value();
   std::vector<std::string> warnings = StyleWarnings(settings.Style());
   if (!options.svg) {
@@ -216,19 +216,36 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
     Printf(err, "vantrel-seq: %s\n", problem.c_str());
     return kExitRefused;
   }
-  if (options.output == "-") {
-    // Standard output takes one file: the job must fit in one.
-    if (volumes > 1) {
+  // A choice of pages (the print path's) is written as one file of those
+  // pages; standard output takes one file too, so the job must fit in one.
+  const bool allPages = options.pages == PageSelection();
+  if (options.output == "-" || !allPages) {
+    if (options.output == "-" && volumes > 1) {
       Printf(err,
              "vantrel-seq: as etiquetas pedem %llu arquivos, e a saída "
              "padrão leva um só: escreva num arquivo\n",
              static_cast<unsigned long long>(volumes));
       return kExitRefused;
     }
-    StandardOutputSink out;
-    PdfLabelWriter pdf(out, job);
+    std::optional<SafeFileWriter> file;
+    std::unique_ptr<OutputSink> out;
+    if (options.output == "-") {
+      out = std::make_unique<StandardOutputSink>();
+    } else {
+      file.emplace(options.output);
+      out = std::make_unique<SafeFileSink>(*file);
+    }
+    PdfLabelWriter pdf(*out, job, PdfStructure(), options.pages);
     AddJob(pdf, job.Placement(), count, lineOf);
+    if (written != nullptr) {
+      // Before Finish, which makes an empty file's page.
+      written->pages = pdf.Pages();
+      written->files = {options.output};
+    }
     pdf.Finish();
+    if (file) {
+      file->Commit();
+    }
     return 0;
   }
   PdfVolumeWriter pdf(
@@ -240,6 +257,12 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
       });
   AddJob(pdf, job.Placement(), count, lineOf);
   pdf.Finish();
+  if (written != nullptr) {
+    written->pages = job.Placement().JobPages().value_or(0);
+    for (const PdfVolume& volume : pdf.Written()) {
+      written->files.push_back(volume.file);
+    }
+  }
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/labels/label_placement.h"
 #include "core/labels/label_settings.h"
@@ -33,6 +34,12 @@ struct LabelOptions {
   // Set by CheckLabelOptions: the style and paper once they are good.
   std::optional<LabelSettings> settings;
   bool svg = false;
+  // --print: the printer the labels go to in place of a file ("-": the
+  // default; empty: none), the job's pages it gets (--pages) and the
+  // copies of the whole job (--print-copies).
+  std::string printer;
+  PageSelection pages;
+  int printCopies = 1;
 };
 
 // Once every option is read: the style, the paper, the placement and the
@@ -40,6 +47,12 @@ struct LabelOptions {
 // names the slug (else the file does). Returns what is wrong, or empty.
 std::string CheckLabelOptions(LabelOptions& options,
                               const std::string& series = {});
+
+// What a PDF job left behind, for a caller that sends it on.
+struct LabelsWritten {
+  std::uint64_t pages = 0;         // in all its files together
+  std::vector<std::string> files;  // in order: one, or the volumes
+};
 
 // Writes the labels of first..last, or of the list file, with the settings
 // CheckLabelOptions made (std::bad_optional_access without them). Style
@@ -54,8 +67,10 @@ std::string CheckLabelOptions(LabelOptions& options,
 // "FILE:LINE: reason" and nothing is written (exit 1); an unreadable list
 // exits 2. A write failure throws, and the file being written is left
 // behind whole or not at all (the volumes saved before it stay); a reader
-// of standard output that goes away throws ReaderGone.
+// of standard output that goes away throws ReaderGone. A choice of pages
+// (options.pages) is written as one file of only those pages.
 int RunLabels(const LabelOptions& options, std::int32_t first,
-              std::int32_t last, std::FILE* err);
+              std::int32_t last, std::FILE* err,
+              LabelsWritten* written = nullptr);
 
 }  // namespace vantrel::cli

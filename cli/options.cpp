@@ -60,6 +60,7 @@ constexpr const char* kFooter =
     "  vantrel-seq --labels folha.pdf --sheet \"Zweckform 3474\" --module "
     "0,33 0 23\n"
     "  vantrel-seq --labels rolo.pdf --page 100x50 --bearer caixa 5 12\n"
+    "  vantrel-seq --print - --page 100x50 0 99  imprime na impressora padrão\n"
     "  vantrel-seq --verify 0 999 leituras.txt   confere as leituras\n"
     "  vantrel-seq --series \"Cliente A\" --next 500 -o lista.txt\n"
     "                                            os 500 seguintes da série\n"
@@ -67,9 +68,10 @@ constexpr const char* kFooter =
     "Códigos de saída: 0 deu certo; 1 uma escrita falhou, --check ou\n"
     "--from achou linhas que não são da sequência, ou --verify achou\n"
     "números faltando, repetidos, fora da faixa ou inválidos, --sheets\n"
-    "não achou folha, ou números da --series já foram dados; 2 a linha de\n"
-    "comando está errada, um arquivo não pôde ser lido ou o registro não\n"
-    "pôde ser usado.";
+    "não achou folha, números da --series já foram dados, ou o trabalho\n"
+    "de --print falhou no caminho (e foi cancelado); 2 a linha de\n"
+    "comando está errada, um arquivo não pôde ser lido, o registro ou a\n"
+    "impressora não pôde ser usado.";
 
 // The help's groups, shown in the order their first row comes in.
 constexpr const char* kModeGroup =
@@ -235,6 +237,37 @@ constexpr Word<FillOrder> kOrders[] = {
     {"stack", "pilhas", FillOrder::kStack},
 };
 
+// The same in both languages: numbers and "auto" need no translation.
+constexpr Word<Rotation> kRotations[] = {
+    {"auto", "auto", Rotation::kAuto},
+    {"0", "0", Rotation::kNone},
+    {"90", "90", Rotation::kQuarter},
+};
+
+// --pages: "1-3,5", pages counted from 1 as a print dialog counts them;
+// nothing for anything else.
+std::optional<PageSelection> ParsePages(std::string_view text) {
+  std::vector<PageRange> ranges;
+  while (true) {
+    const std::string_view part = text.substr(0, text.find(','));
+    const std::size_t dash = part.find('-');
+    bool fits = true;
+    const std::optional<int> from = ParseCount(part.substr(0, dash), fits);
+    const std::optional<int> to = dash == std::string_view::npos
+                                      ? from
+                                      : ParseCount(part.substr(dash + 1), fits);
+    if (!from || !to || !fits || *from < 1 || *to < *from) {
+      return std::nullopt;
+    }
+    ranges.push_back({static_cast<std::uint64_t>(*from - 1),
+                      static_cast<std::uint64_t>(*to - 1)});
+    if (part.size() == text.size()) {
+      return PageSelection(ranges, PageParity::kAll);
+    }
+    text.remove_prefix(part.size() + 1);
+  }
+}
+
 // "(0,5; de 0,17 a 2)": a default and its limits, as the core has them.
 std::string Limits(double given, double low, double high) {
   return "(" + MmText(given) + "; de " + MmText(low) + " a " + MmText(high) +
@@ -363,6 +396,52 @@ const std::vector<Row>& Rows() {
          [](const std::string& text, const std::string& shown, Options& o) {
            o.mode = Mode::kLabels;
            return FileName(text, shown, o.labels.output);
+         }});
+    // Printing takes every label option --labels takes (ParseArguments).
+    r.push_back(
+        {"--print", "IMPRESSORA", kModeGroup, Kind::kMode, nullptr,
+         "imprime as etiquetas como a janela: a página\n"
+         "exata, sem ajuste, em cinza; '-': a\n"
+         "impressora padrão (só no Linux, pelo CUPS)",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           o.mode = Mode::kLabels;
+           if (text.empty()) {
+             return Quoted(shown) +
+                    " precisa do nome de uma impressora, ou '-' para a "
+                    "padrão";
+           }
+           o.labels.printer = text;
+           return std::string();
+         }});
+    r.push_back(
+        {"--pages", "PÁGINAS", kLabelGroup, Kind::kOption, "--print",
+         "só essas páginas do trabalho: 1-3,5",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           const std::optional<PageSelection> pages = ParsePages(text);
+           if (!pages) {
+             return Quoted(shown) +
+                    " aceita páginas contadas de 1, como 1-3,5, "
+                    "não " +
+                    Quoted(text);
+           }
+           o.labels.pages = *pages;
+           return std::string();
+         }});
+    r.push_back(
+        {"--print-copies", "N", kLabelGroup, Kind::kOption, "--print",
+         "cópias do trabalho inteiro (1; de 1 a " + std::to_string(kMaxCopies) +
+             ")",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           bool fits = true;
+           const std::optional<int> copies = ParseCount(text, fits);
+           if (!copies) {
+             return NotWholeNumber(shown, text);
+           }
+           if (!fits || *copies < 1 || *copies > kMaxCopies) {
+             return CopiesProblem(text);
+           }
+           o.labels.printCopies = *copies;
+           return std::string();
          }});
     r.push_back({"--sheets", "[PALAVRA...]", kModeGroup, Kind::kMode, nullptr,
                  "mostra as folhas de produtos que --sheet\n"
@@ -713,6 +792,20 @@ const std::vector<Row>& Rows() {
            return std::string();
          }});
     r.push_back(
+        {"--rotate", "auto|0|90", kLabelGroup, Kind::kOption, "--labels",
+         "o código girado um quarto de volta (90), as\n"
+         "barras atravessando uma etiqueta alta, ou não\n"
+         "(0); auto (o padrão) gira só o que assim cabe",
+         [](const std::string& text, const std::string& shown, Options& o) {
+           const std::optional<Rotation> turn = ParseWord(text, kRotations);
+           if (!turn) {
+             return Quoted(shown) + " aceita auto, 0 ou 90, não " +
+                    Quoted(text);
+           }
+           o.labels.placement.rotation = *turn;
+           return std::string();
+         }});
+    r.push_back(
         {"--skip", "K", kLabelGroup, Kind::kOption, "--labels",
          "deixa vazias as K primeiras etiquetas da\n"
          "primeira folha, já usadas (0; até as\n"
@@ -837,7 +930,8 @@ struct Table {
           options[i]->excludes(options[j]);
         }
       }
-      if (row.needs != nullptr) {
+      // What needs --labels is good with --print too, told after parsing.
+      if (row.needs != nullptr && std::string_view(row.needs) != "--labels") {
         options[i]->needs(Find(row.needs));
       }
       if (row.excludes != nullptr) {
@@ -1110,6 +1204,18 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args,
   }
   if (problem = UnknownOption(table.app); !problem.empty()) {
     return std::nullopt;
+  }
+  if (table.Find("--labels")->count() == 0 &&
+      table.Find("--print")->count() == 0) {
+    for (std::size_t i = 0; i < table.options.size(); ++i) {
+      const char* needs = Rows()[i].needs;
+      if (table.options[i]->count() != 0 && needs != nullptr &&
+          std::string_view(needs) == "--labels") {
+        problem = Quoted(Shown(table.options[i], args)) +
+                  " só vale com '--labels' ou '--print'";
+        return std::nullopt;
+      }
+    }
   }
   Options options;
   for (std::size_t i = 0; i < table.options.size(); ++i) {

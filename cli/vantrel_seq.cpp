@@ -15,6 +15,7 @@
 #include "cli/history.h"
 #include "cli/labels.h"
 #include "cli/options.h"
+#include "cli/print.h"
 #include "cli/series_run.h"
 #include "cli/sheet_list.h"
 #include "cli/verify.h"
@@ -91,18 +92,24 @@ int Execute(const Options& options) {
       return vantrel::cli::RunHistory(options.registerPath, options.series);
     case Mode::kCreateRegister:
       return vantrel::cli::RunCreateRegister(options.registerPath, stdout);
-    case Mode::kLabels:
+    case Mode::kLabels: {
+      const bool print = !options.labels.printer.empty();
+      const auto write = [&](std::int32_t first, std::int32_t last) {
+        return print ? vantrel::cli::RunPrint(options.labels, first, last,
+                                              stdout, stderr)
+                     : vantrel::cli::RunLabels(options.labels, first, last,
+                                               stderr);
+      };
       if (!options.series.empty()) {
         return vantrel::cli::RunInSeries(
-            options, vantrel::RunKind::kLabels,
-            vantrel::cli::RunDestination(options.labels.output), stderr,
-            [&](std::int32_t first, std::int32_t last) {
-              return vantrel::cli::RunLabels(options.labels, first, last,
-                                             stderr);
-            });
+            options,
+            print ? vantrel::RunKind::kPrint : vantrel::RunKind::kLabels,
+            print ? "impressora " + options.labels.printer
+                  : vantrel::cli::RunDestination(options.labels.output),
+            stderr, write);
       }
-      return vantrel::cli::RunLabels(options.labels, options.first,
-                                     options.last, stderr);
+      return write(options.first, options.last);
+    }
     case Mode::kSheets:
       return vantrel::cli::RunSheetList(options.sheetQuery, stdout, stderr);
     case Mode::kSequence:

@@ -43,10 +43,26 @@ MmRect LabelLayout::SymbolIn(int index, double symbolWidth,
           symbolHeight};
 }
 
-MmRect LabelLayout::SymbolIn(int index, const SymbolLayout& symbol) const {
-  MmRect place = SymbolIn(index, symbol.Width(), symbol.Height());
-  place.x = symbol.PlaceOnPage(place.x);
-  return place;
+SymbolTransform SymbolPlace::Transform() const {
+  if (!turned) {
+    return {1, 0, 0, 1, box.x, box.y};
+  }
+  // A quarter turn clockwise: the symbol's left edge runs along the box's
+  // top, its top edge down the box's right side.
+  return {0, 1, -1, 0, box.x + box.width, box.y};
+}
+
+SymbolPlace LabelLayout::SymbolIn(int index, const SymbolLayout& symbol,
+                                  bool turned) const {
+  if (!turned) {
+    MmRect box = SymbolIn(index, symbol.Width(), symbol.Height());
+    box.x = symbol.PlaceOnPage(box.x);
+    return {box, false};
+  }
+  // Turned, the bars follow one another down the page.
+  MmRect box = SymbolIn(index, symbol.Height(), symbol.Width());
+  box.y = symbol.PlaceOnPage(box.y);
+  return {box, true};
 }
 
 LabelLayout RollLayout(double widthMm, double heightMm) {
@@ -99,9 +115,46 @@ std::string LayoutProblem(const LabelLayout& layout) {
   return {};
 }
 
-std::string FitProblem(const LabelLayout& layout, const SymbolLayout& symbol) {
+bool TurnsSymbol(const LabelLayout& layout, const SymbolLayout& symbol,
+                 Rotation rotation) {
+  switch (rotation) {
+    case Rotation::kNone:
+      return false;
+    case Rotation::kQuarter:
+      return true;
+    case Rotation::kAuto:
+      break;
+  }
+  const double width = layout.LabelWidth() + kSlackMm;
+  const double height = layout.LabelHeight() + kSlackMm;
+  if (symbol.Width() <= width && symbol.Height() <= height) {
+    return false;
+  }
+  if (symbol.Width() <= height && symbol.Height() <= width) {
+    return true;
+  }
+  // Fitting neither way, the symbol is measured against the label the way
+  // it would go: turned on a tall label, whose length is its height.
+  return layout.LabelHeight() > layout.LabelWidth();
+}
+
+std::string FitProblem(const LabelLayout& layout, const SymbolLayout& symbol,
+                       Rotation rotation) {
   if (std::string problem = LayoutProblem(layout); !problem.empty()) {
     return problem;
+  }
+  if (TurnsSymbol(layout, symbol, rotation)) {
+    if (symbol.Width() > layout.LabelHeight() + kSlackMm) {
+      return "o código girado (" + MmText(symbol.Width()) +
+             " mm) não cabe na altura da etiqueta (" +
+             MmText(layout.LabelHeight()) + " mm)";
+    }
+    if (symbol.Height() > layout.LabelWidth() + kSlackMm) {
+      return "o código girado (" + MmText(symbol.Height()) +
+             " mm de altura) não cabe na largura da etiqueta (" +
+             MmText(layout.LabelWidth()) + " mm)";
+    }
+    return {};
   }
   if (symbol.Width() > layout.LabelWidth() + kSlackMm) {
     return "o código (" + MmText(symbol.Width()) +

@@ -11,6 +11,34 @@
 
 namespace vantrel {
 
+// How a symbol sits in its label: as drawn, or turned a quarter turn
+// clockwise (its top facing right, the digits read from top to bottom),
+// which a label taller than wide needs. Auto turns it only when it fits
+// the label turned and not as drawn.
+enum class Rotation { kAuto, kNone, kQuarter };
+
+// Where a point of a symbol (mm from its own top left corner, y down) lands
+// on the page (mm from the page's top left corner, y down): at
+// (a x + c y + e, b x + d y + f), the matrix as PDF, SVG and Qt write it.
+struct SymbolTransform {
+  int a = 1;
+  int b = 0;
+  int c = 0;
+  int d = 1;
+  double e = 0;
+  double f = 0;
+};
+
+// A symbol placed on a page: the box it takes there (its width and height
+// swapped when it is turned) and whether it is turned.
+struct SymbolPlace {
+  MmRect box;
+  bool turned = false;
+
+  // The one way every renderer takes the symbol's own drawing to the page.
+  SymbolTransform Transform() const;
+};
+
 struct LabelLayout {
   double pageWidthMm = 0;
   double pageHeightMm = 0;
@@ -36,10 +64,12 @@ struct LabelLayout {
   MmRect Label(int index) const;
   // Where a symbol of that size goes in it: centred.
   MmRect SymbolIn(int index, double symbolWidth, double symbolHeight) const;
-  // Where that symbol goes in it: centred, then, for a printer's
-  // resolution, moved across to the nearest dot of the page's grid, so that
-  // its bars' edges fall on whole dots wherever the label is.
-  MmRect SymbolIn(int index, const SymbolLayout& symbol) const;
+  // Where that symbol goes in it, turned or not: centred, then, for a
+  // printer's resolution, moved along its bars' direction of travel to the
+  // nearest dot of the page's grid, so that its bars' edges fall on whole
+  // dots wherever the label is.
+  SymbolPlace SymbolIn(int index, const SymbolLayout& symbol,
+                       bool turned = false) const;
 
   bool operator==(const LabelLayout&) const = default;
 };
@@ -68,8 +98,18 @@ double RoundUpToHundredth(double mm);
 // label of no size), in the words the user reads; empty when nothing.
 std::string LayoutProblem(const LabelLayout& layout);
 
-// The layout's problem, or else why the symbol does not fit its label:
-// "o código (70,25 mm) não cabe na etiqueta (66,7 mm)". Empty when it fits.
-std::string FitProblem(const LabelLayout& layout, const SymbolLayout& symbol);
+// Whether the symbol goes turned in the layout's labels: as asked, or, for
+// kAuto, when it fits them turned and not as drawn (fitting neither way:
+// when the label is taller than wide, so that the refusal measures the way
+// it would go). The one place this is decided; the writers, the printer
+// and the preview follow it.
+bool TurnsSymbol(const LabelLayout& layout, const SymbolLayout& symbol,
+                 Rotation rotation);
+
+// The layout's problem, or else why the symbol, turned as TurnsSymbol
+// says, does not fit its label: "o código (70,25 mm) não cabe na etiqueta
+// (66,7 mm)". Empty when it fits.
+std::string FitProblem(const LabelLayout& layout, const SymbolLayout& symbol,
+                       Rotation rotation = Rotation::kAuto);
 
 }  // namespace vantrel

@@ -41,6 +41,8 @@ struct PlacementOptions {
   // on its own, so that each pile of a block is one book; 0: the whole job
   // is one block. A last, shorter block follows the same rule.
   int stackSheets = 0;
+  // The symbol turned in its label or not (TurnsSymbol decides auto).
+  Rotation rotation = Rotation::kAuto;
 
   bool operator==(const PlacementOptions&) const = default;
 };

@@ -32,12 +32,12 @@ std::optional<LabelSettings> LabelSettings::Make(
   }
   const SymbolLayout symbol(style);
   const LabelLayout layout = paper.Layout(symbol);
-  problem = FitProblem(layout, symbol);
+  problem = FitProblem(layout, symbol, options.rotation);
   if (!problem.empty()) {
     // A shop fits a symbol to its stock by the module: say which one.
     if (LayoutProblem(layout).empty()) {
       if (const std::optional<double> module =
-              LargestFittingModule(style, paper)) {
+              LargestFittingModule(style, paper, options.rotation)) {
         problem +=
             "; cabe com o módulo estreito de até " + MmText(*module) + " mm";
       }
@@ -67,6 +67,7 @@ LabelSettings::LabelSettings(const LabelStyle& style, const PaperChoice& paper,
       paper_(paper),
       symbol_(symbol),
       layout_(layout),
+      turned_(TurnsSymbol(layout, symbol, options.rotation)),
       placement_(layout, options),
       marks_(marks) {}
 
@@ -77,7 +78,8 @@ LabelSettings LabelSettings::ForLines(std::uint64_t lines) const {
 }
 
 std::optional<double> LargestFittingModule(const LabelStyle& style,
-                                           const PaperChoice& paper) {
+                                           const PaperChoice& paper,
+                                           Rotation rotation) {
   // Whole hundredths: what a user types and a printer can tell apart; the
   // symbol only narrows as the module does, so the first that fits is the
   // largest.
@@ -93,7 +95,7 @@ std::optional<double> LargestFittingModule(const LabelStyle& style,
       continue;
     }
     const SymbolLayout symbol(narrower);
-    if (FitProblem(paper.Layout(symbol), symbol).empty()) {
+    if (FitProblem(paper.Layout(symbol), symbol, rotation).empty()) {
       return narrower.moduleMm;
     }
   }

@@ -52,6 +52,13 @@ class LabelSettings {
   // The paper's layout for this symbol: where the labels go.
   const LabelLayout& Layout() const { return layout_; }
   const SymbolLayout& Symbol() const { return symbol_; }
+  // Whether the symbol goes turned a quarter turn in its labels (decided
+  // once, by TurnsSymbol), and where it goes in the index-th label of a
+  // page: what every writer, the printer and the preview draw by.
+  bool Turned() const { return turned_; }
+  SymbolPlace SymbolAt(int index) const {
+    return layout_.SymbolIn(index, symbol_, turned_);
+  }
   // Where each label goes on the layout's pages.
   const LabelPlacement& Placement() const { return placement_; }
   const SheetMarks& Marks() const { return marks_; }
@@ -65,14 +72,17 @@ class LabelSettings {
   PaperChoice paper_;
   SymbolLayout symbol_;
   LabelLayout layout_;
+  bool turned_;
   LabelPlacement placement_;
   SheetMarks marks_;
 };
 
 // The largest narrow module, in whole hundredths of a millimetre, within its
 // limits and below the style's own, with which the rest of the style still
-// holds and the symbol fits the paper's label; nothing when none does.
+// holds and the symbol fits the paper's label (turned as rotation allows);
+// nothing when none does.
 std::optional<double> LargestFittingModule(const LabelStyle& style,
-                                           const PaperChoice& paper);
+                                           const PaperChoice& paper,
+                                           Rotation rotation = Rotation::kAuto);
 
 }  // namespace vantrel

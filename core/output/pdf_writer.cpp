@@ -166,6 +166,7 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
     : sink_(sink),
       layout_(settings.Layout()),
       symbol_(settings.Symbol()),
+      turned_(settings.Turned()),
       placement_(settings.Placement()),
       selection_(std::move(pages)),
       fanOut_(static_cast<std::size_t>(std::max(2, structure.pageTreeFanOut))),
@@ -267,14 +268,22 @@ PdfLabelWriter::PdfLabelWriter(OutputSink& sink, const LabelSettings& settings,
   }
 }
 
-// "q 1 0 0 1 x y cm": the symbol's top left corner at a place becomes the
-// origin, y still upwards.
+// "q a b c d e f cm": the symbol's top left corner at a place becomes the
+// origin, y still upwards (the page's y and the symbol's both flipped: b
+// and c change sign). Turned, its bars follow one another down the page,
+// which is then the way the dot grid matters.
 void PdfLabelWriter::AppendPlace(std::string& out, int index) const {
-  const MmRect place = layout_.SymbolIn(index, symbol_);
-  out.append("q 1 0 0 1 ");
-  AppendMm(out, place.x, MmDecimals(symbol_));
+  const SymbolPlace place = layout_.SymbolIn(index, symbol_, turned_);
+  const SymbolTransform to = place.Transform();
+  out.append("q ");
+  for (const int m : {to.a, -to.b, -to.c, to.d}) {
+    AppendDecimal(out, m, 0);
+    out.push_back(' ');
+  }
+  AppendMm(out, to.e, place.turned ? kMmDecimals : MmDecimals(symbol_));
   out.push_back(' ');
-  AppendMm(out, layout_.pageHeightMm - place.y);
+  AppendMm(out, layout_.pageHeightMm - to.f,
+           place.turned ? MmDecimals(symbol_) : kMmDecimals);
   out.append(" cm");
 }
 

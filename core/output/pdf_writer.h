@@ -157,6 +157,7 @@ class PdfLabelWriter {
   OutputSink& sink_;
   LabelLayout layout_;
   SymbolLayout symbol_;
+  bool turned_;
   LabelPlacement placement_;
   PageSelection selection_;
   std::size_t fanOut_;

@@ -93,13 +93,16 @@ void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
   std::uint64_t label = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     for (int copy = 0; copy < placement.Options().copies; ++copy) {
-      const MmRect place =
-          layout.SymbolIn(placement.Place(label++).index, symbol);
+      const SymbolPlace place =
+          settings.SymbolAt(placement.Place(label++).index);
+      const SymbolTransform to = place.Transform();
       out.append("<g transform=\"translate(");
-      AppendMm(out, place.x, across);
+      AppendMm(out, to.e, place.turned ? kMmDecimals : across);
       out.push_back(' ');
-      AppendMm(out, place.y);
-      out.append(")\">\n");
+      AppendMm(out, to.f, place.turned ? across : kMmDecimals);
+      // Turned a quarter turn clockwise (y down): rotate(90) is
+      // matrix(0 1 -1 0 0 0).
+      out.append(place.turned ? ") rotate(90)\">\n" : ")\">\n");
       const auto rect = [&](const MmRect& r) {
         out.append("<rect x=\"");
         AppendMm(out, r.x, across);

@@ -528,11 +528,13 @@ void TLabelExportDialog::Update() {
   const vantrel::SymbolLayout& symbol = job->settings.Symbol();
   fit_->setText(
       QStringLiteral("Página de %1 x %2 mm, %3 por página; etiqueta de %4 x "
-                     "%5 mm, código de %6 x %7 mm.")
+                     "%5 mm, código de %6 x %7 mm%8.")
           .arg(Mm(layout.pageWidthMm), Mm(layout.pageHeightMm))
           .arg(layout.LabelsPerPage())
-          .arg(Mm(layout.LabelWidth()), Mm(layout.LabelHeight()),
-               Mm(symbol.Width()), Mm(symbol.Height())));
+          .arg(
+              Mm(layout.LabelWidth()), Mm(layout.LabelHeight()),
+              Mm(symbol.Width()), Mm(symbol.Height()),
+              job->settings.Turned() ? QStringLiteral(", girado") : QString()));
 }
 
 void TLabelExportDialog::UpdateCount() {

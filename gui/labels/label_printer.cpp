@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
@@ -230,9 +231,17 @@ std::optional<vantrel::PageSelection> TLabelPrinter::Execute(
 
 void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
                   int index, std::string_view digits) {
-  const vantrel::SymbolLayout& symbol = settings.Symbol();
-  const vantrel::MmRect place = settings.Layout().SymbolIn(index, symbol);
-  PaintSymbol(painter, symbol, digits, QPointF(place.x, place.y));
+  const vantrel::SymbolTransform to = settings.SymbolAt(index).Transform();
+  const QTransform page = painter.transform();
+  painter.setTransform(QTransform(to.a, to.b, to.c, to.d, to.e, to.f) * page);
+  // The page's own transform back whatever happens: a bad line throws.
+  try {
+    PaintSymbol(painter, settings.Symbol(), digits, QPointF(0, 0));
+  } catch (...) {
+    painter.setTransform(page);
+    throw;
+  }
+  painter.setTransform(page);
 }
 
 PrinterLabels::PrinterLabels(QPrinter& printer,

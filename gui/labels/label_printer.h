@@ -63,7 +63,8 @@ class TLabelPrinter : public TestSeam<TLabelPrinter> {
 vantrel::PageSelection AskedPages(const QPrinter& printer);
 
 // Paints a label's symbol at its place on a page (LabelLayout::Label's
-// index), in millimetres from the page's top left corner: the printer's
+// index), turned as the settings say, in millimetres from the page's top
+// left corner: the printer's
 // pages and the preview's are painted by this one function.
 void PaintLabelAt(QPainter& painter, const vantrel::LabelSettings& settings,
                   int index, std::string_view digits);

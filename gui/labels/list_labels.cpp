@@ -13,11 +13,11 @@
 #include "core/output/pdf_volumes.h"
 #include "core/output/pdf_writer.h"
 #include "core/platform/safe_file_writer.h"
+#ifdef VANTREL_HAVE_CUPS
+#include "core/print/cups_printing.h"
+#endif
 #include "core/register/list_numbers.h"
 #include "gui/barcode/barcode_settings.h"
-#ifdef VANTREL_HAVE_CUPS
-#include "gui/labels/cups_printing.h"
-#endif
 #include "gui/labels/label_export_dialog.h"
 #include "gui/labels/label_job.h"
 #include "gui/labels/label_printer.h"
@@ -342,12 +342,22 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
       return false;
     }
     const vantrel::LabelLayout& layout = settings.Layout();
-    PrintThroughCups({printer.printerName().toStdString(),
-                      QFile::encodeName(pdf).toStdString(),
-                      printer.docName().toStdString(), layout.pageWidthMm,
-                      layout.pageHeightMm, printer.copyCount(),
-                      printer.collateCopies(),
-                      printer.pageOrder() == QPrinter::LastPageFirst});
+    try {
+      vantrel::PrintThroughCups(
+          {printer.printerName().toStdString(),
+           {QFile::encodeName(pdf).toStdString()},
+           printer.docName().toStdString(),
+           layout.pageWidthMm,
+           layout.pageHeightMm,
+           printer.copyCount(),
+           printer.collateCopies(),
+           printer.pageOrder() == QPrinter::LastPageFirst});
+    } catch (const vantrel::PrintError& e) {
+      // The core's words start a sentence in the box.
+      QString sentence = QString::fromStdString(e.what());
+      sentence[0] = sentence[0].toUpper();
+      throw std::runtime_error(sentence.toStdString() + ".");
+    }
     return true;
   });
 #else

@@ -116,6 +116,91 @@ std::vector<vantrel::MmRect> BarsPerLabel(
 
 // A product's sheet: its page, and each label where its template puts it
 // (Zweckform 3474: 70 x 37 mm from the top left corner, no gaps).
+// A label taller than wide (Dymo 11355, 19 x 51 mm) takes the symbol
+// turned a quarter turn, which --rotate can also ask for or forbid; a
+// symbol that fits neither way is measured the way it would go, with the
+// module that fits.
+TEST_F(Labels, RotateTurnsTheSymbolWhereOnlyThatFits) {
+  const std::vector<std::string> dymo = {"--sheet", "Dymo 11355", "--module",
+                                         "0.33",    "--height",   "10"};
+  const auto with = [](std::vector<std::string> args,
+                       std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    double widthMm;  // the page; 0: refused
+    double heightMm;
+    bool turned;
+    const char* problem;
+  } cases[] = {
+      {"tall label", dymo, 19, 51, true, ""},
+      {"tall label, auto", with(dymo, {"--rotate", "auto"}), 19, 51, true, ""},
+      {"a wide roll turned as asked",
+       {"--page", "100x50", "--module", "0.33", "--rotate", "90"},
+       100,
+       50,
+       true,
+       ""},
+      {"a wide roll",
+       {"--page", "100x50", "--module", "0.33"},
+       100,
+       50,
+       false,
+       ""},
+      {"tall label, never turned", with(dymo, {"--rotate", "0"}), 0, 0, false,
+       "o código (47,685 mm) não cabe na etiqueta (19 mm)"},
+      {"tall label, the usual symbol",
+       {"--sheet", "Dymo 11355", "--height", "10"},
+       0,
+       0,
+       false,
+       "o código girado (72,25 mm) não cabe na altura da etiqueta (51 mm); "
+       "cabe com o módulo estreito de até 0,35 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--labels", "alta.pdf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"4711", "4714"});
+    fs::remove(tmp_.Path() / "alta.pdf");
+    const ProcessResult r = Run(args);
+    if (c.widthMm == 0) {
+      vantrel::test::ExpectBadCall(r, c.problem);
+      EXPECT_FALSE(fs::exists(tmp_.Path() / "alta.pdf"));
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto pages = vantrel::test::ReadPdfPages(Read("alta.pdf"));
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_NEAR(pages[0].widthPt / vantrel::test::kPtPerMm, c.widthMm, 1e-4);
+    EXPECT_NEAR(pages[0].heightPt / vantrel::test::kPtPerMm, c.heightMm, 1e-4);
+    // A quarter turn clockwise in PDF's y-up space.
+    EXPECT_EQ(pages[3].content.find("q 0 -1 1 0 ") != std::string::npos,
+              c.turned);
+  }
+}
+
+// Windows has no path for the job's own PDF to a printer: --print says so
+// and where to go instead, and writes nothing. (On Linux, tests/cli's
+// Print tests send it to a CUPS queue.)
+TEST_F(Labels, PrintIsRefusedOnWindowsWithWhereToGo) {
+#ifndef _WIN32
+  GTEST_SKIP() << "--print sends through CUPS here";
+#else
+  const ProcessResult r = Run({"--print", "-", "--page", "100x50", "0", "9"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "vantrel-seq: --print não está disponível no Windows: salve as "
+            "etiquetas com --labels e imprima o PDF sem ajuste ao tamanho da "
+            "página (tamanho real), ou use \"Imprimir...\" na janela\n");
+  EXPECT_TRUE(tmp_.Entries().empty());
+#endif
+}
+
 TEST_F(Labels, ProductSheetsPutTheLabelsWhereTheirTemplatesDo) {
   const ProcessResult r =
       Run({"--labels", "a.pdf", "--sheet", "zweckform 3474", "--module", "0.33",
@@ -411,8 +496,9 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.svg", "0", "9"},
        "um arquivo SVG tem uma só etiqueta: PRIMEIRO e ÚLTIMO devem ser "
        "iguais, ou escreva um PDF"},
-      {{"--module", "0.5", "0", "9"}, "'--module' só vale com '--labels'"},
-      {{"0", "9", "--itf14"}, "'--itf14' só vale com '--labels'"},
+      {{"--module", "0.5", "0", "9"},
+       "'--module' só vale com '--labels' ou '--print'"},
+      {{"0", "9", "--itf14"}, "'--itf14' só vale com '--labels' ou '--print'"},
       {{"--labels", "x.pdf", "-o", "y.txt", "0", "9"},
        "'--labels' e '-o' não podem ser usados juntos"},
       {{"--labels"}, "falta o valor de '--labels' (ETIQUETAS.pdf)"},
@@ -461,7 +547,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.svg", "--copies", "2", "5", "5"},
        "um arquivo SVG tem uma só página, e as cópias não cabem nela: "
        "escreva um PDF"},
-      {{"--copies", "2", "0", "9"}, "'--copies' só vale com '--labels'"},
+      {{"--copies", "2", "0", "9"},
+       "'--copies' só vale com '--labels' ou '--print'"},
       {{"--labels", "x.pdf", "--dpi", "99", "0", "9"},
        "a resolução da impressora (99 dpi) está fora do intervalo de 100 a "
        "2400 dpi"},
@@ -479,7 +566,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "'--dpi' precisa de um número inteiro, não '300.5'"},
       {{"--labels", "x.pdf", "--dpi", "300dpi", "0", "9"},
        "'--dpi' precisa de um número inteiro, não '300dpi'"},
-      {{"--dpi", "300", "0", "9"}, "'--dpi' só vale com '--labels'"},
+      {{"--dpi", "300", "0", "9"},
+       "'--dpi' só vale com '--labels' ou '--print'"},
       // Work a guillotine finishes.
       {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--order", "pilha", "0", "9"},
        "'--order' aceita rows|linhas, columns|colunas ou stack|pilhas, não "
@@ -501,7 +589,8 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.pdf", "--sheet", "a4:2x2", "--crop-marks", "0", "9"},
        "as marcas de corte precisam de 3 mm de margem em cada lado da folha, "
        "e a margem de cima tem 0 mm"},
-      {{"--crop-marks", "0", "9"}, "'--crop-marks' só vale com '--labels'"},
+      {{"--crop-marks", "0", "9"},
+       "'--crop-marks' só vale com '--labels' ou '--print'"},
       {{"--labels", "x.svg", "--sheet", "a4:2x2", "--margins", "5,5",
         "--crop-marks", "7", "7"},
        "um arquivo SVG tem só o código, sem marcas de corte: escreva um PDF"},

@@ -15,6 +15,7 @@ using vantrel::LabelLayout;
 using vantrel::LabelSettings;
 using vantrel::LabelStyle;
 using vantrel::PaperChoice;
+using vantrel::Rotation;
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(LabelSettings, BadSettingsGiveTheFirstProblemInTheUsersWords) {
        }),
        vantrel::CustomSheet(vantrel::test::Sheet3x10()),
        "o código (35,627 mm de altura) não cabe na etiqueta (25,4 mm de "
-       "altura)"},
+       "altura); cabe com o módulo estreito de até 0,17 mm"},
       {"a roll narrower than the symbol", LabelStyle(),
        vantrel::RollPage(72.2, 40),
        "o código (72,25 mm) não cabe na etiqueta (72,2 mm); cabe com o módulo "
@@ -148,15 +149,23 @@ TEST(LabelSettings, LargestFittingModuleIsTheLargestThatFits) {
     LabelStyle style;
     PaperChoice paper;
     std::optional<double> module;
+    Rotation rotation = Rotation::kAuto;
   } cases[] = {
       // 144.5 modules: 49.13 mm at 0.34, 50.575 mm at 0.35.
       {"a 50 mm roll", LabelStyle(), vantrel::RollPage(50, 40), 0.34},
       {"exactly the symbol at 0.4", LabelStyle(),
        vantrel::RollPage(144.5 * 0.4, 40), 0.4},
       {"the smallest module", LabelStyle(),
-       vantrel::RollPage(144.5 * 0.17 + 0.001, 40), 0.17},
+       vantrel::RollPage(144.5 * 0.17 + 0.001, 40), 0.17, Rotation::kNone},
       {"narrower than the smallest", LabelStyle(),
-       vantrel::RollPage(144.5 * 0.17 - 0.01, 40), std::nullopt},
+       vantrel::RollPage(144.5 * 0.17 - 0.01, 40), std::nullopt,
+       Rotation::kNone},
+      // Turned, the label's 60 mm take the symbol's length.
+      {"a tall label, turned", LabelStyle(), vantrel::RollPage(25, 60), 0.41},
+      {"a tall label, never turned", LabelStyle(), vantrel::RollPage(25, 60),
+       0.17, Rotation::kNone},
+      {"a wide label, always turned", LabelStyle(), vantrel::RollPage(60, 25),
+       0.17, Rotation::kQuarter},
       // A reduction of 0.2 mm needs a module of 0.4 mm or more.
       {"the reduction forbids it",
        With([](LabelStyle& s) { s.barReductionMm = 0.2; }),
@@ -168,7 +177,7 @@ TEST(LabelSettings, LargestFittingModuleIsTheLargestThatFits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::optional<double> module =
-        vantrel::LargestFittingModule(c.style, c.paper);
+        vantrel::LargestFittingModule(c.style, c.paper, c.rotation);
     ASSERT_EQ(module.has_value(), c.module.has_value());
     if (module) {
       EXPECT_DOUBLE_EQ(*module, *c.module);

@@ -102,13 +102,22 @@ TEST(PrinterDots, EveryBarAndSpaceOfEveryLabelIsWholeDots) {
           const std::vector<double> modules =
               vantrel::ItfWidths(line, symbol.WideRatio());
           ASSERT_EQ(bars.size(), (modules.size() + 1) / 2);
-          for (const int index : {0, 1, 2, 13, 23}) {
-            const vantrel::MmRect place = sheet.SymbolIn(index, symbol);
-            EXPECT_TRUE(OnDots(place.x, dpi)) << "label " << index;
-            for (std::size_t i = 0; i < bars.size(); ++i) {
-              EXPECT_TRUE(OnDots(place.x + bars[i].x, dpi)) << "bar " << i;
-              EXPECT_TRUE(OnDots(place.x + bars[i].x + bars[i].width, dpi))
-                  << "bar " << i;
+          // Turned, the bars follow one another down the page: their
+          // edges fall on the dots of the page's height.
+          for (const bool turned : {false, true}) {
+            for (const int index : {0, 1, 2, 13, 23}) {
+              const vantrel::SymbolTransform to =
+                  sheet.SymbolIn(index, symbol, turned).Transform();
+              const auto along = [&](double x) {
+                return turned ? to.b * x + to.f : to.a * x + to.e;
+              };
+              EXPECT_TRUE(OnDots(along(0), dpi))
+                  << "label " << index << " turned " << turned;
+              for (std::size_t i = 0; i < bars.size(); ++i) {
+                EXPECT_TRUE(OnDots(along(bars[i].x), dpi)) << "bar " << i;
+                EXPECT_TRUE(OnDots(along(bars[i].x + bars[i].width), dpi))
+                    << "bar " << i;
+              }
             }
           }
           // Bars lose the reduction's dots and spaces gain them.
@@ -140,6 +149,6 @@ TEST(PrinterDots, WithoutAResolutionNothingMoves) {
   EXPECT_EQ(symbol.ModuleMm(), 0.33);
   EXPECT_EQ(symbol.WideRatio(), 2.5);
   const vantrel::LabelLayout sheet = vantrel::RollLayout(100.37, 50);
-  EXPECT_EQ(sheet.SymbolIn(0, symbol).x,
+  EXPECT_EQ(sheet.SymbolIn(0, symbol).box.x,
             sheet.SymbolIn(0, symbol.Width(), symbol.Height()).x);
 }

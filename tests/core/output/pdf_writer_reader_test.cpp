@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,78 +22,42 @@
 #include "core/output/pdf_writer.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/label_settings_fixture.h"
+#include "tests/support/page_images.h"
 #include "tests/support/readers.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 using vantrel::LabelLayout;
 using vantrel::LabelStyle;
+using vantrel::test::Crop;
+using vantrel::test::FindTool;
 using vantrel::test::GrayImage;
+using vantrel::test::ReadPgm;
 
 namespace {
 
 constexpr int kDpi = 300;
 
-// The program's full path from PATH, or empty.
-fs::path FindTool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const auto end = std::min(dirs.find(':', start), dirs.size());
-    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-    if (!candidate.empty() && fs::exists(candidate)) {
-      return candidate;
-    }
-    start = end + 1;
-  }
-  return {};
-}
-
-GrayImage ReadPgm(const fs::path& file) {
-  const std::string bytes = vantrel::test::ReadFile(file);
+// The image a quarter turn anticlockwise: a symbol turned clockwise on
+// its label back as drawn, so that a reader set up for horizontal bars
+// reads it and the digits' order is checked too.
+GrayImage Unturned(const GrayImage& turned) {
   GrayImage image;
-  // "P5", width, height and 255, each after white space or a "#" comment
-  // line (Ghostscript writes one), then one white space and the pixels.
-  std::size_t at = 2;
-  int fields[3] = {};
-  for (int& field : fields) {
-    while (at < bytes.size() &&
-           (std::isspace(static_cast<unsigned char>(bytes[at])) != 0 ||
-            bytes[at] == '#')) {
-      at = bytes[at] == '#' ? bytes.find('\n', at) : at + 1;
+  image.width = turned.height;
+  image.height = turned.width;
+  image.pixels.resize(turned.pixels.size());
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      // The image's top row is the turned one's right column.
+      image.pixels[static_cast<std::size_t>(y) *
+                       static_cast<std::size_t>(image.width) +
+                   static_cast<std::size_t>(x)] =
+          turned.pixels[static_cast<std::size_t>(x) *
+                            static_cast<std::size_t>(turned.width) +
+                        static_cast<std::size_t>(turned.width - 1 - y)];
     }
-    std::size_t used = 0;
-    field = std::stoi(bytes.substr(at, 12), &used);
-    at += used;
   }
-  image.width = fields[0];
-  image.height = fields[1];
-  ++at;
-  image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                      bytes.end());
-  EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) *
-                                     static_cast<std::size_t>(image.height));
   return image;
-}
-
-GrayImage Crop(const GrayImage& page, const vantrel::MmRect& mm, int dpi) {
-  const auto px = [dpi](double v) {
-    return static_cast<int>(std::lround(v * dpi / 25.4));
-  };
-  const int x0 = std::max(0, px(mm.x));
-  const int y0 = std::max(0, px(mm.y));
-  const int x1 = std::min(page.width, px(mm.x + mm.width));
-  const int y1 = std::min(page.height, px(mm.y + mm.height));
-  GrayImage cell;
-  cell.width = x1 - x0;
-  cell.height = y1 - y0;
-  for (int y = y0; y < y1; ++y) {
-    const auto row =
-        page.pixels.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x0;
-    cell.pixels.insert(cell.pixels.end(), row, row + cell.width);
-  }
-  return cell;
 }
 
 class PdfReadBack : public ::testing::Test {
@@ -117,8 +82,10 @@ class PdfReadBack : public ::testing::Test {
     vantrel::PdfStructure structure;
     structure.pageTreeFanOut = fanOut;
     structure.xrefSectionObjects = 100;  // several sections
-    vantrel::PdfLabelWriter writer(
-        sink, vantrel::test::GoodSettings(style, layout), structure);
+    const vantrel::LabelSettings settings =
+        vantrel::test::GoodSettings(style, layout);
+    turned_ = settings.Turned();
+    vantrel::PdfLabelWriter writer(sink, settings, structure);
     for (std::int32_t v = first; v <= last; ++v) {
       writer.Add(vantrel::SequenceLine(v));
     }
@@ -156,8 +123,10 @@ class PdfReadBack : public ::testing::Test {
       for (std::size_t i = 0; i < perPage && label < count; ++i, ++label) {
         const std::string line =
             vantrel::SequenceLine(first + static_cast<std::int32_t>(label));
-        const GrayImage cell =
-            Crop(page, layout.Label(static_cast<int>(i)), dpi);
+        GrayImage cell = Crop(page, layout.Label(static_cast<int>(i)), dpi);
+        if (turned_) {
+          cell = Unturned(cell);
+        }
         EXPECT_EQ(vantrel::test::ReadWithZbar(cell), line)
             << file << " label " << i;
         EXPECT_EQ(vantrel::test::ReadWithZxing(cell), line)
@@ -193,6 +162,7 @@ class PdfReadBack : public ::testing::Test {
 
   fs::path pdftoppm_;
   vantrel::test::TempDir tmp_;
+  bool turned_ = false;  // the last job's symbols, as its settings say
 };
 
 }  // namespace
@@ -247,6 +217,28 @@ TEST_F(PdfReadBack, InAPrintersDotsEveryLabelReadsWithoutSmoothing) {
                      vantrel::PdfStructure().pageTreeFanOut, dpi);
     }
   }
+}
+
+// A label taller than wide (Dymo 11355, 19 x 51 mm) takes the symbol only
+// turned: every label reads as its line once turned back, rasterised
+// smoothly and, in a thermal printer's dots, without smoothing.
+TEST_F(PdfReadBack, OnATallLabelTheTurnedSymbolReads) {
+  const std::optional<vantrel::PaperChoice> dymo =
+      vantrel::SheetFromId("Dymo 11355");
+  ASSERT_TRUE(dymo);
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  style.barHeightMm = 10;
+  const LabelLayout layout = dymo->Layout(vantrel::SymbolLayout(style));
+  ReadEveryLabel(style, layout, 4711000, 4711004);
+  EXPECT_TRUE(turned_);
+  if (FindTool("gs").empty()) {
+    GTEST_SKIP() << "gs not found (ghostscript): read-back in dots skipped";
+  }
+  style.printerDpi = 300;
+  ReadEveryLabel(style, layout, 999999990, 999999994,
+                 vantrel::PdfStructure().pageTreeFanOut, 300);
+  EXPECT_TRUE(turned_);
 }
 
 // Cut and stack as it prints: every place of every sheet read by zbar as

@@ -14,6 +14,8 @@
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
 #include "core/labels/paper_choice.h"
+#include "core/output/output_sink.h"
+#include "core/sequence/sequence.h"
 #include "tests/support/label_settings_fixture.h"
 
 using vantrel::LabelStyle;
@@ -139,4 +141,34 @@ TEST(SvgWriter, CopiesAndSkipOnItsOnePage) {
           line),
       std::invalid_argument);
   EXPECT_EQ(none.Bytes(), "");
+}
+
+// On a tall label the symbol's group is turned about the box the settings
+// give (its origin at the box's top right corner); on a wide one it is not
+// turned at all.
+TEST(SvgWriter, ATallLabelsSymbolIsTurnedAboutItsBox) {
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  style.barHeightMm = 10;
+  const std::string line = vantrel::SequenceLine(4711);
+  const std::string_view lines[] = {line};
+  const std::regex group(
+      R"re(<g transform="translate\(([-0-9.]+) ([-0-9.]+)\)( rotate\(90\))?">)re");
+  const struct {
+    vantrel::PaperChoice paper;
+    bool turned;
+  } cases[] = {{vantrel::RollPage(19, 51), true},
+               {vantrel::RollPage(51, 19), false}};
+  for (const auto& c : cases) {
+    const vantrel::LabelSettings settings = GoodSettings(style, c.paper);
+    ASSERT_EQ(settings.Turned(), c.turned);
+    vantrel::StringSink sink;
+    vantrel::WriteLabelsSvg(sink, settings, lines);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(sink.Bytes(), m, group));
+    const vantrel::SymbolTransform to = settings.SymbolAt(0).Transform();
+    EXPECT_NEAR(std::stod(m[1]), to.e, 0.001);
+    EXPECT_NEAR(std::stod(m[2]), to.f, 0.001);
+    EXPECT_EQ(m[3].matched, c.turned);
+  }
 }

@@ -5,12 +5,14 @@
 // that opens it, or refuses as OK would.
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <string>
 
 #include "core/labels/paper_choice.h"
@@ -18,6 +20,7 @@
 #include "gui/barcode/decimal_field.h"
 #include "gui/labels/label_export_dialog.h"
 #include "gui/labels/label_preview.h"
+#include "gui/labels/label_printer.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/support/label_settings_fixture.h"
 
@@ -46,6 +49,21 @@ vantrel::PlacementOptions TwoFromTheSixth() {
   options.copies = 2;
   options.skip = 5;
   return options;
+}
+
+// The smallest rectangle holding every dark pixel.
+QRect DarkBounds(const QImage& image) {
+  const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+  QRect bounds;
+  for (int y = 0; y < gray.height(); ++y) {
+    const uchar* row = gray.constScanLine(y);
+    for (int x = 0; x < gray.width(); ++x) {
+      if (row[x] < 128) {
+        bounds |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return bounds;
 }
 
 }  // namespace
@@ -135,6 +153,52 @@ class LabelPreviewTest : public QObject {
             preview.findChild<QWidget*>(QStringLiteral("pages"))->height());
     preview.close();
     QVERIFY(!preview.isVisible());
+  }
+
+  // A tall label (Dymo 11355, 19 x 51 mm) takes its symbol turned: the
+  // painter that draws the preview's and the printer's pages puts the bars
+  // in the box the settings give, taller than wide, and they read back as
+  // the line once turned back; the preview shows it so.
+  void paintsATallLabelsSymbolTurned() {
+    vantrel::LabelStyle style = Narrow();
+    style.barHeightMm = 10;
+    const vantrel::LabelSettings settings =
+        vantrel::test::GoodSettings(style, *vantrel::SheetFromId("Dymo 11355"));
+    QVERIFY(settings.Turned());
+    const std::string line = vantrel::SequenceLine(4711);
+    constexpr double k = 12;  // pixels a millimetre
+    const vantrel::LabelLayout& layout = settings.Layout();
+    QImage image(qRound(layout.pageWidthMm * k),
+                 qRound(layout.pageHeightMm * k), QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      painter.scale(k, k);
+      PaintLabelAt(painter, settings, 0, line);
+    }
+    const QRect dark = DarkBounds(image);
+    const vantrel::MmRect box = settings.SymbolAt(0).box;
+    QVERIFY2(std::abs(dark.left() - box.x * k) <= 2 &&
+                 std::abs(dark.top() - box.y * k) <= 2 &&
+                 std::abs(dark.width() - box.width * k) <= 3 &&
+                 std::abs(dark.height() - box.height * k) <= 3,
+             qPrintable(QStringLiteral("%1,%2 %3 x %4 px")
+                            .arg(dark.left())
+                            .arg(dark.top())
+                            .arg(dark.width())
+                            .arg(dark.height())));
+    if (kHaveReaders) {
+      QCOMPARE(ReadBoth(image.transformed(QTransform().rotate(-90))),
+               QString::fromStdString(line));
+    }
+
+    const std::string list = line + "\r\n";  // the preview keeps a view
+    TLabelPreview preview(list, settings);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const QRect shown = DarkBounds(
+        preview.findChild<QWidget*>(QStringLiteral("page"))->grab().toImage());
+    QVERIFY(shown.height() > 2 * shown.width());
   }
 
   // A million labels: any page is found without making the ones before

@@ -26,10 +26,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <cmath>
-#ifdef VANTREL_HAVE_CUPS
-#include <unistd.h>
-#endif
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -50,6 +49,9 @@
 #include "gui/window/main.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/support/label_settings_fixture.h"
+#ifdef VANTREL_HAVE_CUPS
+#include "tests/support/cups_server.h"
+#endif
 #include "tests/support/pdf_reading.h"
 
 namespace {
@@ -136,96 +138,23 @@ QList<int> BarRuns(const QImage& gray, int y) {
 }  // namespace
 
 #ifdef VANTREL_HAVE_CUPS
-// A CUPS scheduler of the test's own, on a socket in a temporary folder,
-// with one cups-pdf queue; empty problem when it runs. cupsd runs its
-// filters as the lp user and so only starts as root (as CI runs).
+// The tests' own CUPS scheduler with its cups-pdf queue
+// (tests/support/cups_server.h), in Qt's words; empty problem when it runs.
 class PrivateCups {
  public:
-  const QString queue = QStringLiteral("vantrel-pdf");
+  QString queue;
   QString problem;
-  QString outFolder;  // where cups-pdf writes the root user's files
 
+  // Before anything asks CUPS for its server: the window prints in this
+  // process, to the server CUPS_SERVER names.
   void Start() {
-    const QString cupsd = QStringLiteral("/usr/sbin/cupsd");
-    const QString lpadmin = QStringLiteral("/usr/sbin/lpadmin");
-    const QString ppd =
-        QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-    if (geteuid() != 0) {
-      problem = QStringLiteral("cupsd only starts as root");
-      return;
-    }
-    for (const QString& needed :
-         {cupsd, lpadmin, ppd, QStringLiteral("/usr/lib/cups/backend/cups-pdf"),
-          QStringLiteral("/etc/cups/cups-pdf.conf")}) {
-      if (!QFile::exists(needed)) {
-        problem = needed + QStringLiteral(
-                               " is not installed (packages cups, "
-                               "printer-driver-cups-pdf)");
-        return;
-      }
-    }
-    if (!dir_.isValid()) {
-      problem = QStringLiteral("no temporary folder");
-      return;
-    }
-    // The filters, run as lp, go through the folder.
-    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                           QFile::ExeOwner | QFile::ReadGroup |
-                                           QFile::ExeGroup | QFile::ReadOther |
-                                           QFile::ExeOther);
-    const QDir root(dir_.path());
-    for (const char* sub : {"conf", "spool/tmp", "cache", "state", "log"}) {
-      root.mkpath(QString::fromLatin1(sub));
-    }
-    socket_ = root.filePath(QStringLiteral("sock"));
-    WriteText(root.filePath(QStringLiteral("conf/cupsd.conf")),
-              QStringLiteral("Listen %1\nLogLevel warn\nWebInterface No\n"
-                             "Browsing Off\n<Location />\n  Order allow,deny\n"
-                             "  Allow all\n</Location>\n")
-                  .arg(socket_));
-    WriteText(
-        root.filePath(QStringLiteral("conf/cups-files.conf")),
-        QStringLiteral(
-            "ServerRoot %1/conf\nRequestRoot %1/spool\nTempDir %1/spool/tmp\n"
-            "CacheDir %1/cache\nStateDir %1/state\nErrorLog %1/log/error_log\n"
-            "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-            "User lp\nGroup lp\n")
-            .arg(dir_.path()));
-    cupsd_.start(
-        cupsd,
-        {QStringLiteral("-f"), QStringLiteral("-c"),
-         root.filePath(QStringLiteral("conf/cupsd.conf")), QStringLiteral("-s"),
-         root.filePath(QStringLiteral("conf/cups-files.conf"))});
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(socket_) && waited.elapsed() < 15000 &&
-           cupsd_.state() != QProcess::NotRunning) {
-      QTest::qWait(50);
-    }
-    if (!QFile::exists(socket_)) {
-      problem = QStringLiteral("cupsd did not start: ") +
-                QString::fromLocal8Bit(cupsd_.readAllStandardError()) +
-                ReadFile(root.filePath(QStringLiteral("log/error_log")));
-      return;
-    }
-    qputenv("CUPS_SERVER", QFile::encodeName(socket_));
-    QProcess admin;
-    admin.start(lpadmin, {QStringLiteral("-p"), queue, QStringLiteral("-v"),
-                          QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                          ppd, QStringLiteral("-E")});
-    if (!admin.waitForFinished(30000) || admin.exitCode() != 0) {
-      problem = QStringLiteral("lpadmin failed: ") +
-                QString::fromLocal8Bit(admin.readAllStandardError());
-      return;
-    }
-    outFolder = QDir::homePath() + QStringLiteral("/PDF");
-    const QRegularExpressionMatch out =
-        QRegularExpression(QStringLiteral("^Out\\s+(.+)$"),
-                           QRegularExpression::MultilineOption)
-            .match(ReadFile(QStringLiteral("/etc/cups/cups-pdf.conf")));
-    if (out.hasMatch()) {
-      outFolder = out.captured(1).trimmed().replace(QStringLiteral("${HOME}"),
-                                                    QDir::homePath());
+    server_ = std::make_unique<vantrel::test::CupsServer>();
+    queue = QString::fromStdString(server_->Queue());
+    problem = QString::fromStdString(server_->Problem());
+    if (problem.isEmpty()) {
+      const std::string server = server_->Environment();
+      qputenv("CUPS_SERVER",
+              QByteArray::fromStdString(server.substr(server.find('=') + 1)));
     }
   }
 
@@ -234,40 +163,14 @@ class PrivateCups {
   // counts its jobs from 1), so a file left by an earlier run that stopped
   // halfway is told apart by its time, not by its name.
   QString WaitForFile(const QDateTime& since) const {
-    const QDir out(outFolder);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 60000) {
-      QTest::qWait(200);
-      for (const QFileInfo& file :
-           out.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files)) {
-        if (file.lastModified() >= since) {
-          QTest::qWait(500);  // the last bytes
-          return file.filePath();
-        }
-      }
-    }
-    return {};
-  }
-
-  ~PrivateCups() {
-    if (cupsd_.state() != QProcess::NotRunning) {
-      cupsd_.terminate();
-      cupsd_.waitForFinished(10000);
-    }
+    const auto then =
+        std::filesystem::file_time_type::clock::now() -
+        std::chrono::milliseconds(since.msecsTo(QDateTime::currentDateTime()));
+    return QString::fromStdString(server_->WaitForFile(then, "").string());
   }
 
  private:
-  static void WriteText(const QString& path, const QString& text) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(text.toUtf8());
-    }
-  }
-
-  QTemporaryDir dir_;
-  QString socket_;
-  QProcess cupsd_;
+  std::unique_ptr<vantrel::test::CupsServer> server_;
 };
 #endif
 
@@ -701,7 +604,7 @@ class ListLabelsTest : public QObject {
       std::vector<std::pair<int, std::string>> printed;
       for (const auto& label : vantrel::test::PaintedLabels(pdf[p])) {
         for (int index = 0; index < 4; ++index) {
-          const vantrel::MmRect place = sheet.SymbolIn(index, symbol);
+          const vantrel::MmRect place = sheet.SymbolIn(index, symbol).box;
           if (std::abs(label.x - place.x) < 0.001 &&
               std::abs(sheet.pageHeightMm - label.y - place.y) < 0.001) {
             printed.emplace_back(index, label.digits);
