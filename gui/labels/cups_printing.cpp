@@ -62,7 +62,7 @@ CupsPage CupsPageOf(double widthMm, double heightMm) {
   return {custom, custom};
 }
 
-void PrintThroughCups(const CupsJob& job) {
+int PrintThroughCups(const CupsJob& job) {
   const std::size_t slash = job.printer.find('/');
   const std::string queue = job.printer.substr(0, slash);
   const std::string instance = slash == std::string::npos
@@ -100,4 +100,5 @@ void PrintThroughCups(const CupsJob& job) {
         "A impressora \"" + job.printer +
         "\" recusou as etiquetas: " + cupsLastErrorString());
   }
+  return id;
 }

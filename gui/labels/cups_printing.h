@@ -28,6 +28,6 @@ struct CupsPage {
 };
 CupsPage CupsPageOf(double widthMm, double heightMm);
 
-// Queues the job; std::runtime_error with CUPS's reason, in Portuguese
-// around it, when the queue refuses it.
-void PrintThroughCups(const CupsJob& job);
+// Queues the job and returns CUPS's id for it; std::runtime_error with
+// CUPS's reason, in Portuguese around it, when the queue refuses it.
+int PrintThroughCups(const CupsJob& job);
