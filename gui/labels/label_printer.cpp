@@ -24,6 +24,7 @@
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_file_dialog.h"
 #include "gui/modal/save_folders.h"
+#include "gui/modal/screen_fit.h"
 
 namespace {
 
@@ -197,6 +198,12 @@ std::optional<QString> TPrintFileName::Ask(QWidget* parent) {
   return choice->fileName;
 }
 
+void FitPrintDialog(QPrintDialog& dialog) {
+  // "Opções >>" makes the dialog taller where it stands: on a small screen
+  // its buttons would go below the screen's edge.
+  KeepOnScreen(dialog);
+}
+
 void SetUpPrinter(QPrinter& printer, const vantrel::LabelLayout& layout) {
   printer.setFullPage(true);
   printer.setPageLayout(
@@ -226,6 +233,7 @@ std::optional<vantrel::PageSelection> TLabelPrinter::Execute(
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setMinMax(1, lastPage);
+    FitPrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted) {
       return std::nullopt;
     }

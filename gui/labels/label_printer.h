@@ -23,6 +23,7 @@
 #include "gui/labels/label_job.h"
 #include "gui/modal/test_seam.h"
 
+class QPrintDialog;
 class QWidget;
 
 // The printers the system offers; a test says which there are.
@@ -70,6 +71,10 @@ class TLabelPrinter : public TestSeam<TLabelPrinter> {
       QWidget* parent, QPrinter& printer, const vantrel::LabelLayout& layout,
       std::uint64_t pages);
 };
+
+// Qt's print dialog kept inside the screen it opens on, also once its
+// options are shown ("Opções >>").
+void FitPrintDialog(QPrintDialog& dialog);
 
 // The pages of the job the print dialog left on printer, counted from 0:
 // all of them, the ranges asked ("2,4"), odd or even pages.
