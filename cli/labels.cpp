@@ -124,11 +124,9 @@ int RunLabels(const LabelOptions& options, std::int32_t first,
               std::int32_t last, std::FILE* err, LabelsWritten* written) {
   const LabelSettings& settings = options.settings.value();
   std::vector<std::string> warnings = StyleWarnings(settings.Style());
-  if (!options.svg) {
-    if (std::string slug = SlugWarning(settings.Layout(), settings.Marks());
-        !slug.empty()) {
-      warnings.push_back(std::move(slug));
-    }
+  if (std::string slug = SlugWarning(settings.Layout(), settings.Marks());
+      !slug.empty()) {
+    warnings.push_back(std::move(slug));
   }
   for (const std::string& warning : warnings) {
     Printf(err, "vantrel-seq: aviso: %s\n", warning.c_str());

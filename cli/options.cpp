@@ -1168,11 +1168,6 @@ std::optional<Options> ReadValues(const std::vector<std::string>& values,
         "um arquivo SVG tem uma só etiqueta: PRIMEIRO e ÚLTIMO devem ser "
         "iguais, ou escreva um PDF");
   }
-  if (options.labels.svg && options.labels.marks.cropMarks) {
-    return fail(
-        "um arquivo SVG tem só o código, sem marcas de corte: "
-        "escreva um PDF");
-  }
   if (options.labels.svg && options.labels.settings->Placement().Pages(1) > 1) {
     return fail(
         "um arquivo SVG tem uma só página, e as cópias não cabem nela: "

@@ -8,6 +8,7 @@
 #include "core/labels/digit_outlines.h"
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
+#include "core/labels/sheet_marks.h"
 #include "core/output/mm_numbers.h"
 
 namespace vantrel {
@@ -37,10 +38,36 @@ std::string DigitPathData(const DigitOutline& outline) {
   return d;
 }
 
+// Text as XML character data or an attribute's value.
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out.append("&amp;");
+        break;
+      case '<':
+        out.append("&lt;");
+        break;
+      case '>':
+        out.append("&gt;");
+        break;
+      case '"':
+        out.append("&quot;");
+        break;
+      default:
+        out.push_back(c);
+        break;
+    }
+  }
+}
+
 }  // namespace
 
-void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
+void WriteLabelsSvg(OutputSink& sink, const LabelSettings& given,
                     std::span<const std::string_view> lines) {
+  // The whole job is here: its size, which cut and stack and the slug's
+  // "Folha 1 de 1" need, is known.
+  const LabelSettings settings = given.ForLines(lines.size());
   const LabelLayout& layout = settings.Layout();
   const SymbolLayout& symbol = settings.Symbol();
   const LabelPlacement& placement = settings.Placement();
@@ -135,6 +162,33 @@ void WriteLabelsSvg(OutputSink& sink, const LabelSettings& settings,
       }
       out.append("</g>\n");
     }
+  }
+  const SheetMarkPlaces marks = PlaceSheetMarks(layout, settings.Marks());
+  const auto rect = [&](const MmRect& r) {
+    out.append("<rect x=\"");
+    AppendMm(out, r.x);
+    out.append("\" y=\"");
+    AppendMm(out, r.y);
+    out.append("\" width=\"");
+    AppendMm(out, r.width);
+    out.append("\" height=\"");
+    AppendMm(out, r.height);
+    out.append("\"/>\n");
+  };
+  for (const MmRect& mark : marks.marks) {
+    rect(mark);
+  }
+  if (marks.hasSlug && !lines.empty()) {
+    out.append("<text x=\"");
+    AppendMm(out, marks.slugX);
+    out.append("\" y=\"");
+    AppendMm(out, marks.slugBaseline);
+    out.append("\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"");
+    AppendDecimal(out, kSlugSizeMm, 4);
+    out.append("\">");
+    AppendEscaped(out, SlugText(settings.Marks().name, 1, placement.JobPages(),
+                                lines.front(), lines.back()));
+    out.append("</text>\n");
   }
   out.append("</g>\n</svg>\n");
   sink.Write(out);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Labels to SVG: one page (a single symbol, or the first labels of a
 // sheet), sized in millimetres, bars as rectangles and the digits as
-// outlines, each digit's path written once and placed with <use>. No text
-// and no font: it looks the same wherever it is opened.
+// outlines, each digit's path written once and placed with <use>. No font
+// for the labels: they look the same wherever the file is opened. The
+// sheet's cut marks and slug come when the settings' marks ask for them,
+// where the core places them; the slug is the one text, in Helvetica (or
+// the viewer's sans serif), outside the labels.
 #pragma once
 
 #include <span>

@@ -19,14 +19,17 @@
 
 #include "gui/labels/label_job.h"
 #include "gui/labels/label_printer.h"
+#include "gui/labels/sheet_marks_painter.h"
 #include "gui/modal/screen_fit.h"
 
-// One page drawn at a scale, white on the gray of the scroll area.
+// One page drawn at a scale, white on the gray of the scroll area, with
+// the sheet's cut marks and slug as the printer gets them.
 class LabelPageView : public QWidget {
  public:
   LabelPageView(const vantrel::LabelSettings& settings,
-                const std::vector<PageLabel>& labels, QWidget* parent)
-      : QWidget(parent), settings_(settings), labels_(labels) {
+                const std::uint64_t& page, const std::vector<PageLabel>& labels,
+                QWidget* parent)
+      : QWidget(parent), settings_(settings), page_(page), labels_(labels) {
     setObjectName(QStringLiteral("page"));
   }
 
@@ -48,10 +51,16 @@ class LabelPageView : public QWidget {
     for (const PageLabel& label : labels_) {
       PaintLabelAt(painter, settings_, label.index, label.digits);
     }
+    PaintSheetMarks(painter, settings_,
+                    labels_.empty() ? QString()
+                                    : SheetSlugText(settings_, page_,
+                                                    labels_.front().digits,
+                                                    labels_.back().digits));
   }
 
  private:
   const vantrel::LabelSettings& settings_;
+  const std::uint64_t& page_;
   const std::vector<PageLabel>& labels_;
   double pixelsPerMm_ = 1;
 };
@@ -72,7 +81,7 @@ TLabelPreview::TLabelPreview(std::string_view text,
       of_(new QLabel(this)),
       zoom_(new QComboBox(this)),
       scroll_(new QScrollArea(this)),
-      view_(new LabelPageView(pages_.Settings(), labels_, scroll_)) {
+      view_(new LabelPageView(pages_.Settings(), shown_, labels_, scroll_)) {
   setWindowTitle(QStringLiteral("Visualizar etiquetas"));
   page_->setObjectName(QStringLiteral("pageNumber"));
   // A spin box counts in int: a job of more pages shows the first ones.

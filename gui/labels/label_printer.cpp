@@ -18,9 +18,14 @@
 #include <utility>
 
 #include "gui/barcode/label_painter.h"
+#ifdef VANTREL_HAVE_CUPS
+#include "gui/labels/cups_job.h"
+#endif
+#include "gui/labels/sheet_marks_painter.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_file_dialog.h"
 #include "gui/modal/save_folders.h"
+#include "gui/modal/screen_fit.h"
 
 namespace {
 
@@ -141,6 +146,43 @@ QStringList TInstalledPrinters::Names() {
   return QPrinterInfo::availablePrinterNames();
 }
 
+bool TPrintService::Running() {
+  if (const Answer answer = TakeNextAnswer()) {
+    return answer();
+  }
+#ifdef VANTREL_HAVE_CUPS
+  return CupsServiceRunning();
+#else
+  return true;
+#endif
+}
+
+bool CanPrint(QWidget* parent) {
+  // Without the service no printer is listed: it is named first, so that
+  // a user is not sent to install a printer that is there.
+  if (!TPrintService::Running()) {
+    TMessageBox::Show(
+        parent, QMessageBox::Warning,
+        QStringLiteral("O serviço de impressão do sistema (CUPS) não está "
+                       "funcionando, e sem ele nenhuma impressora imprime. "
+                       "Inicie-o, ou peça a quem cuida do computador, ou "
+                       "grave as etiquetas num arquivo PDF com \"Exportar "
+                       "lista...\"."),
+        QMessageBox::Ok);
+    return false;
+  }
+  if (TInstalledPrinters::Names().isEmpty()) {
+    TMessageBox::Show(
+        parent, QMessageBox::Information,
+        QStringLiteral("Não há nenhuma impressora instalada. Instale uma "
+                       "impressora, ou grave as etiquetas num arquivo PDF "
+                       "com \"Exportar lista...\"."),
+        QMessageBox::Ok);
+    return false;
+  }
+  return true;
+}
+
 std::optional<QString> TPrintFileName::Ask(QWidget* parent) {
   const SaveFileRequest request = PrintFileRequest();
   if (const Answer answer = TakeNextAnswer()) {
@@ -157,6 +199,12 @@ std::optional<QString> TPrintFileName::Ask(QWidget* parent) {
   return choice->fileName;
 }
 
+void FitPrintDialog(QPrintDialog& dialog) {
+  // "Opções >>" makes the dialog taller where it stands: on a small screen
+  // its buttons would go below the screen's edge.
+  KeepOnScreen(dialog);
+}
+
 void SetUpPrinter(QPrinter& printer, const vantrel::LabelLayout& layout) {
   printer.setFullPage(true);
   printer.setPageLayout(
@@ -170,15 +218,6 @@ void SetUpPrinter(QPrinter& printer, const vantrel::LabelLayout& layout) {
 std::optional<vantrel::PageSelection> TLabelPrinter::Execute(
     QWidget* parent, QPrinter& printer, const vantrel::LabelLayout& layout,
     std::uint64_t pages) {
-  if (TInstalledPrinters::Names().isEmpty()) {
-    TMessageBox::Show(
-        parent, QMessageBox::Information,
-        QStringLiteral("Não há nenhuma impressora instalada. Instale uma "
-                       "impressora, ou grave as etiquetas num arquivo PDF "
-                       "com \"Exportar lista...\"."),
-        QMessageBox::Ok);
-    return std::nullopt;
-  }
   SetUpPrinter(printer, layout);
   const int lastPage = static_cast<int>(
       std::min<std::uint64_t>(std::max<std::uint64_t>(pages, 1), INT_MAX));
@@ -195,6 +234,7 @@ std::optional<vantrel::PageSelection> TLabelPrinter::Execute(
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setMinMax(1, lastPage);
+    FitPrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted) {
       return std::nullopt;
     }
@@ -270,15 +310,9 @@ void PrinterLabels::Add(std::string_view digits) {
   settings_.Symbol().Bars(digits, bars);  // throws before a new page is begun
   for (int copy = 0; copy < copies; ++copy) {
     const vantrel::LabelPlace at = placement.Place(labels_++);
-    if (!pages_.Holds(at.page)) {
-      continue;
+    if (pages_.Holds(at.page)) {
+      Paint(at, digits);
     }
-    // The printer starts on a page of its own: the first page printed.
-    if (page_ && at.page != *page_ && !printer_.newPage()) {
-      throw std::runtime_error("A impressora não aceitou uma nova página");
-    }
-    page_ = at.page;
-    PaintLabelAt(painter_, settings_, at.index, digits);
   }
 }
 
@@ -290,11 +324,38 @@ void PrinterLabels::AddAt(std::uint64_t label, std::string_view digits) {
   }
   std::vector<vantrel::MmRect> bars;
   settings_.Symbol().Bars(digits, bars);  // throws before a new page is begun
-  if (page_ && at.page != *page_ && !printer_.newPage()) {
-    throw std::runtime_error("A impressora não aceitou uma nova página");
+  Paint(at, digits);
+}
+
+void PrinterLabels::Paint(const vantrel::LabelPlace& at,
+                          std::string_view digits) {
+  TurnTo(at.page);
+  if (firstOnPage_.empty()) {
+    firstOnPage_ = digits;
   }
-  page_ = at.page;
+  lastOnPage_ = digits;
   PaintLabelAt(painter_, settings_, at.index, digits);
+}
+
+void PrinterLabels::TurnTo(std::uint64_t page) {
+  if (page_ && page == *page_) {
+    return;
+  }
+  // The printer starts on a page of its own: the first page printed.
+  if (page_) {
+    EndPage();
+    if (!printer_.newPage()) {
+      throw std::runtime_error("A impressora não aceitou uma nova página");
+    }
+  }
+  page_ = page;
+}
+
+void PrinterLabels::EndPage() {
+  PaintSheetMarks(painter_, settings_,
+                  SheetSlugText(settings_, *page_, firstOnPage_, lastOnPage_));
+  firstOnPage_.clear();
+  lastOnPage_.clear();
 }
 
 PrinterLabels::~PrinterLabels() {
@@ -305,6 +366,9 @@ PrinterLabels::~PrinterLabels() {
 }
 
 void PrinterLabels::Finish() {
+  if (page_ && painter_.isActive()) {
+    EndPage();
+  }
   if (painter_.isActive() && !painter_.end()) {
     throw std::runtime_error("A impressão não pôde ser concluída");
   }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "gui/labels/label_job.h"
 #include "gui/modal/test_seam.h"
 
+class QPrintDialog;
 class QWidget;
 
 // The printers the system offers; a test says which there are.
@@ -30,6 +32,18 @@ class TInstalledPrinters : public TestSeam<TInstalledPrinters> {
   using Answer = std::function<QStringList()>;
   static QStringList Names();
 };
+
+// Whether the system's print service runs (CUPS on Linux; elsewhere the
+// system's own, taken as running); a test says whether it does.
+class TPrintService : public TestSeam<TPrintService> {
+ public:
+  using Answer = std::function<bool()>;
+  static bool Running();
+};
+
+// Says why nothing can be printed (no print service, no printer), each in
+// its own words, and returns false then; true when there is a printer.
+bool CanPrint(QWidget* parent);
 
 // The name of the file "print to file" writes, asked when the print dialog
 // leaves it to the program (Windows' "Para arquivo").
@@ -48,15 +62,19 @@ class TLabelPrinter : public TestSeam<TLabelPrinter> {
   // write a PDF file, maybe with a page range).
   using Answer = std::function<bool(QPrinter& printer)>;
 
-  // Says so when no printer is installed. Otherwise sets the printer's page
-  // to the layout's, no margins, gray, and shows Qt's print dialog with a
-  // page range of the job's pages. The pages to print when the user chose
+  // Sets the printer's page to the layout's, no margins, gray, and shows
+  // Qt's print dialog with a page range of the job's pages (CanPrint has
+  // said there is a printer). The pages to print when the user chose
   // to print (said so, and nothing, when none of them is one of the job's);
   // nothing when the user did not print.
   static std::optional<vantrel::PageSelection> Execute(
       QWidget* parent, QPrinter& printer, const vantrel::LabelLayout& layout,
       std::uint64_t pages);
 };
+
+// Qt's print dialog kept inside the screen it opens on, also once its
+// options are shown ("Opções >>").
+void FitPrintDialog(QPrintDialog& dialog);
 
 // The pages of the job the print dialog left on printer, counted from 0:
 // all of them, the ranges asked ("2,4"), odd or even pages.
@@ -90,12 +108,20 @@ class PrinterLabels : public LabelTarget {
   void Abort();
 
  private:
+  // Starts page (ending the one painted) as the next label needs it.
+  void TurnTo(std::uint64_t page);
+  // The page's cut marks and slug, last on it as in the PDF.
+  void EndPage();
+  void Paint(const vantrel::LabelPlace& at, std::string_view digits);
+
   QPrinter& printer_;
   vantrel::LabelSettings settings_;
   QPainter painter_;
   vantrel::PageSelection pages_;
   std::uint64_t labels_ = 0;
   std::optional<std::uint64_t> page_;  // the page being painted
+  std::string firstOnPage_;            // its first and last line, for the slug
+  std::string lastOnPage_;
 };
 
 // The page size printer gets for layout's pages in format.

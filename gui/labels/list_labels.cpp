@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -18,6 +19,10 @@
 #endif
 #include "core/register/list_numbers.h"
 #include "gui/barcode/barcode_settings.h"
+#ifdef VANTREL_HAVE_CUPS
+#include "gui/labels/cups_job.h"
+#endif
+#include "gui/labels/job_report.h"
 #include "gui/labels/label_export_dialog.h"
 #include "gui/labels/label_job.h"
 #include "gui/labels/label_printer.h"
@@ -156,7 +161,8 @@ QString VolumesText(const std::vector<vantrel::PdfVolume>& volumes) {
 // quickly as one, to volumes, each saved safely as soon as it is full and
 // said with the pages and labels it holds; true when written. A cancel
 // leaves the volume being written behind, and says which ones were saved.
-bool ExportPdf(QWidget* parent, const QString& fileName, const Ready& ready) {
+bool ExportPdf(QWidget* parent, const QString& fileName, const Ready& ready,
+               std::uint64_t& volumes) {
   const vantrel::LabelSettings settings =
       ready.job.settings.ForLines(ready.check.Valid());
   const std::uint64_t volumePages = vantrel::VolumePages(settings, 0);
@@ -168,6 +174,7 @@ bool ExportPdf(QWidget* parent, const QString& fileName, const Ready& ready) {
     return false;
   }
   vantrel::PdfVolumeWriter pdf(fileName.toStdString(), settings, volumePages);
+  volumes = pdf.Volumes();
   VolumeLabels target(pdf);
   bool added = false;
   {
@@ -229,6 +236,76 @@ QString FileDestination(const QString& fileName) {
   return QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
 }
 
+// "8 etiquetas em 2 páginas": what the pages of pages hold.
+QString PrintedText(const Ready& ready, const vantrel::PageSelection& pages) {
+  const vantrel::LabelPlacement placement =
+      ready.job.settings.Placement().ForLines(ready.check.Valid());
+  const std::uint64_t jobPages = placement.Pages(ready.check.Valid());
+  std::uint64_t labels = 0;
+  std::uint64_t printed = 0;
+  if (pages == vantrel::PageSelection()) {
+    labels = placement.Labels(ready.check.Valid());
+    printed = jobPages;
+  } else {
+    for (auto page = pages.NextFrom(0); page && *page < jobPages;
+         page = pages.NextFrom(*page + 1)) {
+      labels += static_cast<std::uint64_t>(placement.LabelsOn(*page));
+      ++printed;
+    }
+  }
+  return QStringLiteral("%1 em %2").arg(LabelsText(labels), PagesText(printed));
+}
+
+// What the window says of a file written.
+void ReportFile(QWidget* parent, const QString& fileName, const Ready& ready,
+                const vantrel::PageSelection& pages) {
+  const QFileInfo file(fileName);
+  TJobReport::ShowFile(parent,
+                       QStringLiteral("\"%1\" gravado: %2, na pasta %3.")
+                           .arg(file.fileName(), PrintedText(ready, pages),
+                                QDir::toNativeSeparators(file.absolutePath())),
+                       fileName);
+}
+
+// "Enviadas para a impressora "Etiquetas": 8 etiquetas em 2 páginas, 3
+// cópias."
+QString SentText(const QPrinter& printer, const Ready& ready,
+                 const vantrel::PageSelection& pages) {
+  QString text = QStringLiteral("Enviadas para a impressora \"%1\": %2")
+                     .arg(printer.printerName(), PrintedText(ready, pages));
+  if (printer.copyCount() > 1) {
+    text += QStringLiteral(", %1 cópias")
+                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                         .toString(printer.copyCount()));
+  }
+  return text + QLatin1Char('.');
+}
+
+#ifdef VANTREL_HAVE_CUPS
+// A CUPS job followed by its id.
+TJobReport::Follow FollowCupsJob(int id) {
+  return {[id] {
+            std::string problem;
+            if (const std::optional<CupsJobStatus> status =
+                    QueryCupsJob(id, problem)) {
+              return TJobReport::JobState{
+                  QString::fromStdString(CupsJobText(*status)),
+                  IsFinal(status->state)};
+            }
+            return TJobReport::JobState{
+                QStringLiteral("O serviço de impressão não diz o estado da "
+                               "impressão: %1")
+                    .arg(QString::fromStdString(problem)),
+                false};
+          },
+          [id] {
+            std::string problem;
+            return CancelCupsJob(id, problem) ? QString()
+                                              : QString::fromStdString(problem);
+          }};
+}
+#endif
+
 }  // namespace
 
 ListSpan WholeList(const TMemo& memo) {
@@ -274,15 +351,28 @@ void ExportListLabels(QWidget* parent, const ListSpan& whole,
     return;
   }
   const vantrel::PageSelection every;
+  bool written = false;
+  std::uint64_t volumes = 0;
   WriteAsRun(recorder,
              LabelRun(vantrel::RunKind::kLabels,
                       FileDestination(ready->job.fileName), *ready, every),
-             [&] { return ExportPdf(parent, ready->job.fileName, *ready); });
+             [&] {
+               written =
+                   ExportPdf(parent, ready->job.fileName, *ready, volumes);
+               return written;
+             });
+  // Volumes were each named as they were saved.
+  if (written && volumes == 1) {
+    ReportFile(parent, ready->job.fileName, *ready, every);
+  }
 }
 
 void PrintListLabels(QWidget* parent, const ListSpan& whole,
                      const std::optional<ListSpan>& selected,
                      RunRecorder* recorder) {
+  if (!CanPrint(parent)) {
+    return;
+  }
   const std::optional<Ready> ready =
       Prepare(parent, LabelPurpose::kPrint, whole, selected);
   if (!ready) {
@@ -312,14 +402,19 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     }
     // Qt's PDF writer rounds the page to whole points and paints black in
     // RGB: a file gets the export's own pages, exact and gray.
+    bool written = false;
     WriteAsRun(
         recorder,
         LabelRun(vantrel::RunKind::kPrint,
                  FileDestination(printer.outputFileName()), *ready, *pages),
         [&] {
-          return WritePdf(parent, printer.outputFileName(), *ready, *pages,
-                          QStringLiteral("Imprimindo"));
+          written = WritePdf(parent, printer.outputFileName(), *ready, *pages,
+                             QStringLiteral("Imprimindo"));
+          return written;
         });
+    if (written) {
+      ReportFile(parent, printer.outputFileName(), *ready, *pages);
+    }
     return;
   }
   const RunJob run =
@@ -336,6 +431,7 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     throw std::runtime_error(
         "Não foi possível criar a pasta temporária da impressão");
   }
+  int job = 0;
   WriteAsRun(recorder, run, [&] {
     const QString pdf = folder.filePath(QStringLiteral("etiquetas.pdf"));
     if (!WritePdf(parent, pdf, *ready, *pages, QStringLiteral("Imprimindo"))) {
@@ -343,7 +439,7 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     }
     const vantrel::LabelLayout& layout = settings.Layout();
     try {
-      vantrel::PrintThroughCups(
+      job = vantrel::PrintThroughCups(
           {printer.printerName().toStdString(),
            {QFile::encodeName(pdf).toStdString()},
            printer.docName().toStdString(),
@@ -351,7 +447,8 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
            layout.pageHeightMm,
            printer.copyCount(),
            printer.collateCopies(),
-           printer.pageOrder() == QPrinter::LastPageFirst});
+           printer.pageOrder() == QPrinter::LastPageFirst})
+                .id;
     } catch (const vantrel::PrintError& e) {
       // The core's words start a sentence in the box.
       QString sentence = QString::fromStdString(e.what());
@@ -360,7 +457,12 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     }
     return true;
   });
+  if (job != 0) {
+    TJobReport::ShowPrint(parent, SentText(printer, *ready, *pages),
+                          FollowCupsJob(job));
+  }
 #else
+  bool sent = false;
   WriteAsRun(recorder, run, [&] {
     const vantrel::LabelSettings job = settings.ForLines(ready->check.Valid());
     PrinterLabels target(printer, job, *pages);
@@ -371,7 +473,16 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
       return false;
     }
     target.Finish();
+    sent = true;
     return true;
   });
+  if (sent) {
+    // Qt hands the pages to the system's spooler and is told nothing of
+    // the job after that.
+    TJobReport::ShowPrint(
+        parent, SentText(printer, *ready, *pages), std::nullopt,
+        QStringLiteral("O andamento da impressão está na fila da impressora, "
+                       "nas configurações de impressoras do sistema."));
+  }
 #endif
 }

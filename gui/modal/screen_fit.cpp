@@ -69,6 +69,49 @@ class ScreenFit : public QObject {
   QWidget& window_;
 };
 
+// Keeps the window within the free area each time it is resized or shown.
+class ScreenKeep : public QObject {
+ public:
+  explicit ScreenKeep(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && window_.isVisible() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+      Keep();
+    }
+    return false;
+  }
+
+ private:
+  void Keep() {
+    const QScreen* screen = window_.screen();
+    if (!screen || keeping_) {
+      return;
+    }
+    keeping_ = true;
+    const QSize room = RoomOnScreen(window_);
+    if (window_.width() > room.width() || window_.height() > room.height()) {
+      window_.resize(window_.size().boundedTo(room));
+    }
+    const QRect free = screen->availableGeometry();
+    const QRect frame = window_.frameGeometry();
+    QPoint at = frame.topLeft();
+    at.setX(std::max(free.left(),
+                     std::min(at.x(), free.right() + 1 - frame.width())));
+    at.setY(std::max(free.top(),
+                     std::min(at.y(), free.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft()) {
+      window_.move(at);
+    }
+    keeping_ = false;
+  }
+
+  QWidget& window_;
+  bool keeping_ = false;
+};
+
 }  // namespace
 
 QSize RoomOnScreen(const QWidget& window) {
@@ -86,3 +129,8 @@ QSize RoomOnScreen(const QWidget& window) {
 }
 
 void FitToScreen(QWidget& window) { new ScreenFit(window); }
+
+void KeepOnScreen(QWidget& window) {
+  FitToScreen(window);
+  new ScreenKeep(window);
+}

@@ -19,3 +19,8 @@ QSize RoomOnScreen(const QWidget& window);
 // the size it was given, or the one it asks for, is cut to it. Its content
 // must be able to shrink (a scroll area), or the minimum wins.
 void FitToScreen(QWidget& window);
+
+// From its first showing on, and whenever it grows by itself (a dialog
+// that shows more of its options), the window stays inside its screen's
+// free area: cut to RoomOnScreen and moved back within it.
+void KeepOnScreen(QWidget& window);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -591,9 +593,6 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
        "e a margem de cima tem 0 mm"},
       {{"--crop-marks", "0", "9"},
        "'--crop-marks' só vale com '--labels' ou '--print'"},
-      {{"--labels", "x.svg", "--sheet", "a4:2x2", "--margins", "5,5",
-        "--crop-marks", "7", "7"},
-       "um arquivo SVG tem só o código, sem marcas de corte: escreva um PDF"},
       // Volumes: never larger than the readers' bound.
       {{"--labels", "x.pdf", "--volume-pages", "0", "0", "9"},
        "as páginas por volume (0) estão fora do intervalo de 1 a 500000"},
@@ -891,6 +890,22 @@ TEST_F(Labels, OneLabelAsSvg) {
             "vantrel-seq: um arquivo SVG tem uma só etiqueta, e dois.txt tem 2 "
             "linhas: escreva um PDF\n");
   EXPECT_EQ(Read("dois.svg"), "(missing)");
+
+  // A label of a sheet cut and stacked: its marks and its slug, as the PDF
+  // has them.
+  r = Run({"--labels", "rifa.svg", "--sheet", "a4:2x2", "--margins", "12,10",
+           "--order", "stack", "--crop-marks", "7", "7"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string rifa = Read("rifa.svg");
+  EXPECT_NE(rifa.find(">rifa · Folha 1 de 1 · " + vantrel::SequenceLine(7) +
+                      "</text>"),
+            std::string::npos)
+      << rifa;
+  const std::regex mark(R"re(<rect [^>]*(width|height)="0\.1"[^>]*/>)re");
+  EXPECT_EQ(std::distance(std::sregex_iterator(rifa.begin(), rifa.end(), mark),
+                          std::sregex_iterator()),
+            12);
 }
 
 TEST_F(Labels, AFolderThatCannotBeWrittenFailsWithTheSaveMessage) {

@@ -14,6 +14,7 @@
 #include "core/labels/label_symbol.h"
 #include "core/labels/number_text.h"
 #include "core/labels/paper_choice.h"
+#include "core/labels/sheet_marks.h"
 #include "core/output/output_sink.h"
 #include "core/sequence/sequence.h"
 #include "tests/support/label_settings_fixture.h"
@@ -171,4 +172,50 @@ TEST(SvgWriter, ATallLabelsSymbolIsTurnedAboutItsBox) {
     EXPECT_NEAR(std::stod(m[2]), to.f, 0.001);
     EXPECT_EQ(m[3].matched, c.turned);
   }
+}
+
+// A sheet's cut marks and slug where the core places them, as the PDF has
+// them; the slug's name is text of the user's, which XML must not take
+// for markup.
+TEST(SvgWriter, CutMarksAndTheSlugOfASheet) {
+  LabelStyle style;
+  style.moduleMm = 0.33;
+  const vantrel::LabelLayout sheet = vantrel::test::Sheet3x10();
+  vantrel::PlacementOptions options;
+  options.order = vantrel::FillOrder::kStack;
+  vantrel::SheetMarks marks;
+  marks.cropMarks = true;
+  marks.slug = true;
+  marks.name = "Rifas <P&B>";
+  std::string problem;
+  const auto settings = vantrel::LabelSettings::Make(
+      style, vantrel::CustomSheet(sheet), options, marks, problem);
+  ASSERT_TRUE(settings) << problem;
+  const std::vector<std::string_view> line = {"00000000000000"};
+  vantrel::StringSink sink;
+  vantrel::WriteLabelsSvg(sink, *settings, line);
+  const std::string& svg = sink.Bytes();
+
+  const vantrel::SheetMarkPlaces places =
+      vantrel::PlaceSheetMarks(sheet, marks);
+  ASSERT_FALSE(places.marks.empty());
+  for (const vantrel::MmRect& mark : places.marks) {
+    const std::string rect =
+        "<rect x=\"" + vantrel::DecimalText(mark.x, 3) + "\" y=\"" +
+        vantrel::DecimalText(mark.y, 3) + "\" width=\"" +
+        vantrel::DecimalText(mark.width, 3) + "\" height=\"" +
+        vantrel::DecimalText(mark.height, 3) + "\"/>";
+    EXPECT_NE(svg.find(rect), std::string::npos) << rect;
+  }
+  ASSERT_TRUE(places.hasSlug);
+  EXPECT_NE(
+      svg.find("<text x=\"" + vantrel::DecimalText(places.slugX, 3) +
+               "\" y=\"" + vantrel::DecimalText(places.slugBaseline, 3) + "\""),
+      std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find(">Rifas &lt;P&amp;B&gt; · Folha 1 de 1 · 00000000000000"
+                     "</text>"),
+            std::string::npos)
+      << svg;
+  EXPECT_EQ(Count(svg, "<text"), 1u);
 }

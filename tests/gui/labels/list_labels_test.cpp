@@ -20,12 +20,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -38,11 +40,16 @@
 
 #include "core/labels/label_layout.h"
 #include "core/labels/label_symbol.h"
+#include "core/labels/sheet_marks.h"
 #include "core/sequence/line_check.h"
 #include "core/sequence/sequence.h"
 #include "gui/barcode/barcode_settings.h"
 #include "gui/barcode/barcode_symbol.h"
+#include "gui/labels/job_report.h"
 #include "gui/labels/label_export_dialog.h"
+#ifdef VANTREL_HAVE_CUPS
+#include "gui/labels/cups_job.h"
+#endif
 #include "gui/labels/label_preview.h"
 #include "gui/labels/label_printer.h"
 #include "gui/modal/progress.h"
@@ -220,6 +227,7 @@ class ListLabelsTest : public QObject {
   // sets up the rest of what the user picks in the print dialog.
   static void PrintTo(const QString& file,
                       const std::function<void(QPrinter&)>& choose = {}) {
+    TPrintService::SetNextAnswer([] { return true; });
     TInstalledPrinters::SetNextAnswer(
         [] { return QStringList{QStringLiteral("Etiquetas")}; });
     TLabelPrinter::SetNextAnswer([file, choose](QPrinter& printer) {
@@ -243,6 +251,24 @@ class ListLabelsTest : public QObject {
         WhenModal<T>(act, tries - 1);
       }
     });
+  }
+
+  // The window's report of the last job.
+  TJobReport* Report() const {
+    const QList<TJobReport*> reports = form_->findChildren<TJobReport*>();
+    return reports.isEmpty() ? nullptr : reports.last();
+  }
+
+  // Closes the last job's report and gives the keys back to the window:
+  // Qt's offscreen platform leaves no window active once the report is
+  // gone, where a desktop activates the main window again.
+  void CloseReport() {
+    if (TJobReport* report = Report()) {
+      report->close();
+      QTRY_VERIFY(!Report());
+    }
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
 
   // The pages of a PDF from any writer, as qpdf counts them.
@@ -318,11 +344,17 @@ class ListLabelsTest : public QObject {
     form_ = std::make_unique<TForm1>();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    // The last test's job report went with its window, and the keys go to
+    // the window that is active.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
   void cleanup() {
     TLabelExportDialog::SetNextAnswer(nullptr);
     TLabelPrinter::SetNextAnswer(nullptr);
     TInstalledPrinters::SetNextAnswer(nullptr);
+    TPrintService::SetNextAnswer(nullptr);
+    TOpenFolder::SetNextAnswer(nullptr);
     TPrintFileName::SetNextAnswer(nullptr);
     TMessageBox::SetNextAnswer(nullptr);
     ProgressBox::SetNextShown({}, nullptr);
@@ -836,30 +868,101 @@ class ListLabelsTest : public QObject {
         std::size_t{4});
   }
 
-  // With no printer installed, "Imprimir..." says so and shows no print
-  // dialog.
-  void saysWhenNoPrinterIsInstalled() {
+  // Without a print service, or with no printer, "Imprimir..." says which
+  // before the label dialog, and asks nothing more.
+  void saysWhyItCannotPrintBeforeTheDialog() {
     SetList(ListOf(Range(10, 3)));
+    const struct {
+      bool service;
+      QStringList printers;
+      QMessageBox::Icon icon;
+      QString text;
+    } cases[] = {
+        {false,
+         {QStringLiteral("Etiquetas")},
+         QMessageBox::Warning,
+         QStringLiteral("O serviço de impressão do sistema (CUPS) não está "
+                        "funcionando, e sem ele nenhuma impressora imprime. "
+                        "Inicie-o, ou peça a quem cuida do computador, ou "
+                        "grave as etiquetas num arquivo PDF com \"Exportar "
+                        "lista...\".")},
+        {true,
+         {},
+         QMessageBox::Information,
+         QStringLiteral("Não há nenhuma impressora instalada. Instale uma "
+                        "impressora, ou grave as etiquetas num arquivo PDF "
+                        "com \"Exportar lista...\".")},
+    };
+    for (const auto& c : cases) {
+      bool labelDialog = false;
+      TLabelExportDialog::SetNextAnswer(
+          [&](const LabelProposal&, LabelPurpose) {
+            labelDialog = true;
+            return std::optional<LabelJob>();
+          });
+      TPrintService::SetNextAnswer([&] { return c.service; });
+      TInstalledPrinters::SetNextAnswer([&] { return c.printers; });
+      std::optional<TMessageBox::Shown> said;
+      TMessageBox::SetNextAnswer([&](const TMessageBox::Shown& shown) {
+        said = shown;
+        return QMessageBox::Ok;
+      });
+      QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+      QVERIFY(said.has_value());
+      QCOMPARE(said->icon, c.icon);
+      QCOMPARE(said->text, c.text);
+      QVERIFY(!labelDialog);
+      QVERIFY(!Report());
+      TLabelExportDialog::SetNextAnswer(nullptr);
+      TInstalledPrinters::SetNextAnswer(nullptr);
+    }
+#ifdef VANTREL_HAVE_CUPS
+    // The service as the window finds it: the test's scheduler answers, a
+    // socket nobody listens on does not.
+    if (cups_.problem.isEmpty()) {
+      QVERIFY(CupsServiceRunning(
+          qEnvironmentVariable("CUPS_SERVER").toStdString()));
+    }
+    QVERIFY(
+        !CupsServiceRunning(Path(QStringLiteral("nenhum.sock")).toStdString()));
+#endif
+  }
+
+  // An export, and a print to a file, say what they wrote and where, and
+  // open that folder when asked.
+  void saysWhereTheFileIs() {
+    SetList(ListOf(Range(70, 33)));
+    Answer(Job(SmallStyle(), FirstSheet(), Path(QStringLiteral("feito"))));
+    ExportByKey();
+    TJobReport* report = Report();
+    QVERIFY(report);
+    QVERIFY(report->isVisible());
+    const QString folder = QDir::toNativeSeparators(dir_->path());
+    QCOMPARE(report->SentText(),
+             QStringLiteral("\"feito.pdf\" gravado: 33 etiquetas em 2 "
+                            "páginas, na pasta %1.")
+                 .arg(folder));
+    QString opened;
+    TOpenFolder::SetNextAnswer([&](const QString& f) { opened = f; });
+    auto* open = report->findChild<QPushButton*>(QStringLiteral("openFolder"));
+    QVERIFY(open);
+    QCOMPARE(open->text(), QStringLiteral("&Abrir pasta"));
+    open->click();
+    QCOMPARE(opened, folder);
+    CloseReport();
+
+    // Printed to a file, the second page only: its labels.
     Answer(Job(SmallStyle(), FirstSheet()));
-    TInstalledPrinters::SetNextAnswer([] { return QStringList(); });
-    bool dialogShown = false;
-    TLabelPrinter::SetNextAnswer([&](QPrinter&) {
-      dialogShown = true;
-      return false;
-    });
-    std::optional<TMessageBox::Shown> said;
-    TMessageBox::SetNextAnswer([&](const TMessageBox::Shown& shown) {
-      said = shown;
-      return QMessageBox::Ok;
+    PrintTo(Path(QStringLiteral("pagina2.pdf")), [](QPrinter& printer) {
+      printer.setPrintRange(QPrinter::PageRange);
+      printer.setFromTo(2, 2);
     });
     QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
-    QVERIFY(said.has_value());
-    QCOMPARE(said->icon, QMessageBox::Information);
-    QVERIFY2(said->text.startsWith(
-                 QStringLiteral("Não há nenhuma impressora instalada.")),
-             qPrintable(said->text));
-    QVERIFY(said->text.contains(QStringLiteral("\"Exportar lista...\"")));
-    QVERIFY(!dialogShown);
+    QVERIFY(Report());
+    QCOMPARE(Report()->SentText(),
+             QStringLiteral("\"pagina2.pdf\" gravado: 3 etiquetas em 1 "
+                            "página, na pasta %1.")
+                 .arg(folder));
   }
 
   // A page range prints those pages of the job, as the job places its
@@ -989,6 +1092,22 @@ class ListLabelsTest : public QObject {
         return true;
       });
       QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+      // The window says where the job went and follows it to its end.
+      TJobReport* report = Report();
+      QVERIFY(report);
+      QCOMPARE(
+          report->SentText(),
+          QStringLiteral("Enviadas para a impressora \"%1\": %2.")
+              .arg(cups_.queue, c.from == 0 ? QStringLiteral("3 etiquetas em 3 "
+                                                             "páginas")
+                                            : QStringLiteral("2 etiquetas em 2 "
+                                                             "páginas")));
+      QTRY_COMPARE_WITH_TIMEOUT(report->StateText(), QStringLiteral("Impressa"),
+                                60000);
+      QVERIFY(report->Finished());
+      QVERIFY(!report->findChild<QPushButton*>(QStringLiteral("cancelPrint"))
+                   ->isEnabled());
+      CloseReport();
       // cups-pdf writes the file when the job is done.
       const QString written = cups_.WaitForFile(sent);
       QVERIFY2(!written.isEmpty(), "cups-pdf wrote no file in 60 s");
@@ -1037,6 +1156,56 @@ class ListLabelsTest : public QObject {
                  c.printed[page]);
       }
     }
+#endif
+  }
+
+  // A job waiting on a paused queue is said to be stopped, and "Cancelar
+  // impressão" cancels it in CUPS (the state shown is the scheduler's).
+  void cancelsAJobInCups() {
+#ifndef VANTREL_HAVE_CUPS
+    QSKIP("printing goes through CUPS on Linux only");
+#else
+    if (!cups_.problem.isEmpty()) {
+      QSKIP(qPrintable(QStringLiteral("no CUPS queue of the test's own: ") +
+                       cups_.problem));
+    }
+    QCOMPARE(QProcess::execute(QStringLiteral("/usr/sbin/cupsdisable"),
+                               {cups_.queue}),
+             0);
+    const auto enable = qScopeGuard([this] {
+      QProcess::execute(QStringLiteral("/usr/sbin/cupsenable"), {cups_.queue});
+    });
+    SetList(ListOf(Range(8080, 2)));
+    Answer(Job(SmallStyle(), vantrel::RollPage(100, 50)));
+    TInstalledPrinters::SetNextAnswer(
+        [this] { return QStringList{cups_.queue}; });
+    TLabelPrinter::SetNextAnswer([&](QPrinter& printer) {
+      printer.setPrinterName(cups_.queue);
+      printer.setOutputFormat(QPrinter::NativeFormat);
+      printer.setCopyCount(2);
+      return true;
+    });
+    QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
+    TJobReport* report = Report();
+    QVERIFY(report);
+    QCOMPARE(report->SentText(),
+             QStringLiteral("Enviadas para a impressora \"%1\": 2 etiquetas "
+                            "em 2 páginas, 2 cópias.")
+                 .arg(cups_.queue));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        report->StateText().startsWith(QStringLiteral(
+            "Parada: a impressora está pausada, e a impressão espera na "
+            "fila")),
+        30000);
+    auto* cancel =
+        report->findChild<QPushButton*>(QStringLiteral("cancelPrint"));
+    QVERIFY(cancel && cancel->isEnabled());
+    QCOMPARE(cancel->text(), QStringLiteral("&Cancelar impressão"));
+    cancel->click();
+    QTRY_COMPARE_WITH_TIMEOUT(report->StateText(), QStringLiteral("Cancelada"),
+                              30000);
+    QVERIFY(report->Finished());
+    QVERIFY(!cancel->isEnabled());
 #endif
   }
 
@@ -1107,8 +1276,7 @@ class ListLabelsTest : public QObject {
         dialog.accept();
       });
       // The window's keys are its own again once the last dialog is gone.
-      form_->activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+      CloseReport();
       QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
       QVERIFY2(chosen, "Qt's print dialog has not the fields looked for");
       const QString written = cups_.WaitForFile(sent);
@@ -1312,6 +1480,163 @@ class ListLabelsTest : public QObject {
         }
       }
     }
+  }
+
+  // A cut-and-stack sheet's cut marks and slug, from the one rule of the
+  // core: the printer's pages (Qt's painting) and the preview draw a mark
+  // wherever the PDF has one and nothing else in the margins but the slug,
+  // and the printer's slug reads as the PDF's.
+  void marksAndSlugWhereThePdfHasThem() {
+    const QStringList lines = Range(0, 8);
+    const QByteArray list = ListOf(lines);
+    SetList(list);
+    vantrel::PlacementOptions options;
+    options.order = vantrel::FillOrder::kStack;
+    vantrel::SheetMarks marks;
+    marks.cropMarks = true;
+    marks.slug = true;
+    marks.name = "Rifas";
+    const vantrel::LabelLayout layout =
+        vantrel::WithMarginsAndGaps(vantrel::A4Sheet(2, 2), 12, 10, 0, 0);
+    std::string problem;
+    const auto made = vantrel::LabelSettings::Make(
+        SmallStyle(), vantrel::CustomSheet(layout), options, marks, problem);
+    QVERIFY2(made, problem.c_str());
+    const LabelJob job{*made, false, Path("rifas")};
+    Answer(job);
+    ExportByKey();
+    const auto pdf =
+        vantrel::test::ReadPdfPages(ReadFile(Path("rifas.pdf")).toStdString());
+    QCOMPARE(pdf.size(), std::size_t{2});
+
+    // The printer's pages, as Qt paints them where CUPS is not used.
+    const QString painted = Path(QStringLiteral("pintado.pdf"));
+    {
+      const vantrel::LabelSettings settings = made->ForLines(8);
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(painted);
+      SetUpPrinter(printer, layout);
+      PrinterLabels target(printer, settings);
+      const vantrel::LabelPlacement& placement = settings.Placement();
+      for (std::uint64_t page = 0; page < 2; ++page) {
+        for (int index = 0; index < 4; ++index) {
+          if (const auto label = placement.LabelAt({page, index})) {
+            target.AddAt(*label, Line(static_cast<std::int32_t>(*label)));
+          }
+        }
+      }
+      target.Finish();
+    }
+    TLabelPreview preview(
+        std::string_view(list.constData(),
+                         static_cast<std::size_t>(list.size())),
+        job.settings);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto* zoom = preview.findChild<QComboBox*>(QStringLiteral("zoom"));
+    zoom->setCurrentIndex(zoom->findData(400));
+
+    const vantrel::SheetMarkPlaces places =
+        vantrel::PlaceSheetMarks(layout, marks);
+    QVERIFY(places.hasSlug);
+    // The slug's band: its baseline, the letters above it.
+    const vantrel::MmRect slug{
+        places.slugX, places.slugBaseline - vantrel::kSlugSizeMm,
+        layout.pageWidthMm - places.slugX, vantrel::kSlugSizeMm * 1.3};
+    const auto inside = [](const vantrel::MmRect& r, double x, double y,
+                           double slack) {
+      return x >= r.x - slack && x <= r.x + r.width + slack &&
+             y >= r.y - slack && y <= r.y + r.height + slack;
+    };
+    // Every mark of the PDF dark on the image (k pixels a mm), and every
+    // dark pixel of the margins on a mark or in the slug's band.
+    const auto expectMarks = [&](const QImage& image, double k,
+                                 const vantrel::test::PdfPage& page,
+                                 const char* what) {
+      const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+      std::vector<vantrel::MmRect> fromPdf;
+      for (const auto& rect : vantrel::test::ScanContent(page).rects) {
+        if (std::min(rect.width, rect.height) < 0.11) {
+          fromPdf.push_back({rect.x, layout.pageHeightMm - rect.y - rect.height,
+                             rect.width, rect.height});
+        }
+      }
+      QCOMPARE(fromPdf.size(), places.marks.size());
+      for (const vantrel::MmRect& mark : fromPdf) {
+        const int x = static_cast<int>((mark.x + mark.width / 2) * k);
+        const int y = static_cast<int>((mark.y + mark.height / 2) * k);
+        QVERIFY2(qGray(gray.pixel(x, y)) < 160,
+                 qPrintable(QStringLiteral("%1: no mark at %2, %3 mm")
+                                .arg(QLatin1String(what))
+                                .arg(mark.x)
+                                .arg(mark.y)));
+      }
+      const vantrel::MmRect labels{
+          layout.marginLeftMm, layout.marginTopMm,
+          layout.pageWidthMm - layout.marginLeftMm - layout.marginRightMm,
+          layout.pageHeightMm - layout.marginTopMm - layout.marginBottomMm};
+      bool slugInked = false;
+      const double pixel = 1.5 / k;
+      for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+          const double mx = (x + 0.5) / k;
+          const double my = (y + 0.5) / k;
+          if (row[x] >= 160 || inside(labels, mx, my, -pixel)) {
+            continue;
+          }
+          if (inside(slug, mx, my, 0)) {
+            slugInked = true;
+            continue;
+          }
+          QVERIFY2(std::any_of(fromPdf.begin(), fromPdf.end(),
+                               [&](const vantrel::MmRect& mark) {
+                                 return inside(mark, mx, my, pixel);
+                               }),
+                   qPrintable(QStringLiteral("%1: ink at %2, %3 mm")
+                                  .arg(QLatin1String(what))
+                                  .arg(mx)
+                                  .arg(my)));
+        }
+      }
+      QVERIFY2(slugInked, what);
+    };
+    constexpr int kDpi = 400;
+    for (std::size_t p = 0; p < pdf.size(); ++p) {
+      preview.ShowPage(p);
+      const QImage shown =
+          preview.findChild<QWidget*>(QStringLiteral("page"))->grab().toImage();
+      expectMarks(shown, preview.PixelsPerMm(), pdf[p], "preview");
+      const QImage printed =
+          Rasterise(painted, static_cast<int>(p) + 1, kDpi, dir_->path());
+      if (printed.isNull()) {
+        QSKIP("pdftoppm was not found: the printer's pages are not read");
+      }
+      expectMarks(printed, kDpi / 25.4, pdf[p], "printer");
+    }
+#ifndef _WIN32
+    const QString pdftotext = QStringLiteral("/usr/bin/pdftotext");
+    if (!QFile::exists(pdftotext)) {
+      QSKIP("pdftotext was not found: the slugs are not read");
+    }
+    const auto text = [&](const QString& file) {
+      QProcess reader;
+      reader.start(pdftotext, {file, QStringLiteral("-")});
+      reader.waitForFinished(30000);
+      return QString::fromUtf8(reader.readAllStandardOutput());
+    };
+    const QString fromPdf = text(Path("rifas.pdf"));
+    const QString fromPrinter = text(painted);
+    for (const QString& expected :
+         {QStringLiteral("Rifas · Folha 1 de 2 · %1 a %2")
+              .arg(lines[0], lines[6]),
+          QStringLiteral("Rifas · Folha 2 de 2 · %1 a %2")
+              .arg(lines[1], lines[7])}) {
+      QVERIFY2(fromPdf.contains(expected), qPrintable(fromPdf));
+      QVERIFY2(fromPrinter.contains(expected), qPrintable(fromPrinter));
+    }
+#endif
   }
 
   // The job's copies, skip and order reach the printer's pages as they

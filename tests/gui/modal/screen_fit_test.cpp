@@ -7,7 +7,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -26,6 +29,7 @@
 #include "gui/barcode/barcode_export_dialog.h"
 #include "gui/labels/label_export_dialog.h"
 #include "gui/labels/label_preview.h"
+#include "gui/labels/label_printer.h"
 #include "gui/modal/screen_fit.h"
 #include "gui/modal/settings_columns.h"
 #include "gui/verify/verify_dialog.h"
@@ -153,6 +157,67 @@ class ScreenFitTest : public QObject {
     }
     // Where the screen has the room, nothing scrolls sideways.
     QVERIFY(!settings->horizontalScrollBar()->isVisible());
+    // A screen of 1280 x 1024 has the room for all of it: nothing below
+    // the fold, whatever the paper shows.
+    const QRect free = dialog->screen()->availableGeometry();
+    if (free.width() >= 1280 && free.height() >= 1000) {
+      QVERIFY(!settings->verticalScrollBar()->isVisible());
+      QVERIFY(dialog->height() < RoomOnScreen(*dialog).height());
+    }
+  }
+
+  // Typing figures of a custom sheet, each keystroke a new width asked by
+  // its field: the dialog keeps its size and its columns.
+  void labelDialogKeepsItsLayoutWhileTyping() {
+    std::unique_ptr<TLabelExportDialog> dialog(
+        Shown("custom", LabelPurpose::kExport));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const auto* settings =
+        dialog->findChild<TSettingsColumns*>(QStringLiteral("settings"));
+    const bool sideBySide = settings->SideBySide();
+    const QSize size = dialog->size();
+    for (const char* name : {"pageWidth", "pageHeight", "marginTop",
+                             "marginLeft", "gapX", "gapY"}) {
+      auto* field = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+      QVERIFY2(field, name);
+      field->setFocus();
+      field->selectAll();
+      for (const QString& typed :
+           {QStringLiteral("123456,789"), QStringLiteral("1"), QString()}) {
+        field->selectAll();
+        if (typed.isEmpty()) {
+          QTest::keyClick(field, Qt::Key_Backspace);
+        } else {
+          QTest::keyClicks(field, typed);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QVERIFY2(settings->SideBySide() == sideBySide, name);
+        QCOMPARE(dialog->size(), size);
+      }
+    }
+    CheckFits(*dialog);
+  }
+
+  // Qt's print dialog with its options open: on the screen, "Imprimir"
+  // and "Cancelar" in sight.
+  void printDialogFitsWithItsOptions() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    FitPrintDialog(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton* options = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+      if (button->text().contains(QStringLiteral(">>"))) {
+        options = button;
+      }
+    }
+    QVERIFY(options);
+    options->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    CheckFits(dialog);
   }
 
   // Opened on a small paper, then the custom sheet chosen: the dialog keeps

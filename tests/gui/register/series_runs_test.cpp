@@ -150,6 +150,7 @@ class SeriesRunsTest : public QObject {
     TLabelExportDialog::SetNextAnswer(nullptr);
     TLabelPrinter::SetNextAnswer(nullptr);
     TInstalledPrinters::SetNextAnswer(nullptr);
+    TPrintService::SetNextAnswer(nullptr);
     TVerifyDialog::SetNextAnswer(nullptr);
     THistoryDialog::SetNextAnswer(nullptr);
     TMessageBox::SetNextAnswer(nullptr);
@@ -376,6 +377,7 @@ class SeriesRunsTest : public QObject {
       return std::optional<LabelJob>(RollJob(Path(QStringLiteral("x.pdf")), 2));
     });
     const QString printed = Path(QStringLiteral("impresso.pdf"));
+    TPrintService::SetNextAnswer([] { return true; });
     TInstalledPrinters::SetNextAnswer(
         [] { return QStringList{QStringLiteral("Etiquetas")}; });
     TLabelPrinter::SetNextAnswer([printed](QPrinter& printer) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "gui/labels/label_export_dialog.h"
+#include "gui/labels/label_printer.h"
 #include "gui/verify/verify_dialog.h"
 #include "gui/window/main.h"
 #include "tests/gui/gui_test_support.h"
@@ -58,6 +59,8 @@ class WindowActionsTest : public QObject {
     TLabelExportDialog::SetNextAnswer(nullptr);
     TMessageBox::SetNextAnswer(nullptr);
     TVerifyDialog::SetNextAnswer(nullptr);
+    TPrintService::SetNextAnswer(nullptr);
+    TInstalledPrinters::SetNextAnswer(nullptr);
     form_.reset();
   }
 
@@ -90,6 +93,10 @@ class WindowActionsTest : public QObject {
           asked = p;
           return std::optional<LabelJob>();
         });
+    // A print asks the label dialog once it knows there is a printer.
+    TPrintService::SetNextAnswer([] { return true; });
+    TInstalledPrinters::SetNextAnswer(
+        [] { return QStringList{QStringLiteral("Etiquetas")}; });
     bool verifyShown = false;
     TVerifyDialog::SetNextAnswer([&](TVerifyDialog&) {
       verifyShown = true;
