@@ -89,6 +89,7 @@ runs() { sql vantrel "SELECT count(*) FROM runs"; }
 # A workstation takes 1..5, then the next three continue the run; the
 # numbers are the program's own for those ranges.
 expected="$(run 1 5)"
+[[ -n "$expected" ]] || fail "the program gave no numbers for 1..5: $(cat "$dir/err")"
 got="$(run --register "$right" --series S 1 5)" || fail "1..5: exit $?: $(cat "$dir/err")"
 [[ "$got" == "$expected" ]] || fail "1..5 gave: $got"
 expected="$(run 6 8)"
