@@ -447,7 +447,9 @@ const std::vector<Row>& Rows() {
                  "mostra as folhas de produtos que --sheet\n"
                  "aceita (marca, código, papel, etiquetas por\n"
                  "folha, tamanho da etiqueta), só as que têm\n"
-                 "cada PALAVRA: \"L7160\", \"avery a4\", \"70 x 37\"",
+                 "cada PALAVRA: \"L7160\", \"avery a4\", \"70 x 37\"\n"
+                 "(um tamanho acha também as etiquetas até\n"
+                 "0,5 mm maiores ou menores, em qualquer ordem)",
                  [](const std::string& text, const std::string&, Options& o) {
                    o.mode = Mode::kSheets;
                    o.sheetQuery = text;

@@ -25,7 +25,7 @@ echo "check-windows-installer: made $(basename "$installer") and $(basename "$zi
 # Listed once: grep -q ending a pipe early would fail it under pipefail.
 listing="$(unzip -l "$zip")"
 for file in bin/vantrel.exe bin/vantrel-seq.exe bin/portable.txt LICENSE.txt \
-  COPYRIGHT.txt; do
+  COPYRIGHT.txt PostgreSQL-COPYRIGHT.txt; do
   grep -q "/$file\$" <<<"$listing" || fail "$file is not in the .zip"
 done
 
@@ -59,7 +59,7 @@ uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel I2of5
 check_installed() {
   local where="$1" root="$2" start_menu="$3" entry
   for file in bin/vantrel.exe bin/vantrel-seq.exe Uninstall.exe LICENSE.txt \
-    COPYRIGHT.txt; do
+    COPYRIGHT.txt PostgreSQL-COPYRIGHT.txt; do
     [[ -f "$where/$file" ]] || fail "the installer did not install $file in $where"
   done
   [[ ! -e "$where/bin/portable.txt" ]] ||

@@ -3,10 +3,12 @@
 # Cross-builds the whole product for 64-bit Windows with mingw-w64 (the core,
 # vantrel-seq, the window and all their tests, linked statically against the
 # Qt of scripts/build-qt-windows.sh and the QScintilla of
-# scripts/build-qscintilla.sh --windows) and runs the tests under Wine: the
+# scripts/build-qscintilla.sh --windows, and the zlib, SQLite and libpq of
+# their scripts) and runs the tests under Wine (vantrel-seq.exe among them
+# as a workstation of a PostgreSQL server the test starts here): the
 # window's tests headless on Qt's offscreen plugin, one of them on the real
 # windows plugin on an Xvfb display; then the installer (make, install, run,
-# uninstall: scripts/check-windows-installer.sh). Both dependency scripts are cached: warm,
+# uninstall: scripts/check-windows-installer.sh). The dependency scripts are cached: warm,
 # they only print their prefixes.
 # Usage: scripts/test-windows.sh [BUILD_DIR] [extra cmake arguments...]
 set -euo pipefail
@@ -19,14 +21,16 @@ qt_prefix="$(scripts/build-qt-windows.sh)"
 qsci_prefix="$(scripts/build-qscintilla.sh --windows "$qt_prefix")"
 zlib_prefix="$(scripts/build-zlib-windows.sh)"
 sqlite_prefix="$(scripts/build-sqlite-windows.sh)"
+libpq_prefix="$(scripts/build-libpq-windows.sh)"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
 # CMake remembers where it found each of Qt's packages; when Qt or
 # QScintilla was rebuilt under a new key, the build folder's cache starts
 # anew, or the program would still link the old ones.
-if [[ "$(cat "$build/prefixes" 2>/dev/null || true)" != "$qt_prefix $qsci_prefix $zlib_prefix $sqlite_prefix" ]]; then
+prefixes="$qt_prefix $qsci_prefix $zlib_prefix $sqlite_prefix $libpq_prefix"
+if [[ "$(cat "$build/prefixes" 2>/dev/null || true)" != "$prefixes" ]]; then
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
-  echo "$qt_prefix $qsci_prefix $zlib_prefix $sqlite_prefix" >"$build/prefixes"
+  echo "$prefixes" >"$build/prefixes"
 fi
 
 # A Wine of its own inside the build folder: nothing of the user's ~/.wine
@@ -72,10 +76,11 @@ wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
 
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-vantrel.cmake \
-  -DCMAKE_PREFIX_PATH="$qsci_prefix;$qt_prefix;$zlib_prefix;$sqlite_prefix" \
+  -DCMAKE_PREFIX_PATH="$qsci_prefix;$qt_prefix;$zlib_prefix;$sqlite_prefix;$libpq_prefix" \
   -DQScintilla_DIR="$qsci_prefix/lib/cmake/QScintilla" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DVANTREL_GUI=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON "$@"
+  -DVANTREL_GUI=ON -DVANTREL_POSTGRESQL=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON "$@"
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 ./scripts/check-windows-installer.sh "$build"

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/labels/number_text.h"
 
@@ -57,6 +60,48 @@ std::string SizeText(double width, double height) {
          " mm";
 }
 
+// A folded word that is a size, "66,7x25,4", as its two figures.
+std::optional<std::pair<double, double>> SizeWord(std::string_view word) {
+  const std::size_t times = word.find('x');
+  if (times == std::string_view::npos || times == 0 ||
+      !IsDigit(word[times - 1]) || times + 1 >= word.size()) {
+    return std::nullopt;
+  }
+  const std::optional<double> first = ParseDecimal(word.substr(0, times));
+  const std::optional<double> second = ParseDecimal(word.substr(times + 1));
+  if (!first || !second) {
+    return std::nullopt;
+  }
+  return std::pair(*first, *second);
+}
+
+// Within half a millimetre each way, in either order: a shop measures a
+// label with a ruler, and the catalogue keeps the maker's inches in mm.
+bool CloseSize(std::pair<double, double> a, std::pair<double, double> b) {
+  constexpr double kTolerance = 0.5 + 1e-9;
+  const auto near = [](double x, double y) {
+    return std::abs(x - y) <= kTolerance;
+  };
+  return (near(a.first, b.first) && near(a.second, b.second)) ||
+         (near(a.first, b.second) && near(a.second, b.first));
+}
+
+// Whether the folded text holds a size in millimetres ("66,675x25,4 mm",
+// not the sheet's "3x7" columns and rows) close to `size`.
+bool HoldsCloseSize(std::string_view folded, std::pair<double, double> size) {
+  for (std::size_t start = 0; start < folded.size();) {
+    const std::size_t end = std::min(folded.find(' ', start), folded.size());
+    const std::optional<std::pair<double, double>> held =
+        SizeWord(folded.substr(start, end - start));
+    if (held && folded.substr(end).starts_with(" mm") &&
+        CloseSize(*held, size)) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string SheetKey(const SheetTemplate& sheet) {
@@ -92,9 +137,14 @@ bool HoldsEveryWord(std::string_view text, std::string_view query) {
   const std::string words = Folded(query);
   for (std::size_t start = 0; start < words.size();) {
     const std::size_t end = std::min(words.find(' ', start), words.size());
-    if (folded.find(std::string_view(words).substr(start, end - start)) ==
-        std::string::npos) {
-      return false;
+    const std::string_view word =
+        std::string_view(words).substr(start, end - start);
+    // A size still being typed ("70x3") finds what it begins, as any word.
+    if (folded.find(word) == std::string::npos) {
+      const std::optional<std::pair<double, double>> size = SizeWord(word);
+      if (!size || !HoldsCloseSize(folded, *size)) {
+        return false;
+      }
     }
     start = end + 1;
   }

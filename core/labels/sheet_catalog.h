@@ -29,7 +29,9 @@ const SheetTemplate* FindSheet(std::string_view brandAndCode);
 
 // Whether text holds every word of the query, in any case: "l7160",
 // "zweckform a4", "70 x 37" or "70x37" (a size is one word either way),
-// "63.5" or "63,5". Every text holds an empty query.
+// "63.5" or "63,5". A size also finds the sizes in text within half a
+// millimetre of it each way, in either order: "25,4 x 66,7" finds
+// "66,675 x 25,4". Every text holds an empty query.
 bool HoldsEveryWord(std::string_view text, std::string_view query);
 
 // The sheets whose title (SheetTitle) holds every word of the query.

@@ -54,18 +54,20 @@ std::string Decoded(std::string_view text) {
   return decoded;
 }
 
-}  // namespace
+// A URI without its password, and whether it had one.
+struct WithoutPassword {
+  std::string shown;
+  bool hadPassword = false;
+};
 
-bool IsServerRegister(const std::string& text) {
-  return SchemeLength(text) != 0;
-}
-
-std::string ShownRegisterName(const std::string& text) {
+WithoutPassword DropPassword(const std::string& text) {
   const std::size_t scheme = SchemeLength(text);
   if (scheme == 0) {
-    return text;
+    return {text, false};
   }
-  std::string shown = text.substr(0, scheme);
+  WithoutPassword result;
+  std::string& shown = result.shown;
+  shown = text.substr(0, scheme);
   // libpq ends the user's part at the first '@' before any '/' (so a '?'
   // may be in the password); a password typed with a bare '@' or '/' in it
   // is still one to its user, so the part goes up to the last '@' before
@@ -83,6 +85,7 @@ std::string ShownRegisterName(const std::string& text) {
   if (credentials != std::string::npos) {
     const std::string_view user =
         std::string_view(text).substr(at, credentials - at);
+    result.hadPassword = user.find(':') != std::string_view::npos;
     shown.append(user.substr(0, user.find(':'))).append(1, '@');
     at = credentials + 1;
   }
@@ -90,7 +93,7 @@ std::string ShownRegisterName(const std::string& text) {
   shown.append(text, at,
                query == std::string::npos ? std::string::npos : query - at);
   if (query == std::string::npos) {
-    return shown;
+    return result;
   }
   std::string kept;
   for (std::size_t from = query + 1; from <= text.size();) {
@@ -103,13 +106,29 @@ std::string ShownRegisterName(const std::string& text) {
     if (Lower(Decoded(parameter.substr(0, parameter.find('=')))) !=
         "password") {
       kept.append(kept.empty() ? "" : "&").append(parameter);
+    } else {
+      result.hadPassword = true;
     }
     from = end + 1;
   }
   if (!kept.empty()) {
     shown.append(1, '?').append(kept);
   }
-  return shown;
+  return result;
+}
+
+}  // namespace
+
+bool IsServerRegister(const std::string& text) {
+  return SchemeLength(text) != 0;
+}
+
+std::string ShownRegisterName(const std::string& text) {
+  return DropPassword(text).shown;
+}
+
+bool CarriesPassword(const std::string& text) {
+  return DropPassword(text).hadPassword;
 }
 
 }  // namespace vantrel

@@ -17,4 +17,8 @@ bool IsServerRegister(const std::string& text);
 // anything else as it is.
 std::string ShownRegisterName(const std::string& text);
 
+// True when a server's URI holds a password, in either of the places
+// ShownRegisterName drops it from (an empty one included).
+bool CarriesPassword(const std::string& text);
+
 }  // namespace vantrel

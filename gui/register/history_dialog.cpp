@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "core/platform/safe_file_writer.h"
+#include "core/register/register_uri.h"
 #include "core/register/run_text.h"
 #include "gui/modal/message_box.h"
 #include "gui/modal/save_file_dialog.h"
@@ -37,6 +39,7 @@ THistoryDialog::THistoryDialog(QWidget* parent)
       export_(new QPushButton(QStringLiteral("Exportar CSV..."), this)),
       otherRegister_(
           new QPushButton(QStringLiteral("Outro registro..."), this)),
+      serverRegister_(new QPushButton(QStringLiteral("Servidor..."), this)),
       usualRegister_(new QPushButton(QStringLiteral("Registro padrão"), this)) {
   setObjectName(QStringLiteral("historyDialog"));
   setWindowTitle(QStringLiteral("Histórico das tiragens"));
@@ -56,10 +59,15 @@ THistoryDialog::THistoryDialog(QWidget* parent)
       table_->fontMetrics().height() + 6);
   export_->setObjectName(QStringLiteral("exportCsv"));
   otherRegister_->setObjectName(QStringLiteral("otherRegister"));
+  serverRegister_->setObjectName(QStringLiteral("serverRegister"));
   usualRegister_->setObjectName(QStringLiteral("usualRegister"));
   otherRegister_->setToolTip(QStringLiteral(
       "Escolhe o arquivo do registro que a janela usa (numa pasta da rede, "
       "por exemplo)."));
+  serverRegister_->setToolTip(QStringLiteral(
+      "Usa o registro num servidor PostgreSQL, o de várias estações "
+      "(postgresql://usuário@servidor/banco). A senha não vai no endereço: "
+      "fica no arquivo de senhas do PostgreSQL."));
   usualRegister_->setToolTip(QStringLiteral(
       "Volta ao registro de costume: o de VANTREL_REGISTER, se houver, ou o "
       "da pasta de dados do usuário."));
@@ -71,6 +79,8 @@ THistoryDialog::THistoryDialog(QWidget* parent)
           [this] { RunGuarded(this, [this] { AskExportFile(); }); });
   connect(otherRegister_, &QPushButton::clicked, this,
           &THistoryDialog::AskRegisterFile);
+  connect(serverRegister_, &QPushButton::clicked, this,
+          &THistoryDialog::AskServerRegister);
   connect(usualRegister_, &QPushButton::clicked, this,
           [this] { UseRegister({}); });
 
@@ -81,6 +91,7 @@ THistoryDialog::THistoryDialog(QWidget* parent)
   auto* place = new QHBoxLayout;
   place->addWidget(register_, 1);
   place->addWidget(otherRegister_);
+  place->addWidget(serverRegister_);
   place->addWidget(usualRegister_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -148,12 +159,44 @@ void THistoryDialog::AskRegisterFile() {
   // A name that does not exist yet is a new register, made by its first
   // run.
   const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Escolher o registro"), path_,
+      this, QStringLiteral("Escolher o registro"),
+      vantrel::IsServerRegister(path_.toStdString()) ? QString() : path_,
       QStringLiteral("Registro (*.sqlite);;Todos os arquivos (*)"), nullptr,
       QFileDialog::DontConfirmOverwrite);
   if (!path.isEmpty()) {
     UseRegister(path);
   }
+}
+
+void THistoryDialog::AskServerRegister() {
+  bool ok = false;
+  const QString uri =
+      QInputDialog::getText(
+          this, QStringLiteral("Registro num servidor"),
+          QStringLiteral(
+              "Endereço do registro no servidor PostgreSQL, por exemplo\n"
+              "postgresql://vantrel@servidor/vantrel\n\n"
+              "Não escreva a senha aqui: ela fica no arquivo de senhas do "
+              "PostgreSQL\n(~/.pgpass no Linux, "
+              "%APPDATA%\\postgresql\\pgpass.conf no Windows, ou o "
+              "indicado por PGPASSFILE)."),
+          QLineEdit::Normal,
+          vantrel::IsServerRegister(path_.toStdString())
+              ? path_
+              : QStringLiteral("postgresql://"),
+          &ok)
+          .trimmed();
+  if (!ok || uri.isEmpty()) {
+    return;
+  }
+  if (!vantrel::IsServerRegister(uri.toStdString())) {
+    ShowErrorReport(this,
+                    QStringLiteral("\"%1\" não é o endereço de um servidor: "
+                                   "o endereço começa com postgresql://")
+                        .arg(uri));
+    return;
+  }
+  UseRegister(uri);
 }
 
 void THistoryDialog::Run() {

@@ -28,7 +28,8 @@ class THistoryDialog : public QDialog, public TestSeam<THistoryDialog> {
 
   explicit THistoryDialog(QWidget* parent = nullptr);
 
-  // The register shown (its path, UTF-8), and its runs and series.
+  // The register shown (its path, or a server's URI without its password),
+  // and its runs and series.
   void SetRegister(const QString& path);
   void SetRuns(std::vector<vantrel::RunRecord> runs, const QStringList& series);
   // Shows one series' runs (empty: every run), as the filter would.
@@ -40,7 +41,8 @@ class THistoryDialog : public QDialog, public TestSeam<THistoryDialog> {
 
   // The runs shown, as CSV, to fileName (saved safely).
   void ExportCsv(const QString& fileName);
-  // Asks the window to use another register (empty: the usual place).
+  // Asks the window to use another register: a file or a server's URI
+  // (empty: the usual place).
   void UseRegister(const QString& path);
 
   // Shows the dialog modally, or hands it to the test's answer.
@@ -52,6 +54,7 @@ class THistoryDialog : public QDialog, public TestSeam<THistoryDialog> {
  private:
   void AskExportFile();
   void AskRegisterFile();
+  void AskServerRegister();
 
   QLabel* register_;
   QComboBox* filter_;
@@ -59,6 +62,7 @@ class THistoryDialog : public QDialog, public TestSeam<THistoryDialog> {
   RunHistoryModel* model_;
   QPushButton* export_;
   QPushButton* otherRegister_;
+  QPushButton* serverRegister_;
   QPushButton* usualRegister_;
   QString path_;
 };

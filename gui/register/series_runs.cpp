@@ -250,8 +250,15 @@ void SeriesRuns::ShowHistory() {
     }
   };
   connect(&dialog, &THistoryDialog::RegisterChosen, this,
-          [this, feed](const QString& path) {
-            ChooseRegister(path);
+          [this, &dialog, feed](const QString& path) {
+            bool chosen = false;
+            RunGuarded(&dialog, [&] {
+              ChooseRegister(path);
+              chosen = true;
+            });
+            if (!chosen) {
+              return;
+            }
             feed();
             if (!row_->isHidden()) {
               ReadNames();

@@ -45,6 +45,17 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN "vantrel.exe")
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
         DESTINATION . RENAME COPYRIGHT.txt)
+# libpq is linked into the programs (scripts/build-libpq-windows.sh), and
+# PostgreSQL's licence asks for its notice in every copy.
+if(VANTREL_POSTGRESQL)
+  if(NOT EXISTS "${PostgreSQL_INCLUDE_DIR}/../COPYRIGHT")
+    message(FATAL_ERROR "PackagingWindows: no COPYRIGHT beside libpq's "
+                        "headers (${PostgreSQL_INCLUDE_DIR}); the libpq of "
+                        "scripts/build-libpq-windows.sh puts it there")
+  endif()
+  install(FILES "${PostgreSQL_INCLUDE_DIR}/../COPYRIGHT" DESTINATION .
+          RENAME PostgreSQL-COPYRIGHT.txt)
+endif()
 
 # Only in the .zip: with portable.txt beside vantrel.exe the program keeps
 # its settings in vantrel.ini there rather than in the registry

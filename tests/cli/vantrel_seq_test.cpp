@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -33,6 +34,7 @@
 #include <cerrno>
 #endif
 
+#include "core/labels/number_text.h"
 #include "core/sequence/line_check.h"
 #include "core/sequence/sequence.h"
 #include "tests/cli/bad_call.h"
@@ -188,11 +190,14 @@ TEST_F(VantrelSeq, SheetsListsTheProductsThatHoldEveryWord) {
                                          "66,675 x 25,4 mm\n"),
       std::string::npos)
       << r.out;
-  // A size in one word or three; every line has it.
+  // A size in one word or three, in either order, "," or "."; every line
+  // has a label within half a millimetre of it each way.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--sheets", "70 x 37"},
         std::vector<std::string>{"--sheets", "70x37"},
-        std::vector<std::string>{"--sheets", "70", "x", "37"}}) {
+        std::vector<std::string>{"--sheets", "70", "x", "37"},
+        std::vector<std::string>{"--sheets", "37 x 70"},
+        std::vector<std::string>{"--sheets", "70.4", "x", "36,6"}}) {
     r = Run(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(WithoutCarriageReturns(r.out));
@@ -201,10 +206,30 @@ TEST_F(VantrelSeq, SheetsListsTheProductsThatHoldEveryWord) {
     EXPECT_EQ(line.rfind("Marca", 0), 0u);
     int count = 0;
     while (std::getline(lines, line)) {
-      EXPECT_NE(line.find("70 x 37 mm"), std::string::npos) << line;
+      // The last column: "W x H mm".
+      const std::string size = line.substr(line.rfind("  ") + 2);
+      const std::size_t times = size.find(" x ");
+      ASSERT_NE(times, std::string::npos) << line;
+      const double w = vantrel::ParseDecimal(size.substr(0, times)).value();
+      const double h = vantrel::ParseDecimal(size.substr(times + 3)).value();
+      EXPECT_TRUE((std::abs(w - 70) <= 0.5 && std::abs(h - 37) <= 0.5) ||
+                  (std::abs(w - 37) <= 0.5 && std::abs(h - 70) <= 0.5))
+          << line;
       count += line.rfind("Zweckform  3474 ", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(count, 1) << args[1];
+  }
+  // The catalogue keeps inches in millimetres: what the box says finds it.
+  r = Run({"--sheets", "25,4", "x", "66,7"});
+  {
+    std::istringstream lines(Lines(r.out));
+    bool found = false;
+    for (std::string brand, code, rest;
+         lines >> brand >> code && std::getline(lines, rest);) {
+      found = found || (brand == "Avery" && code == "5160" &&
+                        rest.ends_with("66,675 x 25,4 mm"));
+    }
+    EXPECT_TRUE(found) << r.out;
   }
   // No word: every sheet; none found: said, and exit 1.
   r = Run({"--sheets"});

@@ -141,6 +141,42 @@ TEST(SheetCatalog, SearchFindsEveryWordInAnyCase) {
   EXPECT_EQ(vantrel::SearchSheets("").size(), vantrel::SheetTemplates().size());
 }
 
+TEST(SheetCatalog, SearchFindsASizeWithinHalfAMillimetreInEitherOrder) {
+  // What a shop measures or reads on the box against the catalogue's
+  // figures: Avery 5160 is 66,675 x 25,4, L7160 63,994 x 38,1, Zweckform
+  // 3474 70 x 37.
+  const struct {
+    const char* query;
+    const char* key;
+    bool found;
+  } cases[] = {
+      {"66,7 x 25,4", "Avery 5160", true},
+      {"25,4 x 66,7", "Avery 5160", true},
+      {"25.4x66.7", "Avery 5160", true},
+      {"carta 25,4 x 66,7", "Avery 5160", true},
+      {"63,5 x 38,1", "Avery L7160", true},
+      {"38,1 x 63,5", "Avery L7160", true},
+      {"70,5 x 36,5", "Zweckform 3474", true},
+      {"37 x 70", "Zweckform 3474", true},
+      {"70,6 x 37", "Zweckform 3474", false},
+      {"70 x 37,6", "Zweckform 3474", false},
+      {"69.4 x 37", "Zweckform 3474", false},
+      // Every other word still has to be there.
+      {"carta 70 x 37", "Zweckform 3474", false},
+      // A size still being typed finds what it begins.
+      {"70x3", "Zweckform 3474", true},
+      // Columns and rows are no size: 3 x 8 labels are not 3,2 x 8 mm.
+      {"3,2 x 8", "Zweckform 3474", false},
+  };
+  for (const auto& c : cases) {
+    const auto found = vantrel::SearchSheets(c.query);
+    EXPECT_EQ(std::find(found.begin(), found.end(),
+                        vantrel::FindSheet(c.key)) != found.end(),
+              c.found)
+        << c.query << " / " << c.key;
+  }
+}
+
 TEST(SheetCatalog, OnlyRectanglesInOneGrid) {
   // A CD sheet, round labels, ellipses, rectangles in two grids, labels
   // overlapping (a pitch below the label), and a sheet whose labels run

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which texts name a server, and a server's name with its password gone
-// wherever libpq would read one.
+// wherever libpq would read one (and told, for the window's setting, which
+// keeps none).
 #include "core/register/register_uri.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ TEST(RegisterUri, ShownNamesNeverHoldThePassword) {
   const struct {
     std::string given;
     std::string shown;
+    bool password = true;
   } cases[] = {
       {"postgresql://ana:S3gr3do@loja:5432/vantrel",
        "postgresql://ana@loja:5432/vantrel"},
@@ -44,15 +46,20 @@ TEST(RegisterUri, ShownNamesNeverHoldThePassword) {
       {"postgresql://loja/v?pass%77ord=S3gr3do&port=5433",
        "postgresql://loja/v?port=5433"},
       {"postgresql:///v?host=/run/postgresql&user=ana",
-       "postgresql:///v?host=/run/postgresql&user=ana"},
+       "postgresql:///v?host=/run/postgresql&user=ana", false},
       {"postgresql://ana@h1:5432,h2:5433/v",
-       "postgresql://ana@h1:5432,h2:5433/v"},
+       "postgresql://ana@h1:5432,h2:5433/v", false},
+      // What is dropped besides a password does not make one.
+      {"postgresql://loja/v?", "postgresql://loja/v", false},
+      {"postgresql://ana@loja/v?passwordx=1&user=ana",
+       "postgresql://ana@loja/v?passwordx=1&user=ana", false},
       // A file's name is never changed, whatever it holds.
       {"/tmp/ana:S3gr3do@loja/registro.sqlite",
-       "/tmp/ana:S3gr3do@loja/registro.sqlite"},
+       "/tmp/ana:S3gr3do@loja/registro.sqlite", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ShownRegisterName(c.given), c.shown) << c.given;
+    EXPECT_EQ(CarriesPassword(c.given), c.password) << c.given;
   }
 }
 

@@ -108,6 +108,10 @@ class LabelExportDialogTest : public QObject {
         {"3474: A4", "Zweckform 3474"},
         // Words in any order, a size in one word or three.
         {"70 x 37 zweckform", "Zweckform 3474"},
+        // A size as measured, either way round, "," or ".": within half a
+        // millimetre of the catalogue's 63,994 x 38,1.
+        {"l7160 38 x 63,5", "Avery L7160"},
+        {"zweckform 36.8 x 70.2", "Zweckform 3474"},
     };
     for (const auto& c : cases) {
       TLabelExportDialog dialog(Proposed(vantrel::SymbolPage()),
