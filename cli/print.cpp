@@ -98,8 +98,7 @@ int RunPrint(const LabelOptions& options, std::int32_t first, std::int32_t last,
   file.output = (folder.Path() / "etiquetas.pdf").string();
   // A large job comes as volumes, sent one after another as one job.
   LabelsWritten written;
-  if (const int code = RunLabels(file, first, last, err, &written);
-      code != 0) {
+  if (const int code = RunLabels(file, first, last, err, &written); code != 0) {
     return code;
   }
   if (written.pages == 0) {
@@ -110,14 +109,10 @@ int RunPrint(const LabelOptions& options, std::int32_t first, std::int32_t last,
   }
   const LabelLayout& layout = options.settings.value().Layout();
   try {
-    const CupsSent sent = PrintThroughCups({destination.printer,
-                                            written.files,
-                                            JobTitle(options, first, last),
-                                            layout.pageWidthMm,
-                                            layout.pageHeightMm,
-                                            options.printCopies,
-                                            true,
-                                            false});
+    const CupsSent sent = PrintThroughCups(
+        {destination.printer, written.files, JobTitle(options, first, last),
+         layout.pageWidthMm, layout.pageHeightMm, options.printCopies, true,
+         false});
     Printf(out, "vantrel-seq: trabalho %s-%d na impressora \"%s\": %s\n",
            destination.queue.c_str(), sent.id, sent.printer.c_str(),
            sent.state.c_str());

@@ -18,6 +18,12 @@ function(vantrel_warnings target)
     if(VANTREL_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
+    if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A test's fixture lives in its file's anonymous namespace and TEST_F
+      # derives from it at file scope: fine in a file of its own, but GCC
+      # takes a file included into a unity source for a header and warns.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -39,12 +45,6 @@ function(vantrel_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   vantrel_warnings(${name})
-  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A test file's fixture lives in its file's anonymous namespace and
-    # TEST_F derives from it at file scope: fine in a file of its own, but
-    # GCC takes a file included into a unity source for a header and warns.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
   if(ARG_QT AND WIN32)
     # A static Qt has no plugin but those linked in: offscreen for the
     # headless runs, windows for the runs on a display.

@@ -440,14 +440,14 @@ void PrintListLabels(QWidget* parent, const ListSpan& whole,
     const vantrel::LabelLayout& layout = settings.Layout();
     try {
       job = vantrel::PrintThroughCups(
-          {printer.printerName().toStdString(),
-           {QFile::encodeName(pdf).toStdString()},
-           printer.docName().toStdString(),
-           layout.pageWidthMm,
-           layout.pageHeightMm,
-           printer.copyCount(),
-           printer.collateCopies(),
-           printer.pageOrder() == QPrinter::LastPageFirst})
+                {printer.printerName().toStdString(),
+                 {QFile::encodeName(pdf).toStdString()},
+                 printer.docName().toStdString(),
+                 layout.pageWidthMm,
+                 layout.pageHeightMm,
+                 printer.copyCount(),
+                 printer.collateCopies(),
+                 printer.pageOrder() == QPrinter::LastPageFirst})
                 .id;
     } catch (const vantrel::PrintError& e) {
       // The core's words start a sentence in the box.

@@ -607,7 +607,7 @@ TEST_F(Labels, BadOptionsExitWithTwoAndTouchNothing) {
       {{"--labels", "x.pdf", "--volume-pages", "dez", "0", "9"},
        "'--volume-pages' precisa de um número inteiro, não 'dez'"},
       {{"--volume-pages", "2", "0", "9"},
-       "'--volume-pages' só vale com '--labels'"},
+       "'--volume-pages' só vale com '--labels' ou '--print'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -222,7 +222,7 @@ TEST_F(VantrelSeq, SheetsListsTheProductsThatHoldEveryWord) {
   // The catalogue keeps inches in millimetres: what the box says finds it.
   r = Run({"--sheets", "25,4", "x", "66,7"});
   {
-    std::istringstream lines(Lines(r.out));
+    std::istringstream lines(WithoutCarriageReturns(r.out));
     bool found = false;
     for (std::string brand, code, rest;
          lines >> brand >> code && std::getline(lines, rest);) {
