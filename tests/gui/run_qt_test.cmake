@@ -24,8 +24,17 @@ if(PLATFORM)
   # the platform is an argument.
   list(PREPEND arguments -platform ${PLATFORM})
 endif()
+# The program's console goes to a file, not to a pipe: the first program
+# that opens a window makes Wine start its desktop process, which inherits
+# the program's handles and outlives it, and a pipe it held open would
+# keep this script waiting until the test's timeout.
 execute_process(COMMAND ${LAUNCHER} "${PROGRAM}" ${arguments}
+                OUTPUT_FILE "${REPORT}.console" ERROR_FILE "${REPORT}.console"
                 RESULT_VARIABLE result)
+file(READ "${REPORT}.console" console)
+if(console)
+  message("${console}")
+endif()
 if(LOGPIXELS)
   execute_process(COMMAND ${WINE} reg delete "${desktop}" /v LogPixels /f
                   OUTPUT_QUIET ERROR_QUIET)
