@@ -33,28 +33,19 @@
 
 namespace {
 
+// The labels to a PDF writer: one file (PdfLabelWriter) or its volumes
+// (PdfVolumeWriter), which take labels alike.
+template <typename Writer>
 class PdfLabels : public LabelTarget {
  public:
-  explicit PdfLabels(vantrel::PdfLabelWriter& pdf) : pdf_(pdf) {}
+  explicit PdfLabels(Writer& pdf) : pdf_(pdf) {}
   void Add(std::string_view digits) override { pdf_.Add(digits); }
   void AddAt(std::uint64_t label, std::string_view digits) override {
     pdf_.AddAt(label, digits);
   }
 
  private:
-  vantrel::PdfLabelWriter& pdf_;
-};
-
-class VolumeLabels : public LabelTarget {
- public:
-  explicit VolumeLabels(vantrel::PdfVolumeWriter& pdf) : pdf_(pdf) {}
-  void Add(std::string_view digits) override { pdf_.Add(digits); }
-  void AddAt(std::uint64_t label, std::string_view digits) override {
-    pdf_.AddAt(label, digits);
-  }
-
- private:
-  vantrel::PdfVolumeWriter& pdf_;
+  Writer& pdf_;
 };
 
 // The lines checked, the dialog, the settings remembered; the lines to
@@ -132,7 +123,7 @@ bool WritePdf(QWidget* parent, const QString& fileName, const Ready& ready,
   const vantrel::LabelSettings settings =
       ready.job.settings.ForLines(ready.check.Valid());
   vantrel::PdfLabelWriter pdf(sink, settings, vantrel::PdfStructure(), pages);
-  PdfLabels target(pdf);
+  PdfLabels<vantrel::PdfLabelWriter> target(pdf);
   ProgressBox progress(parent, progressTitle, 300);
   if (!AddLabels(ready.span.bytes, ready.check.Valid(), settings.Placement(),
                  target, progress)) {
@@ -175,7 +166,7 @@ bool ExportPdf(QWidget* parent, const QString& fileName, const Ready& ready,
   }
   vantrel::PdfVolumeWriter pdf(fileName.toStdString(), settings, volumePages);
   volumes = pdf.Volumes();
-  VolumeLabels target(pdf);
+  PdfLabels<vantrel::PdfVolumeWriter> target(pdf);
   bool added = false;
   {
     ProgressBox progress(parent, QStringLiteral("Exportando"), 300);
