@@ -106,11 +106,14 @@ TLabelExportDialog::TLabelExportDialog(const LabelProposal& proposed,
 }
 
 TLabelExportDialog::~TLabelExportDialog() {
-  // The search field outlives this part of the dialog (QWidget deletes its
-  // children later) and loses the focus on the way: its signals must no
-  // longer reach a dialog that is half gone.
+  // The fields outlive this part of the dialog (QWidget deletes its
+  // children later), and the one with the focus loses it on the way (the
+  // paper search, a number field that says it was left): their signals
+  // must no longer reach a dialog that is half gone.
   paper_->lineEdit()->removeEventFilter(this);
-  disconnect(paper_->lineEdit(), nullptr, this, nullptr);
+  for (QObject* child : findChildren<QObject*>()) {
+    disconnect(child, nullptr, this, nullptr);
+  }
 }
 
 void TLabelExportDialog::SetUpPaperSearch() {
