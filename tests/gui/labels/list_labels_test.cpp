@@ -223,13 +223,19 @@ class ListLabelsTest : public QObject {
     QTest::keyClick(form_->Memo1, Qt::Key_E, Qt::ControlModifier);
   }
 
+  // The next "Imprimir..." finds the print service running and a printer
+  // installed, whatever the machine running the test has (Wine has none).
+  static void PrinterInstalled() {
+    TPrintService::SetNextAnswer([] { return true; });
+    TInstalledPrinters::SetNextAnswer(
+        [] { return QStringList{QStringLiteral("Etiquetas")}; });
+  }
+
   // The next print goes to a PDF file, a printer being installed; choose
   // sets up the rest of what the user picks in the print dialog.
   static void PrintTo(const QString& file,
                       const std::function<void(QPrinter&)>& choose = {}) {
-    TPrintService::SetNextAnswer([] { return true; });
-    TInstalledPrinters::SetNextAnswer(
-        [] { return QStringList{QStringLiteral("Etiquetas")}; });
+    PrinterInstalled();
     TLabelPrinter::SetNextAnswer([file, choose](QPrinter& printer) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(file);
@@ -386,6 +392,7 @@ class ListLabelsTest : public QObject {
     ExportByKey();
     QCOMPARE(purpose, LabelPurpose::kExport);
     asked(&purpose);
+    PrinterInstalled();
     QTest::keyClick(form_->Memo1, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(purpose, LabelPurpose::kPrint);
 
@@ -394,6 +401,7 @@ class ListLabelsTest : public QObject {
     QTest::mouseClick(form_->Preview->ExportListButton(), Qt::LeftButton);
     QCOMPARE(purpose, LabelPurpose::kExport);
     asked(&purpose);
+    PrinterInstalled();
     QTest::mouseClick(form_->Preview->PrintButton(), Qt::LeftButton);
     QCOMPARE(purpose, LabelPurpose::kPrint);
     QVERIFY(!form_->Memo1->isReadOnly());
