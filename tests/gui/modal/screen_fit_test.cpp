@@ -202,6 +202,11 @@ class ScreenFitTest : public QObject {
   // Qt's print dialog with its options open: on the screen, "Imprimir"
   // and "Cancelar" in sight.
   void printDialogFitsWithItsOptions() {
+#ifdef Q_OS_WIN
+    QSKIP(
+        "Windows' print dialog is the system's own, which Qt does not lay "
+        "out");
+#endif
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer);
     FitPrintDialog(dialog);
